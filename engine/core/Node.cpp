@@ -1,0 +1,205 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+
+#include "engine/core/CanvasItem.h"
+#include "engine/core/SceneTree.h"
+
+namespace engine {
+
+Node::Node(std::string name) : m_name(std::move(name)) {}
+
+Node::~Node() {
+  // Children go first, deepest first, while this node is still whole.
+  while (!m_children.empty()) m_children.pop_back();
+}
+
+void Node::setName(std::string name) {
+  if (m_parent) {
+    std::string base = std::move(name);
+    m_name.clear();
+    m_name = m_parent->uniqueChildName(base);
+  } else {
+    m_name = std::move(name);
+  }
+}
+
+std::string Node::uniqueChildName(const std::string& base) const {
+  auto taken = [&](const std::string& n) {
+    return std::any_of(m_children.begin(), m_children.end(), [&](auto& c) { return c->m_name == n; });
+  };
+  if (!taken(base)) return base;
+  for (int i = 2;; ++i) {
+    std::string n = base + std::to_string(i);
+    if (!taken(n)) return n;
+  }
+}
+
+Node* Node::addChild(std::unique_ptr<Node> child) {
+  if (!child) return nullptr;
+  Node* c = child.get();
+  c->m_name = uniqueChildName(c->m_name);
+  c->m_parent = this;
+  m_children.push_back(std::move(child));
+  if (m_tree) {
+    c->propagateEnter(m_tree);
+    c->propagateReady();
+  }
+  return c;
+}
+
+std::unique_ptr<Node> Node::removeChild(Node* child) {
+  auto it = std::find_if(m_children.begin(), m_children.end(), [&](auto& c) { return c.get() == child; });
+  if (it == m_children.end()) return nullptr;
+  if (m_tree) child->propagateExit();
+  std::unique_ptr<Node> out = std::move(*it);
+  m_children.erase(it);
+  out->m_parent = nullptr;
+  return out;
+}
+
+void Node::reparent(Node* newParent, bool keepGlobalTransform) {
+  if (!newParent || newParent == m_parent || isAncestorOf(newParent) || newParent == this) return;
+  Transform2D old;
+  bool had = false;
+  if (keepGlobalTransform) {
+    if (auto* ci = dynamic_cast<CanvasItem*>(this)) {
+      old = ci->globalTransform();
+      had = true;
+    }
+  }
+  std::unique_ptr<Node> self = m_parent ? m_parent->removeChild(this) : nullptr;
+  if (!self) return;  // a root cannot be reparented this way
+  Node* me = newParent->addChild(std::move(self));
+  me->onReparented(had ? &old : nullptr);
+}
+
+void Node::moveChild(Node* child, size_t index) {
+  auto it = std::find_if(m_children.begin(), m_children.end(), [&](auto& c) { return c.get() == child; });
+  if (it == m_children.end()) return;
+  std::unique_ptr<Node> c = std::move(*it);
+  m_children.erase(it);
+  index = std::min(index, m_children.size());
+  m_children.insert(m_children.begin() + long(index), std::move(c));
+}
+
+size_t Node::indexInParent() const {
+  if (!m_parent) return 0;
+  for (size_t i = 0; i < m_parent->m_children.size(); ++i)
+    if (m_parent->m_children[i].get() == this) return i;
+  return 0;
+}
+
+Node* Node::getNode(std::string_view path) const {
+  const Node* cur = this;
+  if (!path.empty() && path[0] == '/') {
+    if (!m_tree) return nullptr;
+    cur = nullptr;  // the first element must name the root
+    path.remove_prefix(1);
+  }
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") {
+      if (!cur) return nullptr;
+      continue;
+    }
+    if (!cur) {
+      Node* root = m_tree->root();
+      if (part != root->name()) return nullptr;
+      cur = root;
+      continue;
+    }
+    if (part == "..") {
+      cur = cur->m_parent;
+      if (!cur) return nullptr;
+      continue;
+    }
+    const Node* next = nullptr;
+    for (auto& c : cur->m_children)
+      if (c->m_name == part) {
+        next = c.get();
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return const_cast<Node*>(cur);
+}
+
+Node* Node::findChild(std::string_view name, bool recursive) const {
+  for (auto& c : m_children)
+    if (c->m_name == name) return c.get();
+  if (recursive)
+    for (auto& c : m_children)
+      if (Node* f = c->findChild(name, true)) return f;
+  return nullptr;
+}
+
+std::string Node::path() const {
+  if (!m_parent) return m_tree ? "/" + m_name : m_name;
+  return m_parent->path() + "/" + m_name;
+}
+
+bool Node::isAncestorOf(const Node* n) const {
+  for (const Node* p = n ? n->m_parent : nullptr; p; p = p->m_parent)
+    if (p == this) return true;
+  return false;
+}
+
+void Node::queueFree() {
+  if (m_queuedFree) return;
+  if (m_tree) {
+    m_queuedFree = true;
+    m_tree->queueDelete(this);
+  } else if (m_parent) {
+    // Detached subtree: its owner frees it with the parent; mark so callers skip it.
+    m_queuedFree = true;
+    m_parent->removeChild(this).reset();
+  } else {
+    m_queuedFree = true;  // owned by a unique_ptr somewhere; the owner checks the flag
+  }
+}
+
+bool Node::canProcess() const {
+  if (!m_tree) return false;
+  ProcessMode mode = ProcessMode::Pausable;
+  for (const Node* n = this; n; n = n->m_parent)
+    if (n->m_processMode != ProcessMode::Inherit) {
+      mode = n->m_processMode;
+      break;
+    }
+  switch (mode) {
+    case ProcessMode::Disabled: return false;
+    case ProcessMode::Always: return true;
+    case ProcessMode::WhenPaused: return m_tree->isPaused();
+    default: return !m_tree->isPaused();
+  }
+}
+
+void Node::propagateEnter(SceneTree* tree) {
+  m_tree = tree;
+  enterTree();
+  onTreeEntered.emit();
+  // Index loop: enterTree may add children.
+  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->propagateEnter(tree);
+}
+
+void Node::propagateReady() {
+  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->propagateReady();
+  if (!m_readyDone && m_tree) {
+    m_readyDone = true;
+    ready();
+    onReady.emit();
+  }
+}
+
+void Node::propagateExit() {
+  for (size_t i = m_children.size(); i-- > 0;) m_children[i]->propagateExit();
+  onTreeExiting.emit();
+  exitTree();
+  m_tree = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Immediate-mode drawing onto SDL's renderer with a current 2D transform and modulate.
+// Everything is drawn as triangles, so rotated and scaled items work on the software
+// renderer too.
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Canvas {
+ public:
+  explicit Canvas(SDL_Renderer* renderer = nullptr) : m_renderer(renderer) {}
+  SDL_Renderer* sdl() const { return m_renderer; }
+  void setRenderer(SDL_Renderer* r) { m_renderer = r; }
+
+  const Transform2D& transform() const { return m_transform; }
+  void setTransform(const Transform2D& t) { m_transform = t; }
+  Color modulate() const { return m_modulate; }
+  void setModulate(Color c) { m_modulate = c; }
+
+  void fillRect(const Rect2& r, Color c);
+  void drawRect(const Rect2& r, Color c, float width = 1);
+  void drawLine(Vec2 a, Vec2 b, Color c, float width = 1);
+  void drawPolyline(const std::vector<Vec2>& points, Color c, float width = 1, bool closed = false);
+  void fillPolygon(const std::vector<Vec2>& points, Color c);
+  void fillCircle(Vec2 center, float radius, Color c, int segments = 24);
+  // Textured triangles in local coordinates: uvs in 0..1; colors multiply the texture.
+  void drawTriangles(SDL_Texture* tex, const std::vector<Vec2>& pos, const std::vector<Vec2>& uv,
+                     const std::vector<Color>& colors, const std::vector<int>& indices);
+  // A textured quad: `src` in texture pixels, `dst` in local coordinates.
+  void drawTextureRect(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Color c = {}, bool flipX = false,
+                       bool flipY = false, bool transpose = false);
+
+  int drawCalls() const { return m_drawCalls; }
+  void resetStats() { m_drawCalls = 0; }
+
+ private:
+  SDL_Renderer* m_renderer;
+  Transform2D m_transform;
+  Color m_modulate{1, 1, 1, 1};
+  int m_drawCalls = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "game/content/Record.h"
+
+#include <charconv>
+
+namespace game {
+
+namespace codec {
+
+std::string keyOf(Vec2i k) { return std::to_string(k.x) + "," + std::to_string(k.y); }
+
+bool keyFrom(const std::string& s, Vec2i& out) {
+  size_t comma = s.find(',');
+  if (comma == std::string::npos) return false;
+  int x = 0, y = 0;
+  const char* b = s.data();
+  auto r1 = std::from_chars(b, b + comma, x);
+  auto r2 = std::from_chars(b + comma + 1, b + s.size(), y);
+  if (r1.ec != std::errc() || r1.ptr != b + comma || r2.ec != std::errc() || r2.ptr != b + s.size()) return false;
+  out = {x, y};
+  return true;
+}
+
+}  // namespace codec
+
+Json Record::fieldEditor(std::string_view field) {
+  for (auto& d : describeFields())
+    if (d.value("name", "") == field) return d.value("hint", Json::object());
+  return Json::object();
+}
+
+}  // namespace game

@@ -1,0 +1,355 @@
+#pragma once
+// What every content record shares, and the one field list per record type.
+//
+// A record type lists its exported fields once:
+//
+//   struct BlockData : RecordT<BlockData> {
+//     static constexpr std::string_view kSystem = "Block";
+//     int hardness = 1;
+//     std::string broken;                     // link to "Block"
+//     const BlockData* broken_data = nullptr; // working member, never stored
+//     template <class V> void fields(V& v) {
+//       v.field("hardness", hardness, Hint::range(0, 100));
+//       v.field("broken", broken, Hint::link("Block"));
+//     }
+//   };
+//
+// Loading, saving, the inspector's description and single-field changes all walk that
+// list through the visitors below. Stored encodings: 2D vectors [x, y], rectangles
+// [x, y, w, h], colours [r, g, b, a], maps keyed by grid position {"x,y": value},
+// sub-records as objects of their own fields.
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+
+namespace game {
+
+using engine::Json;
+using engine::Vec2;
+using engine::Vec2i;
+using engine::Rect2;
+using engine::Rect2i;
+using engine::Color;
+
+class Collections;
+
+// Editor hint of one field, as data the editor and the dependency scan read.
+struct Hint {
+  Json data = Json::object();
+  Hint() = default;
+  static Hint link(std::string_view system) { Hint h; h.data["type"] = system; return h; }
+  static Hint range(double min, double max, double step = 1) {
+    Hint h;
+    h.data["range"] = Json::array({min, max, step});
+    return h;
+  }
+  static Hint choice(std::vector<std::string> options) { Hint h; h.data["choices"] = options; return h; }
+  static Hint text(int maxLength, std::string_view allowed = "") {
+    Hint h;
+    h.data["maxLength"] = maxLength;
+    if (!allowed.empty()) h.data["allowed"] = allowed;
+    return h;
+  }
+  static Hint file(std::string_view filter = "") { Hint h; h.data["file"] = filter; return h; }
+  static Hint hidden() { Hint h; h.data["hidden"] = true; return h; }
+  Hint&& with(std::string_view key, Json value) && { data[std::string(key)] = std::move(value); return std::move(*this); }
+  Hint& with(std::string_view key, Json value) & { data[std::string(key)] = std::move(value); return *this; }
+};
+
+template <class T>
+struct is_vector : std::false_type {};
+template <class T, class A>
+struct is_vector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct is_map : std::false_type {};
+template <class K, class V, class C, class A>
+struct is_map<std::map<K, V, C, A>> : std::true_type {};
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+struct NullVisitor {
+  template <class T>
+  void field(const char*, T&, const Hint& = {}) {}
+};
+template <class T>
+concept HasFields = requires(T& t, NullVisitor& v) { t.fields(v); };
+
+namespace codec {
+
+std::string keyOf(Vec2i k);
+bool keyFrom(const std::string& s, Vec2i& out);
+inline std::string keyOf(const std::string& k) { return k; }
+inline bool keyFrom(const std::string& s, std::string& out) { out = s; return true; }
+
+template <class T>
+Json toJson(const T& v);
+template <class T>
+bool fromJson(const Json& j, T& v);
+
+}  // namespace codec
+
+// Reads stored fields; a missing key keeps the default, a wrong type keeps the default
+// and is reported in `problems`. With `only` set, just that field is read.
+struct JsonReader {
+  const Json& in;
+  std::vector<std::string>* problems = nullptr;
+  const char* only = nullptr;
+  template <class T>
+  void field(const char* name, T& value, const Hint& = {}) {
+    if (only && std::strcmp(name, only) != 0) return;
+    const Json* j = engine::json::find(in, name);
+    if (!j) return;
+    if constexpr (is_optional<T>::value) {
+      if (j->is_null()) { value.reset(); return; }
+      typename T::value_type tmp{};
+      if (codec::fromJson(*j, tmp)) value = std::move(tmp);
+      else if (problems) problems->push_back(name);
+    } else {
+      T tmp = value;
+      if (codec::fromJson(*j, tmp)) value = std::move(tmp);
+      else if (problems) problems->push_back(name);
+    }
+  }
+};
+
+struct JsonWriter {
+  Json& out;
+  template <class T>
+  void field(const char* name, T& value, const Hint& = {}) {
+    if constexpr (is_optional<T>::value) {
+      if (value) out[name] = codec::toJson(*value);  // an unset optional stays absent
+    } else {
+      out[name] = codec::toJson(value);
+    }
+  }
+};
+
+// Describes the field list: [{"name", "kind", "hint", "fields" (sub-records)}].
+struct FieldDescriber {
+  Json& out;
+  template <class T>
+  static Json describeType();
+  template <class T>
+  void field(const char* name, T&, const Hint& hint = {}) {
+    Json d = describeType<T>();
+    d["name"] = name;
+    d["hint"] = hint.data;
+    out.push_back(std::move(d));
+  }
+};
+
+template <class T>
+Json FieldDescriber::describeType() {
+  Json d = Json::object();
+  if constexpr (is_optional<T>::value) {
+    d = describeType<typename T::value_type>();
+    d["optional"] = true;
+  } else if constexpr (std::is_same_v<T, bool>) d["kind"] = "bool";
+  else if constexpr (std::is_integral_v<T>) d["kind"] = "int";
+  else if constexpr (std::is_floating_point_v<T>) d["kind"] = "real";
+  else if constexpr (std::is_same_v<T, std::string>) d["kind"] = "text";
+  else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec2i>) d["kind"] = "vector2";
+  else if constexpr (std::is_same_v<T, Rect2> || std::is_same_v<T, Rect2i>) d["kind"] = "rect2";
+  else if constexpr (std::is_same_v<T, Color>) d["kind"] = "color";
+  else if constexpr (std::is_same_v<T, Json>) d["kind"] = "json";
+  else if constexpr (is_vector<T>::value) {
+    d["kind"] = "array";
+    d["element"] = describeType<typename T::value_type>();
+  } else if constexpr (is_map<T>::value) {
+    d["kind"] = "dictionary";
+    d["keyKind"] = std::is_same_v<typename T::key_type, Vec2i> ? "vector2" : "text";
+    d["element"] = describeType<typename T::mapped_type>();
+  } else if constexpr (HasFields<T>) {
+    d["kind"] = "record";
+    Json sub = Json::array();
+    FieldDescriber fd{sub};
+    T tmp{};
+    tmp.fields(fd);
+    d["fields"] = std::move(sub);
+  } else {
+    static_assert(sizeof(T) == 0, "field type has no stored form");
+  }
+  return d;
+}
+
+namespace codec {
+
+template <class T>
+Json toJson(const T& v) {
+  if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) return Json(v);
+  else if constexpr (std::is_same_v<T, Vec2>) return Json::array({v.x, v.y});
+  else if constexpr (std::is_same_v<T, Vec2i>) return Json::array({v.x, v.y});
+  else if constexpr (std::is_same_v<T, Rect2>) return Json::array({v.position.x, v.position.y, v.size.x, v.size.y});
+  else if constexpr (std::is_same_v<T, Rect2i>) return Json::array({v.position.x, v.position.y, v.size.x, v.size.y});
+  else if constexpr (std::is_same_v<T, Color>) return Json::array({v.r, v.g, v.b, v.a});
+  else if constexpr (std::is_same_v<T, Json>) return v;
+  else if constexpr (is_vector<T>::value) {
+    Json a = Json::array();
+    for (const auto& e : v) a.push_back(toJson(e));
+    return a;
+  } else if constexpr (is_map<T>::value) {
+    Json o = Json::object();
+    for (const auto& [k, e] : v) o[keyOf(k)] = toJson(e);
+    return o;
+  } else if constexpr (HasFields<T>) {
+    Json o = Json::object();
+    JsonWriter w{o};
+    const_cast<T&>(v).fields(w);
+    return o;
+  } else {
+    static_assert(sizeof(T) == 0, "field type has no stored form");
+  }
+}
+
+template <class T>
+bool fromJson(const Json& j, T& v) {
+  using engine::json::as;
+  if constexpr (std::is_same_v<T, bool>) {
+    auto r = as<bool>(j);
+    if (r) v = *r;
+    return r.has_value();
+  } else if constexpr (std::is_integral_v<T>) {
+    auto r = as<int64_t>(j);
+    if (!r || *r < int64_t(std::numeric_limits<T>::min()) || *r > int64_t(std::numeric_limits<T>::max())) return false;
+    v = T(*r);
+    return true;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    auto r = as<double>(j);
+    if (r) v = T(*r);
+    return r.has_value();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    auto r = as<std::string>(j);
+    if (r) v = std::move(*r);
+    return r.has_value();
+  } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec2i>) {
+    if (!j.is_array() || j.size() != 2) return false;
+    decltype(v.x) x{}, y{};
+    if (!fromJson(j[0], x) || !fromJson(j[1], y)) return false;
+    v = T(x, y);
+    return true;
+  } else if constexpr (std::is_same_v<T, Rect2> || std::is_same_v<T, Rect2i>) {
+    if (!j.is_array() || j.size() != 4) return false;
+    decltype(v.position.x) a[4]{};
+    for (int i = 0; i < 4; ++i)
+      if (!fromJson(j[size_t(i)], a[i])) return false;
+    v = T(a[0], a[1], a[2], a[3]);
+    return true;
+  } else if constexpr (std::is_same_v<T, Color>) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i)
+      if (!fromJson(j[i], c[i])) return false;
+    v = Color(c[0], c[1], c[2], c[3]);
+    return true;
+  } else if constexpr (std::is_same_v<T, Json>) {
+    v = j;
+    return true;
+  } else if constexpr (is_vector<T>::value) {
+    if (!j.is_array()) return false;
+    T out;
+    out.reserve(j.size());
+    bool ok = true;
+    for (const auto& e : j) {
+      typename T::value_type x{};
+      ok = fromJson(e, x) && ok;  // a bad element keeps its default, the rest still load
+      out.push_back(std::move(x));
+    }
+    v = std::move(out);
+    return ok;
+  } else if constexpr (is_map<T>::value) {
+    if (!j.is_object()) return false;
+    T out;
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      typename T::key_type k{};
+      if (!keyFrom(it.key(), k)) { ok = false; continue; }
+      typename T::mapped_type x{};
+      ok = fromJson(it.value(), x) && ok;
+      out[k] = std::move(x);
+    }
+    v = std::move(out);
+    return ok;
+  } else if constexpr (HasFields<T>) {
+    if (!j.is_object()) return false;
+    std::vector<std::string> problems;
+    JsonReader r{j, &problems};
+    v.fields(r);
+    return problems.empty();
+  } else {
+    static_assert(sizeof(T) == 0, "field type has no stored form");
+  }
+}
+
+}  // namespace codec
+
+// Base of all content records.
+class Record {
+ public:
+  virtual ~Record() = default;
+
+  std::string system;  // constant of the class, set by RecordT
+  std::string name;
+  std::string pan;  // package-aware name: the key in the system's collection
+  bool external = false;
+  bool workshop = false;
+  std::string package;
+  std::string overrides_package;  // exported, link to "Package"
+
+  // Field-list glue, implemented once by RecordT from the type's fields().
+  virtual void readFields(const Json& in, std::vector<std::string>* problems = nullptr, const char* only = nullptr) = 0;
+  virtual Json writeFields() = 0;
+  virtual Json describeFields() = 0;
+
+  // Optional operations; callers may call them unconditionally (defaults do nothing).
+  virtual void postLoad() {}
+  virtual void connectData(Collections&) {}
+  virtual void postConnectData(Collections&) {}
+  virtual bool offersPostConnectData() const { return false; }
+  virtual void preSave() {}
+  virtual Json getEditorInfo() { return Json::object(); }
+  // The "<field>_editor" hint: by default the hint given in the field list.
+  virtual Json fieldEditor(std::string_view field);
+  virtual Json get_tooltips() { return Json::object(); }
+  virtual std::string getCSV() { return {}; }
+  virtual std::string getDisplayName() { return name; }
+};
+
+template <class D, bool kSharedFields = true>
+class RecordT : public Record {
+ public:
+  RecordT() { system = std::string(D::kSystem); }
+  void readFields(const Json& in, std::vector<std::string>* problems = nullptr, const char* only = nullptr) override {
+    JsonReader r{in, problems, only};
+    visitAll(r);
+  }
+  Json writeFields() override {
+    Json out = Json::object();
+    JsonWriter w{out};
+    visitAll(w);
+    return out;
+  }
+  Json describeFields() override {
+    Json out = Json::array();
+    FieldDescriber d{out};
+    visitAll(d);
+    return out;
+  }
+
+ private:
+  template <class V>
+  void visitAll(V& v) {
+    if constexpr (kSharedFields) v.field("overrides_package", overrides_package, Hint::link("Package"));
+    static_cast<D*>(this)->fields(v);
+  }
+};
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#include "engine/core/SceneTree.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/CanvasItem.h"
+
+using namespace engine;
+
+namespace {
+struct Recorder : Node {
+  std::vector<std::string>* log;
+  Recorder(std::string n, std::vector<std::string>* l) : Node(std::move(n)), log(l) {}
+  void enterTree() override { log->push_back("enter " + name()); }
+  void ready() override { log->push_back("ready " + name()); }
+  void exitTree() override { log->push_back("exit " + name()); }
+  void process(double) override { log->push_back("process " + name()); }
+};
+}  // namespace
+
+TEST(SceneTree, EnterIsTopDownReadyIsBottomUpExitIsBottomUp) {
+  SceneTree tree;
+  std::vector<std::string> log;
+  auto a = std::make_unique<Recorder>("a", &log);
+  a->makeChild<Recorder>("b", &log);
+  Node* an = tree.root()->addChild(std::move(a));
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "enter b", "ready b", "ready a"}));
+  log.clear();
+  auto kept = tree.root()->removeChild(an);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit b", "exit a"}));
+  log.clear();
+  tree.root()->addChild(std::move(kept));  // re-attached, not rebuilt: ready stays done
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "enter b"}));
+}
+
+TEST(SceneTree, QueueFreeHappensAtEndOfFrame) {
+  SceneTree tree;
+  std::vector<std::string> log;
+  auto* a = tree.root()->makeChild<Recorder>("a", &log);
+  Ref<Node> r(a);
+  a->queueFree();
+  EXPECT_TRUE(r.valid());
+  tree.processFrame(0.016);
+  EXPECT_FALSE(r.valid());
+}
+
+TEST(SceneTree, DeferredCallsRunAtEndOfFrameIncludingOnesQueuedWhileFlushing) {
+  SceneTree tree;
+  std::vector<int> order;
+  tree.callDeferred([&] {
+    order.push_back(1);
+    tree.callDeferred([&] { order.push_back(3); });
+  });
+  tree.callDeferred([&] { order.push_back(2); });
+  EXPECT_TRUE(order.empty());
+  tree.processFrame(0.016);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SceneTree, PausedTreeRunsOnlyAlwaysNodes) {
+  SceneTree tree;
+  std::vector<std::string> log;
+  tree.root()->makeChild<Recorder>("p", &log);
+  auto* al = tree.root()->makeChild<Recorder>("al", &log);
+  al->setProcessMode(ProcessMode::Always);
+  auto* child = al->makeChild<Recorder>("inherits", &log);
+  (void)child;
+  log.clear();
+  tree.setPaused(true);
+  tree.processFrame(0.016);
+  EXPECT_EQ(log, (std::vector<std::string>{"process al", "process inherits"}));
+}
+
+TEST(SceneTree, SceneChangeAppliesAtEndOfFrameAndKeepsOtherRootChildren) {
+  SceneTree tree;
+  Node* singleton = tree.root()->makeChild<Node>("Globals");
+  tree.registerScene("menu", [] { return std::make_unique<Node>("Menu"); });
+  tree.registerScene("game", [] { return std::make_unique<Node>("Game"); });
+  EXPECT_FALSE(tree.changeScene("nope"));
+  ASSERT_TRUE(tree.changeScene("menu"));
+  EXPECT_EQ(tree.currentScene(), nullptr);
+  tree.processFrame(0.016);
+  ASSERT_NE(tree.currentScene(), nullptr);
+  Ref<Node> menu(tree.currentScene());
+  tree.changeScene("game");
+  tree.processFrame(0.016);
+  EXPECT_FALSE(menu.valid());
+  EXPECT_EQ(tree.currentScene()->name(), "Game");
+  EXPECT_EQ(tree.root()->getNode("Globals"), singleton);
+}
+
+TEST(Node, PathsResolveRelativeAndAbsolute) {
+  SceneTree tree;
+  auto* a = tree.root()->makeChild<Node>("A");
+  auto* b = a->makeChild<Node>("B");
+  auto* c = a->makeChild<Node>("C");
+  EXPECT_EQ(tree.root()->getNode("A/B"), b);
+  EXPECT_EQ(b->getNode("../C"), c);
+  EXPECT_EQ(c->getNode("/root/A/B"), b);
+  EXPECT_EQ(a->getNode("X"), nullptr);
+  EXPECT_EQ(b->path(), "/root/A/B");
+  auto* dup = a->makeChild<Node>("B");
+  EXPECT_NE(dup->name(), "B");
+}
+
+TEST(Node2D, ReparentKeepsGlobalTransform) {
+  SceneTree tree;
+  auto* p1 = tree.root()->makeChild<Node2D>("p1");
+  p1->setPosition({100, 50});
+  auto* p2 = tree.root()->makeChild<Node2D>("p2");
+  p2->setPosition({-20, 10});
+  p2->setScale({2, 2});
+  auto* n = p1->makeChild<Node2D>("n");
+  n->setPosition({5, 5});
+  Vec2 before = n->globalPosition();
+  n->reparent(p2);
+  EXPECT_EQ(n->parent(), p2);
+  EXPECT_NEAR(n->globalPosition().x, before.x, 1e-4);
+  EXPECT_NEAR(n->globalPosition().y, before.y, 1e-4);
+}
