@@ -162,6 +162,11 @@ void Node::queueFree() {
   }
 }
 
+Tween* Node::createTween() {
+  if (!m_tree) return nullptr;
+  return &m_tree->createTween().bindNode(this);
+}
+
 bool Node::canProcess() const {
   if (!m_tree) return false;
   ProcessMode mode = ProcessMode::Pausable;
@@ -183,7 +188,8 @@ void Node::propagateEnter(SceneTree* tree) {
   enterTree();
   onTreeEntered.emit();
   // Index loop: enterTree may add children.
-  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->propagateEnter(tree);
+  for (size_t i = 0; i < m_children.size(); ++i)
+    if (m_children[i]->m_tree != tree) m_children[i]->propagateEnter(tree);  // added in enterTree: entered already
 }
 
 void Node::propagateReady() {
@@ -196,7 +202,9 @@ void Node::propagateReady() {
 }
 
 void Node::propagateExit() {
-  for (size_t i = m_children.size(); i-- > 0;) m_children[i]->propagateExit();
+  // exitTree of one child may remove a sibling: re-check the index and skip exited ones.
+  for (size_t i = m_children.size(); i-- > 0;)
+    if (i < m_children.size() && m_children[i]->m_tree) m_children[i]->propagateExit();
   onTreeExiting.emit();
   exitTree();
   m_tree = nullptr;

@@ -15,6 +15,7 @@ namespace engine {
 
 class SceneTree;
 class Canvas;
+class Tween;
 struct InputEvent;
 
 enum class ProcessMode { Inherit, Pausable, WhenPaused, Always, Disabled };
@@ -77,6 +78,10 @@ class Node : public Object {
   bool isProcessing() const { return m_processing; }
   bool isPhysicsProcessing() const { return m_physicsProcessing; }
   bool isProcessingInput() const { return m_processingInput; }
+
+  // A tween of the tree bound to this node: it waits while the node is outside the tree
+  // or paused and dies with it. Needs the node to be inside a tree.
+  Tween* createTween();
 
   void addToGroup(const std::string& g) { m_groups.insert(g); }
   void removeFromGroup(const std::string& g) { m_groups.erase(g); }

@@ -34,6 +34,7 @@ void SceneTree::processFrame(double delta) {
     if (!n || !n->isInsideTree() || n->isQueuedForDeletion() || !n->isProcessing() || !n->canProcess()) continue;
     n->process(delta);
   }
+  processTweens(delta);
   ++m_processFrames;
   flushEndOfFrame();
   onFrameEnd.emit();
@@ -69,6 +70,22 @@ void SceneTree::postFromThread(std::function<void()> fn) {
 
 void SceneTree::queueDelete(Node* node) { m_toFree.emplace_back(node); }
 
+Tween& SceneTree::createTween() {
+  m_tweens.push_back(std::make_unique<Tween>(this));
+  return *m_tweens.back();
+}
+
+void SceneTree::processTweens(double delta) {
+  // Tweens made during this pass start next frame; finished ones are dropped after it.
+  const size_t n = m_tweens.size();
+  for (size_t i = 0; i < n; ++i) {
+    Tween* t = m_tweens[i].get();
+    if (t->isBoundNodeGone()) t->kill();
+    else if (t->shouldProcess()) t->step(delta);
+  }
+  std::erase_if(m_tweens, [](const std::unique_ptr<Tween>& t) { return !t->isValid(); });
+}
+
 void SceneTree::flushEndOfFrame() {
   {
     std::vector<std::function<void()>> posted;
@@ -78,6 +95,7 @@ void SceneTree::flushEndOfFrame() {
     }
     for (auto& f : posted) m_deferred.emplace_back(std::weak_ptr<const void>{}, std::move(f));
   }
+  onFlush.emit();
   // Calls queued while flushing run in this same flush.
   for (size_t i = 0; i < m_deferred.size(); ++i) {
     auto fn = std::move(m_deferred[i].second);
@@ -93,7 +111,7 @@ void SceneTree::flushEndOfFrame() {
       if (!n) continue;  // freed with an ancestor already
       if (n == m_root.get()) continue;
       if (Node* p = n->parent()) {
-        if (n == m_currentScene) m_currentScene = nullptr;
+        if (n == m_currentScene.get()) m_currentScene.reset();
         p->removeChild(n).reset();
       }
     }
@@ -119,13 +137,13 @@ void SceneTree::applySceneChange() {
 }
 
 void SceneTree::setCurrentScene(std::unique_ptr<Node> scene, const std::string& name) {
-  if (m_currentScene) {
-    Node* old = m_currentScene;
-    m_currentScene = nullptr;
+  if (Node* old = currentScene()) {
+    m_currentScene.reset();
     m_root->removeChild(old).reset();
   }
+  m_currentScene.reset();
   m_currentSceneName = name;
-  if (scene) m_currentScene = m_root->addChild(std::move(scene));
+  if (scene) m_currentScene = Ref<Node>(m_root->addChild(std::move(scene)));
   onSceneChanged.emit(name);
 }
 
@@ -137,11 +155,11 @@ void SceneTree::pushInput(const InputEvent& e) {
   collect(m_root.get(), nodes);
   for (auto it = nodes.rbegin(); it != nodes.rend() && !m_inputHandled; ++it) {
     Node* n = it->get();
-    if (n && n->isInsideTree() && n->isProcessingInput() && n->canProcess()) n->input(e);
+    if (n && n->isInsideTree() && !n->isQueuedForDeletion() && n->isProcessingInput() && n->canProcess()) n->input(e);
   }
   for (auto it = nodes.rbegin(); it != nodes.rend() && !m_inputHandled; ++it) {
     Node* n = it->get();
-    if (n && n->isInsideTree() && n->isProcessingInput() && n->canProcess()) n->unhandledInput(e);
+    if (n && n->isInsideTree() && !n->isQueuedForDeletion() && n->isProcessingInput() && n->canProcess()) n->unhandledInput(e);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Tween.h"
 
 namespace engine {
 
@@ -26,18 +27,30 @@ class SceneTree {
   SceneTree& operator=(const SceneTree&) = delete;
 
   Node* root() const { return m_root.get(); }
-  Node* currentScene() const { return m_currentScene; }
+  // Null once the scene is freed or taken out of the root by other code.
+  Node* currentScene() const {
+    Node* n = m_currentScene.get();
+    return n && n->parent() == m_root.get() ? n : nullptr;
+  }
   const std::string& currentSceneName() const { return m_currentSceneName; }
 
   void setPaused(bool p) { m_paused = p; }
   bool isPaused() const { return m_paused; }
 
-  // One rendered frame: frame-start hook, process() in tree order, then the end of frame.
+  // One rendered frame: frame-start hook, process() in tree order, tweens, then the end of frame.
   void processFrame(double delta);
   // One fixed physics step: physicsProcess() in tree order.
   void physicsFrame(double delta);
-  // Deferred calls, queued frees and a pending scene change, in that order.
+  // Thread posts and onFlush receivers (pool drains), deferred calls, queued frees and a
+  // pending scene change, in that order.
   void flushEndOfFrame();
+  // First thing in every end of frame: owners of worker pools drain their results here,
+  // so what the results queue or free is done in the same flush.
+  Signal<> onFlush;
+
+  // A tween owned by the tree; keep a Ref<Tween> to reach it later. Freed when it ends.
+  Tween& createTween();
+  size_t tweenCount() const { return m_tweens.size(); }
 
   // Runs at the end of the current frame. Calls queued while flushing run in the same flush.
   void callDeferred(std::function<void()> fn);
@@ -82,14 +95,19 @@ class SceneTree {
   int exitCode() const { return m_exitCode; }
 
   uint64_t processFrames() const { return m_processFrames; }
+
+  // The object that owns this tree (the game's App), for code that has only a node.
+  void setContext(void* context) { m_context = context; }
+  void* context() const { return m_context; }
   uint64_t physicsFrames() const { return m_physicsFrames; }
 
  private:
   void collect(Node* n, std::vector<Ref<Node>>& out) const;
   void applySceneChange();
+  void processTweens(double delta);
 
   std::unique_ptr<Node> m_root;
-  Node* m_currentScene = nullptr;
+  Ref<Node> m_currentScene;
   std::string m_currentSceneName;
   std::string m_pendingScene;
   std::map<std::string, SceneBuilder> m_scenes;
@@ -97,6 +115,8 @@ class SceneTree {
   std::mutex m_threadMutex;
   std::vector<std::function<void()>> m_fromThreads;
   std::vector<Ref<Node>> m_toFree;
+  std::vector<std::unique_ptr<Tween>> m_tweens;
+  void* m_context = nullptr;
   Transform2D m_canvasTransform;
   Vec2 m_viewportSize{480, 270};
   bool m_paused = false;

@@ -1,5 +1,5 @@
 #pragma once
-// One input event in the game's own numbering (see Input.cpp for the table that maps
+// One input event in the game's own numbering (see SdlNumbering.h for the table that maps
 // SDL's numbers onto it). Mouse buttons: 1 left, 2 right, 3 middle, 4 wheel up,
 // 5 wheel down, 6 wheel left, 7 wheel right. Pad buttons 0-15, pad axes 0-3 (sticks), 6, 7 (triggers).
 #include <string>

@@ -1,8 +1,139 @@
 #include "engine/render/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+
+#include "engine/core/Object.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
+
+struct Canvas::Cache {
+  struct Entry {
+    std::weak_ptr<const void> life;
+    SDL_Texture* tex = nullptr;
+    uint64_t version = 0;
+    Vec2i size;
+  };
+  SDL_Renderer* renderer = nullptr;
+  std::unordered_map<uint64_t, Entry> textures;
+  std::unordered_map<uint64_t, Entry> targets;
+  size_t nextSweep = 64;
+  void clear() {
+    for (auto* m : {&textures, &targets})
+      for (auto& [id, e] : *m)
+        if (e.tex) SDL_DestroyTexture(e.tex);
+    textures.clear();
+    targets.clear();
+  }
+  ~Cache() { clear(); }
+};
+
+Canvas::Canvas(SDL_Renderer* renderer) : m_renderer(renderer), m_cache(std::make_shared<Cache>()) {
+  m_cache->renderer = renderer;
+}
+
+void Canvas::setRenderer(SDL_Renderer* r) {
+  if (r == m_renderer) return;
+  // Copies belong to the old renderer; a fresh cache keeps them from being mixed up.
+  m_cache = std::make_shared<Cache>();
+  m_cache->renderer = r;
+  m_renderer = r;
+}
+
+SDL_Texture* Canvas::textureFor(const Texture& tex) { return textureFor(tex, false); }
+
+SDL_Texture* Canvas::textureFor(const Texture& tex, bool transposed) {
+  if (!m_renderer || tex.empty()) return nullptr;
+  uint64_t key = tex.instanceId() * 2 + (transposed ? 1 : 0);
+  sweepIfGrown();
+  const Image& img = tex.image();
+  Vec2i size = transposed ? Vec2i{img.height(), img.width()} : img.size();
+  auto& e = m_cache->textures[key];
+  if (e.tex && e.version == tex.version() && e.size == size) return e.tex;
+  if (e.tex && e.size != size) {
+    SDL_DestroyTexture(e.tex);
+    e.tex = nullptr;
+  }
+  if (!e.tex) {
+    e.tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, size.x, size.y);
+    if (!e.tex) {
+      m_cache->textures.erase(key);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
+  }
+  if (transposed) {
+    Image t(size.x, size.y);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) t.setPixel(y, x, img.pixel(x, y));
+    SDL_UpdateTexture(e.tex, nullptr, t.data(), size.x * 4);
+  } else {
+    SDL_UpdateTexture(e.tex, nullptr, img.data(), size.x * 4);
+  }
+  e.version = tex.version();
+  e.size = size;
+  e.life = tex.lifeToken();
+  return e.tex;
+}
+
+SDL_Texture* Canvas::renderTarget(const Object& owner, Vec2i size, bool& fresh) {
+  fresh = false;
+  if (!m_renderer || size.x <= 0 || size.y <= 0) return nullptr;
+  sweepIfGrown();
+  auto& e = m_cache->targets[owner.instanceId()];
+  if (e.tex && e.size == size) return e.tex;
+  if (e.tex) SDL_DestroyTexture(e.tex);
+  e.tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+  if (!e.tex) {
+    m_cache->targets.erase(owner.instanceId());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
+  e.size = size;
+  e.life = owner.lifeToken();
+  fresh = true;
+  return e.tex;
+}
+
+void Canvas::collectGarbage() {
+  for (auto* m : {&m_cache->textures, &m_cache->targets})
+    for (auto it = m->begin(); it != m->end();) {
+      if (it->second.life.expired()) {
+        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        it = m->erase(it);
+      } else {
+        ++it;
+      }
+    }
+}
+
+void Canvas::sweepIfGrown() {
+  // Copies of freed textures and layers would pile up in a long game; sweep whenever the
+  // cache has doubled since the last sweep.
+  size_t n = m_cache->textures.size() + m_cache->targets.size();
+  if (n < m_cache->nextSweep) return;
+  collectGarbage();
+  n = m_cache->textures.size() + m_cache->targets.size();
+  m_cache->nextSweep = std::max<size_t>(64, n * 2);
+}
+
+size_t Canvas::cachedTextureCount() const { return m_cache->textures.size(); }
+
+void Canvas::drawTextureRect(const Texture& tex, const Rect2& src, const Rect2& dst, Color c, bool flipX, bool flipY,
+                             bool transpose) {
+  if (transpose) {
+    // Drawn from a transposed copy of the picture: exact on every renderer, where SDL's
+    // software path would turn a transposed quad into a flipped one.
+    Rect2 tsrc{src.position.y, src.position.x, src.size.y, src.size.x};
+    if (SDL_Texture* t = textureFor(tex, true)) drawTextureRect(t, tsrc, dst, c, flipX, flipY, false);
+    return;
+  }
+  if (SDL_Texture* t = textureFor(tex)) drawTextureRect(t, src, dst, c, flipX, flipY, false);
+}
 
 namespace {
 SDL_Color toSdl(Color c) { return SDL_Color{Color::to8(c.r), Color::to8(c.g), Color::to8(c.b), Color::to8(c.a)}; }
@@ -92,6 +223,14 @@ void Canvas::drawTextureRect(SDL_Texture* tex, const Rect2& src, const Rect2& ds
     std::swap(uv[1], uv[2]);
   }
   Vec2 a = dst.position, b = dst.end();
+  if (transpose) {
+    // SDL turns two triangles that form a rectangle into a plain copy with flips, which
+    // loses a transpose; a fan around the centre keeps the real texture mapping.
+    Vec2 mid = (a + b) * 0.5f, uvMid = (uv[0] + uv[2]) * 0.5f;
+    drawTriangles(tex, {a, {b.x, a.y}, b, {a.x, b.y}, mid}, {uv[0], uv[1], uv[2], uv[3], uvMid}, {c, c, c, c, c},
+                  {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0});
+    return;
+  }
   drawTriangles(tex, {a, {b.x, a.y}, b, {a.x, b.y}}, {uv[0], uv[1], uv[2], uv[3]}, {c, c, c, c}, {0, 1, 2, 0, 2, 3});
 }
 

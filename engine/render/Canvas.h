@@ -1,20 +1,25 @@
 #pragma once
 // Immediate-mode drawing onto SDL's renderer with a current 2D transform and modulate.
 // Everything is drawn as triangles, so rotated and scaled items work on the software
-// renderer too.
+// renderer too. The canvas also keeps the renderer's copies of our textures and the
+// render targets of cached layers; copies of a canvas share them.
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine {
 
+class Object;
+class Texture;
+
 class Canvas {
  public:
-  explicit Canvas(SDL_Renderer* renderer = nullptr) : m_renderer(renderer) {}
+  explicit Canvas(SDL_Renderer* renderer = nullptr);
   SDL_Renderer* sdl() const { return m_renderer; }
-  void setRenderer(SDL_Renderer* r) { m_renderer = r; }
+  void setRenderer(SDL_Renderer* r);
 
   const Transform2D& transform() const { return m_transform; }
   void setTransform(const Transform2D& t) { m_transform = t; }
@@ -33,12 +38,30 @@ class Canvas {
   // A textured quad: `src` in texture pixels, `dst` in local coordinates.
   void drawTextureRect(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Color c = {}, bool flipX = false,
                        bool flipY = false, bool transpose = false);
+  void drawTextureRect(const Texture& tex, const Rect2& src, const Rect2& dst, Color c = {}, bool flipX = false,
+                       bool flipY = false, bool transpose = false);
+
+  // This renderer's copy of `tex` (nearest filtering), made or refreshed on demand; null
+  // without a renderer or for an empty picture.
+  SDL_Texture* textureFor(const Texture& tex);
+  // The same with x and y swapped, for transposed drawing.
+  SDL_Texture* textureFor(const Texture& tex, bool transposed);
+  // A render target owned by `owner` (a cached layer), made on first use and remade when
+  // the size changes; `fresh` tells the caller its content is undefined.
+  SDL_Texture* renderTarget(const Object& owner, Vec2i size, bool& fresh);
+  // Drops copies whose texture or owner is gone.
+  void collectGarbage();
+  // Renderer copies held (a transposed copy counts apart).
+  size_t cachedTextureCount() const;
 
   int drawCalls() const { return m_drawCalls; }
   void resetStats() { m_drawCalls = 0; }
 
  private:
+  struct Cache;
+  void sweepIfGrown();
   SDL_Renderer* m_renderer;
+  std::shared_ptr<Cache> m_cache;
   Transform2D m_transform;
   Color m_modulate{1, 1, 1, 1};
   int m_drawCalls = 0;

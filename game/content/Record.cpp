@@ -28,4 +28,17 @@ Json Record::fieldEditor(std::string_view field) {
   return Json::object();
 }
 
+bool Record::changeData(std::string_view field, const Json& value) {
+  bool known = false;
+  for (auto& d : describeFields())
+    if (d.value("name", "") == field) known = true;
+  if (!known) return false;
+  std::string key(field);
+  Json in = Json::object();
+  in[key] = value;
+  std::vector<std::string> problems;
+  readFields(in, &problems, key.c_str());
+  return problems.empty();
+}
+
 }  // namespace game

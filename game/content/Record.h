@@ -19,6 +19,7 @@
 // [x, y, w, h], colours [r, g, b, a], maps keyed by grid position {"x,y": value},
 // sub-records as objects of their own fields.
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -111,12 +112,17 @@ struct JsonReader {
     if constexpr (is_optional<T>::value) {
       if (j->is_null()) { value.reset(); return; }
       typename T::value_type tmp{};
-      if (codec::fromJson(*j, tmp)) value = std::move(tmp);
-      else if (problems) problems->push_back(name);
+      // A scalar of the wrong type leaves tmp untouched; a list or sub-record keeps the
+      // elements that did load, so one bad entry never drops its siblings.
+      using U = typename T::value_type;
+      bool ok = codec::fromJson(*j, tmp);
+      bool partial = (is_vector<U>::value && j->is_array()) || ((is_map<U>::value || HasFields<U>) && j->is_object());
+      if (ok || partial) value = std::move(tmp);
+      if (!ok && problems) problems->push_back(name);
     } else {
       T tmp = value;
-      if (codec::fromJson(*j, tmp)) value = std::move(tmp);
-      else if (problems) problems->push_back(name);
+      if (!codec::fromJson(*j, tmp) && problems) problems->push_back(name);
+      value = std::move(tmp);
     }
   }
 };
@@ -291,6 +297,100 @@ bool fromJson(const Json& j, T& v) {
 
 }  // namespace codec
 
+// Type-erased access to the fields of a field list, for code that meets records only by
+// system name (scenario rules). It works on the objects in place, so the working members of
+// sub-records (resolved links) survive a change, unlike a round trip through JSON.
+class FieldAccess;
+class FieldRef {
+ public:
+  virtual ~FieldRef() = default;
+  virtual const Hint& hint() const = 0;
+  virtual Json value() const = 0;                     // the stored form
+  virtual bool isNumber() const { return false; }     // int or real, never bool
+  virtual double number() const { return 0; }
+  virtual void setNumber(double) {}                   // an integer field takes the value cut toward zero
+  virtual const std::string* text() const { return nullptr; }
+  virtual bool isSubRecord() const { return false; }  // one sub-record (or a set optional one)
+  virtual bool isSubRecordList() const { return false; }
+  virtual size_t size() const { return 0; }           // sub-records held: 1 for a single one
+  virtual void visitElement(size_t, FieldAccess&) {}
+};
+class FieldAccess {
+ public:
+  virtual ~FieldAccess() = default;
+  virtual void field(const char* name, FieldRef& ref) = 0;
+};
+
+template <class T>
+class FieldRefT;
+struct FieldAccessVisitor {
+  FieldAccess& access;
+  template <class T>
+  void field(const char* name, T& value, const Hint& hint = {});
+};
+
+template <class T>
+class FieldRefT final : public FieldRef {
+ public:
+  FieldRefT(T& v, const Hint& h) : m_v(v), m_hint(h) {}
+  const Hint& hint() const override { return m_hint; }
+  Json value() const override {
+    if constexpr (is_optional<T>::value) return m_v ? codec::toJson(*m_v) : Json();
+    else return codec::toJson(m_v);
+  }
+  bool isNumber() const override { return std::is_arithmetic_v<T> && !std::is_same_v<T, bool>; }
+  double number() const override {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) return double(m_v);
+    else return 0;
+  }
+  void setNumber(double d) override {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      if (!(d == d)) return;
+      const double lo = double(std::numeric_limits<T>::min()), hi = double(std::numeric_limits<T>::max());
+      m_v = d <= lo ? std::numeric_limits<T>::min() : d >= hi ? std::numeric_limits<T>::max() : T(d);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      m_v = T(d);
+    }
+  }
+  const std::string* text() const override {
+    if constexpr (std::is_same_v<T, std::string>) return &m_v;
+    else return nullptr;
+  }
+  bool isSubRecord() const override {
+    if constexpr (HasFields<T>) return true;
+    else if constexpr (is_optional<T>::value) { if constexpr (HasFields<typename T::value_type>) return m_v.has_value(); }
+    return false;
+  }
+  bool isSubRecordList() const override {
+    if constexpr (is_vector<T>::value) return HasFields<typename T::value_type>;
+    else return false;
+  }
+  size_t size() const override {
+    if constexpr (is_vector<T>::value) { if constexpr (HasFields<typename T::value_type>) return m_v.size(); }
+    return isSubRecord() ? 1 : 0;
+  }
+  void visitElement(size_t i, FieldAccess& a) override {
+    FieldAccessVisitor fv{a};
+    if constexpr (HasFields<T>) {
+      m_v.fields(fv);
+    } else if constexpr (is_optional<T>::value) {
+      if constexpr (HasFields<typename T::value_type>) if (m_v) m_v->fields(fv);
+    } else if constexpr (is_vector<T>::value) {
+      if constexpr (HasFields<typename T::value_type>) if (i < m_v.size()) m_v[i].fields(fv);
+    }
+  }
+
+ private:
+  T& m_v;
+  const Hint& m_hint;
+};
+
+template <class T>
+void FieldAccessVisitor::field(const char* name, T& value, const Hint& hint) {
+  FieldRefT<T> ref(value, hint);
+  access.field(name, ref);
+}
+
 // Base of all content records.
 class Record {
  public:
@@ -308,6 +408,8 @@ class Record {
   virtual void readFields(const Json& in, std::vector<std::string>* problems = nullptr, const char* only = nullptr) = 0;
   virtual Json writeFields() = 0;
   virtual Json describeFields() = 0;
+  // Walks the field list in place (see FieldAccess).
+  virtual void accessFields(FieldAccess&) {}
 
   // Optional operations; callers may call them unconditionally (defaults do nothing).
   virtual void postLoad() {}
@@ -321,6 +423,11 @@ class Record {
   virtual Json get_tooltips() { return Json::object(); }
   virtual std::string getCSV() { return {}; }
   virtual std::string getDisplayName() { return name; }
+
+  // The generic property setter: one stored field by name (the editor, scenario rules,
+  // network data changes). False for an unknown field or a value of the wrong type; the
+  // field then keeps its value.
+  virtual bool changeData(std::string_view field, const Json& value);
 };
 
 template <class D, bool kSharedFields = true>
@@ -342,6 +449,10 @@ class RecordT : public Record {
     FieldDescriber d{out};
     visitAll(d);
     return out;
+  }
+  void accessFields(FieldAccess& a) override {
+    FieldAccessVisitor v{a};
+    visitAll(v);
   }
 
  private:

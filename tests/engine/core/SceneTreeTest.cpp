@@ -18,8 +18,8 @@ struct Recorder : Node {
 }  // namespace
 
 TEST(SceneTree, EnterIsTopDownReadyIsBottomUpExitIsBottomUp) {
+  std::vector<std::string> log;  // outlives the tree, whose exit callbacks write to it
   SceneTree tree;
-  std::vector<std::string> log;
   auto a = std::make_unique<Recorder>("a", &log);
   a->makeChild<Recorder>("b", &log);
   Node* an = tree.root()->addChild(std::move(a));
@@ -33,8 +33,8 @@ TEST(SceneTree, EnterIsTopDownReadyIsBottomUpExitIsBottomUp) {
 }
 
 TEST(SceneTree, QueueFreeHappensAtEndOfFrame) {
+  std::vector<std::string> log;  // outlives the tree, whose exit callbacks write to it
   SceneTree tree;
-  std::vector<std::string> log;
   auto* a = tree.root()->makeChild<Recorder>("a", &log);
   Ref<Node> r(a);
   a->queueFree();
@@ -57,8 +57,8 @@ TEST(SceneTree, DeferredCallsRunAtEndOfFrameIncludingOnesQueuedWhileFlushing) {
 }
 
 TEST(SceneTree, PausedTreeRunsOnlyAlwaysNodes) {
+  std::vector<std::string> log;  // outlives the tree, whose exit callbacks write to it
   SceneTree tree;
-  std::vector<std::string> log;
   tree.root()->makeChild<Recorder>("p", &log);
   auto* al = tree.root()->makeChild<Recorder>("al", &log);
   al->setProcessMode(ProcessMode::Always);

@@ -108,3 +108,17 @@ TEST(RecordFields, DescriptionListsHintsAndSubRecordFields) {
     }
   EXPECT_TRUE(sawTiles);
 }
+
+TEST(RecordFields, OneBadListEntryKeepsTheOthers) {
+  SampleData d;
+  std::vector<std::string> problems;
+  d.readFields(Json{{"tiles", Json::array({Json{{"block", "stone"}, {"fit", 2}}, Json{{"block", 7}}, Json{{"block", "ore"}}})},
+                    {"links", Json::array({"a", 3, "b"})}},
+               &problems);
+  ASSERT_EQ(d.tiles.size(), 3u);
+  EXPECT_EQ(d.tiles[0].block, "stone");
+  EXPECT_EQ(d.tiles[1].block, "");
+  EXPECT_EQ(d.tiles[2].block, "ore");
+  EXPECT_EQ(d.links, (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(problems, (std::vector<std::string>{"links", "tiles"}));
+}

@@ -1,0 +1,172 @@
+#include "engine/app/MainLoop.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/Canvas.h"
+
+namespace engine {
+
+EngineOptions parseEngineOptions(const std::vector<std::string>& args) {
+  EngineOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames" || a.rfind("--frames=", 0) == 0) {
+      std::string v;
+      if (a == "--frames") {
+        if (i + 1 >= args.size()) {
+          Log::warn("--frames needs a number");
+          continue;
+        }
+        v = args[++i];
+      } else {
+        v = a.substr(9);
+      }
+      int n = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || p != v.data() + v.size() || n < 0) {
+        Log::warn("--frames: not a frame count: " + v);
+        continue;
+      }
+      o.frames = n;
+    } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
+      if (a == "--screenshot") {
+        if (i + 1 >= args.size()) {
+          Log::warn("--screenshot needs a file name");
+          continue;
+        }
+        o.screenshot = args[++i];
+      } else {
+        o.screenshot = a.substr(13);
+      }
+    } else {
+      o.gameArgs.push_back(a);
+    }
+  }
+  return o;
+}
+
+MainLoop::MainLoop(SceneTree& tree) : m_tree(tree), m_canvas(std::make_unique<Canvas>()), m_sdlInput(std::make_unique<SdlInput>()) {}
+
+MainLoop::~MainLoop() {
+  // Pads and cached textures go before the renderer and SDL itself.
+  m_sdlInput.reset();
+  m_canvas.reset();
+  m_window.reset();
+}
+
+bool MainLoop::openWindow(const Window::Options& options) {
+  m_canvas = std::make_unique<Canvas>();
+  m_window = std::make_unique<Window>();
+  if (!m_window->open(options)) {
+    m_window.reset();
+    return false;
+  }
+  m_canvas->setRenderer(m_window->renderer());
+  Vec2i v = m_window->viewSize();
+  m_tree.setViewportSize(Vec2{float(v.x), float(v.y)});
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    m_sdlInput->openPresentPads();
+  else
+    Log::info(std::string("No game pads: ") + SDL_GetError());
+  return true;
+}
+
+void MainLoop::requestQuit() {
+  // Whoever listens decides (a dialog may ask first); with nobody listening we quit.
+  if (m_tree.onQuitRequest.connectionCount() > 0)
+    m_tree.onQuitRequest.emit();
+  else
+    m_tree.quit(0);
+}
+
+void MainLoop::handleEvent(const SDL_Event& ev) {
+  onSdlEvent.emit(ev);
+  if (ev.type == SDL_QUIT) {
+    requestQuit();
+    return;
+  }
+  if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+    requestQuit();
+    return;
+  }
+  Window* w = window();
+  auto toBase = [w](Vec2 p) { return w ? w->windowToBase(p) : p; };
+  Vec2 winSize;
+  if (w) {
+    Vec2i s = w->windowSize();
+    winSize = {float(s.x), float(s.y)};
+  }
+  for (const InputEvent& e : m_sdlInput->translate(ev, toBase, winSize)) {
+    onInputEvent.emit(e);
+    m_tree.pushInput(e);
+  }
+}
+
+void MainLoop::step(double delta) {
+  if (!std::isfinite(delta) || delta < 0) delta = 0;
+  for (size_t i = 0; i < m_injected.size(); ++i) {
+    SDL_Event ev = m_injected[i];
+    handleEvent(ev);
+  }
+  m_injected.clear();
+  if (window()) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handleEvent(ev);
+  }
+
+  m_accumulator += delta;
+  int steps = 0;
+  // A small slack keeps 1/60 s frames from missing a step to rounding.
+  while (m_accumulator + 1e-9 >= kPhysicsStep && steps < kMaxPhysicsSteps) {
+    m_tree.physicsFrame(kPhysicsStep);
+    m_accumulator -= kPhysicsStep;
+    ++steps;
+  }
+  if (steps == kMaxPhysicsSteps && m_accumulator >= kPhysicsStep) m_accumulator = std::fmod(m_accumulator, kPhysicsStep);
+  if (m_accumulator < 0) m_accumulator = 0;
+
+  m_tree.processFrame(delta);
+  render();
+  ++m_frames;
+}
+
+void MainLoop::render() {
+  Window* w = window();
+  if (!w) return;
+  if (!w->beginFrame()) return;
+  Vec2i v = w->viewSize();
+  m_tree.setViewportSize(Vec2{float(v.x), float(v.y)});
+  m_tree.render(*m_canvas);
+  w->endFrame();
+}
+
+int MainLoop::run(int frames) {
+  const double freq = double(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  int done = 0;
+  double delta = kPhysicsStep;  // the first frame has no measured time yet
+  while (!m_tree.quitRequested() && (frames < 0 || done < frames)) {
+    step(delta);
+    ++done;
+    Window* w = window();
+    int cap = w ? w->maxFps() : 0;
+    if (cap > 0) {
+      double target = 1.0 / cap;
+      double spent = double(SDL_GetPerformanceCounter() - last) / freq;
+      if (spent < target) SDL_Delay(Uint32((target - spent) * 1000.0));
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    delta = std::min(double(now - last) / freq, 0.25);
+    last = now;
+  }
+  return m_tree.exitCode();
+}
+
+}  // namespace engine

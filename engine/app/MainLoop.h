@@ -1,0 +1,81 @@
+#pragma once
+// Drives the scene tree one frame at a time, exactly the same way in the real loop and
+// in tests: SDL events -> input routing, fixed 60 Hz physics steps from an accumulator,
+// process, end of frame, render. run() adds real time, the frame cap and the exit.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Window.h"
+#include "engine/core/Signal.h"
+#include "engine/input/InputEvent.h"
+
+namespace engine {
+
+class SceneTree;
+class Canvas;
+class SdlInput;
+
+// Engine options, taken out of the command line before the game sees it.
+struct EngineOptions {
+  bool headless = false;
+  int frames = -1;  // -1 = until quit
+  std::string screenshot;
+  std::vector<std::string> gameArgs;
+};
+// `args` excludes the program name. A bad value is logged and the option ignored.
+EngineOptions parseEngineOptions(const std::vector<std::string>& args);
+
+class MainLoop {
+ public:
+  static constexpr int kPhysicsFps = 60;
+  static constexpr double kPhysicsStep = 1.0 / kPhysicsFps;
+  // A long stall is not caught up in full: beyond this many steps the time is dropped.
+  static constexpr int kMaxPhysicsSteps = 8;
+
+  explicit MainLoop(SceneTree& tree);
+  ~MainLoop();
+  MainLoop(const MainLoop&) = delete;
+  MainLoop& operator=(const MainLoop&) = delete;
+
+  // Without a window the loop still steps; events and drawing are skipped.
+  bool openWindow(const Window::Options& options);
+  Window* window() const { return m_window && m_window->isOpen() ? m_window.get() : nullptr; }
+  Canvas* canvas() const { return m_canvas.get(); }
+  SdlInput& sdlInput() { return *m_sdlInput; }
+  SceneTree& tree() const { return m_tree; }
+
+  // One frame with the given frame time in seconds.
+  void step(double delta);
+  // Until the tree quits or `frames` frames (when >= 0) have run; gives the exit code.
+  int run(int frames = -1);
+
+  // Events handled at the start of the next step, ahead of SDL's own (tests).
+  void injectEvent(const SDL_Event& ev) { m_injected.push_back(ev); }
+
+  uint64_t frameCount() const { return m_frames; }
+  // Share of a physics step accumulated but not yet run (for smoothing drawn positions).
+  double physicsFraction() const { return m_accumulator / kPhysicsStep; }
+
+  // Every translated input event before the tree routes it (action state lives there).
+  Signal<const InputEvent&> onInputEvent;
+  // Every raw SDL event (text input, window focus, drops).
+  Signal<const SDL_Event&> onSdlEvent;
+
+ private:
+  void handleEvent(const SDL_Event& ev);
+  void requestQuit();
+  void render();
+
+  SceneTree& m_tree;
+  std::unique_ptr<Window> m_window;
+  std::unique_ptr<Canvas> m_canvas;
+  std::unique_ptr<SdlInput> m_sdlInput;
+  std::vector<SDL_Event> m_injected;
+  double m_accumulator = 0;
+  uint64_t m_frames = 0;
+};
+
+}  // namespace engine

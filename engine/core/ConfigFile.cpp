@@ -1,0 +1,183 @@
+#include "engine/core/ConfigFile.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+static std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Bracket depth of a value so far, ignoring brackets inside strings; lets a hand-written
+// list or dictionary span several lines.
+static int openDepth(std::string_view s) {
+  int depth = 0;
+  bool inStr = false, esc = false;
+  for (char c : s) {
+    if (inStr) {
+      if (esc) esc = false;
+      else if (c == '\\') esc = true;
+      else if (c == '"') inStr = false;
+      continue;
+    }
+    if (c == '"') inStr = true;
+    else if (c == '[' || c == '{') ++depth;
+    else if (c == ']' || c == '}') --depth;
+  }
+  return depth;
+}
+
+bool ConfigFile::load(const std::string& path, std::vector<std::string>* problems) {
+  auto text = files::readText(path);
+  if (!text) {
+    m_data = Json::object();
+    if (problems) problems->push_back(path + ": cannot be read");
+    return false;
+  }
+  std::vector<std::string> local;
+  bool ok = parse(*text, &local);
+  for (auto& p : local) {
+    Log::warn(path + ": " + p);
+    if (problems) problems->push_back(p);
+  }
+  return ok;
+}
+
+bool ConfigFile::parse(std::string_view text, std::vector<std::string>* problems) {
+  m_data = Json::object();
+  bool ok = true;
+  auto problem = [&](size_t line, const std::string& what) {
+    ok = false;
+    if (problems) problems->push_back("line " + std::to_string(line) + ": " + what);
+  };
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string section;
+  bool sectionOk = true;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    size_t lineNo = i + 1;
+    std::string_view line = trim(lines[i]);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.size() < 3) {
+        problem(lineNo, "malformed section header");
+        // Keys under a broken header would land in the wrong section.
+        sectionOk = false;
+        continue;
+      }
+      section = std::string(trim(line.substr(1, line.size() - 2)));
+      sectionOk = true;
+      if (!m_data.contains(section)) m_data[section] = Json::object();
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      problem(lineNo, "expected key = value");
+      continue;
+    }
+    std::string key(trim(line.substr(0, eq)));
+    std::string valueText(trim(line.substr(eq + 1)));
+    if (key.empty()) {
+      problem(lineNo, "empty key");
+      continue;
+    }
+    // Continuation lines of an open list or dictionary.
+    size_t j = i;
+    while (openDepth(valueText) > 0 && j + 1 < lines.size()) {
+      ++j;
+      valueText += '\n';
+      valueText += std::string(lines[j]);
+    }
+    auto parsed = json::parse(valueText);
+    if (!parsed) {
+      // Only swallow the continuation lines when they made a value; else retry them.
+      problem(lineNo, "malformed value for '" + key + "'");
+      continue;
+    }
+    i = j;
+    if (!sectionOk) continue;
+    m_data[section][key] = std::move(*parsed);
+  }
+  return ok;
+}
+
+std::string ConfigFile::toText() const {
+  std::string out;
+  auto writeKeys = [&](const Json& keys) {
+    for (auto& [key, v] : keys.items()) {
+      out += key;
+      out += " = ";
+      out += v.dump(-1, ' ', false, Json::error_handler_t::replace);
+      out += '\n';
+    }
+  };
+  // Keys outside any section must come before the first header to read back the same.
+  if (const Json* top = json::find(m_data, "")) writeKeys(*top);
+  for (auto& [section, keys] : m_data.items()) {
+    if (section.empty()) continue;
+    if (!out.empty()) out += '\n';
+    out += "[" + section + "]\n";
+    writeKeys(keys);
+  }
+  return out;
+}
+
+bool ConfigFile::save(const std::string& path) const {
+  std::string parent = files::parentDir(path);
+  if (!parent.empty()) files::makeDirs(parent);
+  return files::writeAtomic(path, toText());
+}
+
+const Json* ConfigFile::value(std::string_view section, std::string_view key) const {
+  const Json* s = json::find(m_data, section);
+  return s ? json::find(*s, key) : nullptr;
+}
+
+void ConfigFile::set(std::string_view section, std::string_view key, Json value) {
+  // Such names would not read back as the same section and key.
+  auto bad = [](std::string_view s, std::string_view chars) { return s.find_first_of(chars) != std::string_view::npos; };
+  if (key.empty() || bad(key, "=\n\r") || key.front() == '[' || key.front() == ';' || key.front() == '#' ||
+      trim(key) != key || bad(section, "]\n\r") || trim(section) != section) {
+    Log::warn("Config: refused key '" + std::string(key) + "' in section '" + std::string(section) + "'");
+    return;
+  }
+  std::string s(section);
+  if (!m_data.contains(s)) m_data[s] = Json::object();
+  m_data[s][std::string(key)] = std::move(value);
+}
+
+bool ConfigFile::hasSection(std::string_view section) const { return json::find(m_data, section) != nullptr; }
+
+bool ConfigFile::hasKey(std::string_view section, std::string_view key) const { return value(section, key) != nullptr; }
+
+std::vector<std::string> ConfigFile::sections() const {
+  std::vector<std::string> out;
+  for (auto& [s, _] : m_data.items()) out.push_back(s);
+  return out;
+}
+
+std::vector<std::string> ConfigFile::keys(std::string_view section) const {
+  std::vector<std::string> out;
+  const Json* s = json::find(m_data, section);
+  if (s)
+    for (auto& [k, _] : s->items()) out.push_back(k);
+  return out;
+}
+
+void ConfigFile::eraseKey(std::string_view section, std::string_view key) {
+  std::string s(section);
+  if (m_data.contains(s)) m_data[s].erase(std::string(key));
+}
+
+void ConfigFile::eraseSection(std::string_view section) { m_data.erase(std::string(section)); }
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Settings-style files: "[section]" blocks of `key = value` lines, each value a JSON
+// literal. A broken line is reported and skipped, the rest still loads; keys nobody knows
+// are kept so that a save does not drop them.
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Json.h"
+
+namespace engine {
+
+class ConfigFile {
+ public:
+  bool load(const std::string& path, std::vector<std::string>* problems = nullptr);
+  // Replaces the contents. False when any line had to be skipped (the rest is loaded).
+  bool parse(std::string_view text, std::vector<std::string>* problems = nullptr);
+  std::string toText() const;
+  bool save(const std::string& path) const;
+
+  const Json* value(std::string_view section, std::string_view key) const;
+  template <class T>
+  T get(std::string_view section, std::string_view key, T def) const {
+    const Json* v = value(section, key);
+    if (!v) return def;
+    if constexpr (std::is_same_v<T, Json>) {
+      return *v;
+    } else {
+      auto r = json::as<T>(*v);
+      return r ? *r : def;
+    }
+  }
+  std::string get(std::string_view section, std::string_view key, const char* def) const {
+    return get<std::string>(section, key, std::string(def));
+  }
+  void set(std::string_view section, std::string_view key, Json value);
+
+  bool hasSection(std::string_view section) const;
+  bool hasKey(std::string_view section, std::string_view key) const;
+  std::vector<std::string> sections() const;
+  std::vector<std::string> keys(std::string_view section) const;
+  void eraseKey(std::string_view section, std::string_view key);
+  void eraseSection(std::string_view section);
+  void clear() { m_data = Json::object(); }
+
+ private:
+  Json m_data = Json::object();  // section -> (key -> value), both in insertion order
+};
+
+}  // namespace engine

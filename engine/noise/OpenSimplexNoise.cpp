@@ -1,0 +1,133 @@
+#include "engine/noise/OpenSimplexNoise.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Skew of the square grid onto the triangular lattice and back: (sqrt(3) - 1) / 2 and
+// (3 - sqrt(3)) / 6, written out so no libm result feeds the numbers.
+constexpr double kSkew = 0.36602540378443864676;
+constexpr double kUnskew = 0.21132486540518711775;
+
+// Brings the largest possible sum of three corner contributions to about 1.
+constexpr double kScale = 99.2;
+
+// Far beyond any world; keeps the integer conversion below defined.
+constexpr double kMaxCoord = 1.0e15;
+
+// 24 unit gradients, 15 degrees apart starting at 7.5 degrees; exact mirror images so no
+// direction is favoured.
+constexpr double kA = 0.99144486137381041, kB = 0.13052619222005159;
+constexpr double kC = 0.92387953251128674, kD = 0.38268343236508977;
+constexpr double kE = 0.79335334029123517, kF = 0.60876142900872066;
+constexpr double kGrad[24][2] = {
+    {kA, kB},   {kC, kD},   {kE, kF},   {kF, kE},   {kD, kC},   {kB, kA},
+    {-kB, kA},  {-kD, kC},  {-kF, kE},  {-kE, kF},  {-kC, kD},  {-kA, kB},
+    {-kA, -kB}, {-kC, -kD}, {-kE, -kF}, {-kF, -kE}, {-kD, -kC}, {-kB, -kA},
+    {kB, -kA},  {kD, -kC},  {kF, -kE},  {kE, -kF},  {kC, -kD},  {kA, -kB},
+};
+
+inline int64_t floorToInt(double v) {
+  int64_t t = static_cast<int64_t>(v);
+  return v < static_cast<double>(t) ? t - 1 : t;
+}
+
+inline double clampCoord(double v) {
+  if (!(v == v)) return 0.0;  // NaN
+  if (v > kMaxCoord) return kMaxCoord;
+  if (v < -kMaxCoord) return -kMaxCoord;
+  return v;
+}
+
+inline uint32_t gradientIndex(uint64_t seed, int64_t i, int64_t j) {
+  uint64_t h = seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(i) * 0xC2B2AE3D27D4EB4Full +
+               static_cast<uint64_t>(j) * 0x165667B19E3779F9ull;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h % 24u);
+}
+
+inline double corner(uint64_t seed, int64_t i, int64_t j, double dx, double dy) {
+  double t = 0.5 - dx * dx - dy * dy;
+  if (t <= 0.0) return 0.0;
+  const double* g = kGrad[gradientIndex(seed, i, j)];
+  t *= t;
+  return t * t * (g[0] * dx + g[1] * dy);
+}
+
+}  // namespace
+
+void OpenSimplexNoise::setOctaves(int octaves) {
+  if (octaves < 1 || octaves > kMaxOctaves) {
+    Log::warn("noise: octaves " + std::to_string(octaves) + " out of 1.." + std::to_string(kMaxOctaves) + ", clamped");
+    octaves = octaves < 1 ? 1 : kMaxOctaves;
+  }
+  m_octaves = octaves;
+}
+
+void OpenSimplexNoise::setPeriod(double period) {
+  if (!(period >= kMinPeriod)) {
+    Log::warn("noise: period " + std::to_string(period) + " too small, clamped");
+    period = kMinPeriod;
+  }
+  m_period = period;
+}
+
+void OpenSimplexNoise::setPersistence(double persistence) {
+  // Negative amplitudes could cancel the normalising sum to zero.
+  if (!(persistence >= 0.0)) {
+    Log::warn("noise: persistence " + std::to_string(persistence) + " below 0, clamped");
+    persistence = 0.0;
+  }
+  m_persistence = persistence;
+}
+
+double OpenSimplexNoise::singleNoise2d(int64_t seed, double x, double y) {
+  const uint64_t s = static_cast<uint64_t>(seed);
+  x = clampCoord(x);
+  y = clampCoord(y);
+  // Cell of the skewed grid, then the point's offset from its first corner in real space.
+  const double sk = (x + y) * kSkew;
+  const int64_t i = floorToInt(x + sk);
+  const int64_t j = floorToInt(y + sk);
+  const double un = static_cast<double>(i + j) * kUnskew;
+  const double x0 = x - (static_cast<double>(i) - un);
+  const double y0 = y - (static_cast<double>(j) - un);
+  // Which of the cell's two triangles holds the point decides the middle corner.
+  const int64_t i1 = x0 > y0 ? 1 : 0;
+  const int64_t j1 = 1 - i1;
+  const double x1 = x0 - static_cast<double>(i1) + kUnskew;
+  const double y1 = y0 - static_cast<double>(j1) + kUnskew;
+  const double x2 = x0 - 1.0 + 2.0 * kUnskew;
+  const double y2 = y0 - 1.0 + 2.0 * kUnskew;
+  const double n = corner(s, i, j, x0, y0) + corner(s, i + i1, j + j1, x1, y1) + corner(s, i + 1, j + 1, x2, y2);
+  double v = n * kScale;
+  if (v > 1.0) v = 1.0;
+  if (v < -1.0) v = -1.0;
+  return v;
+}
+
+double OpenSimplexNoise::getNoise2d(double px, double py) const {
+  double x = clampCoord(px) / m_period;
+  double y = clampCoord(py) / m_period;
+  double amp = 1.0;
+  double total = 1.0;
+  double sum = singleNoise2d(m_seed, x, y);
+  for (int o = 1; o < m_octaves; ++o) {
+    x *= kLacunarity;
+    y *= kLacunarity;
+    amp *= m_persistence;
+    total += amp;
+    sum += amp * singleNoise2d(m_seed + o, x, y);
+  }
+  return sum / total;
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+// File, record and packing services of the content database.
+//
+// Package-aware names ("pan"), the key of a record in its system's collection:
+//  - a record of a built-in package that overrides nothing: its plain name ("rock");
+//  - a record that overrides package P: the name it would have in P, so that it
+//    replaces P's record of that name;
+//  - any other record (user, Workshop and "default" packages): "<package>:<name>".
+// The package part keeps records of two user packages that share a name apart.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/content/ContentPaths.h"
+#include "game/content/OrderedRecords.h"
+#include "game/content/Record.h"
+#include "game/content/RecordFactories.h"
+
+namespace game {
+
+struct SystemData;
+struct PackageData;
+
+// One record file as read, before it becomes a record object.
+struct RecordFile {
+  std::string name;
+  std::string pan;
+  std::string package;
+  std::string path;
+  bool external = false;
+  bool workshop = false;
+  Json data = Json::object();
+};
+
+class Utils {
+ public:
+  explicit Utils(ContentPaths paths) : m_paths(std::move(paths)) {}
+
+  const ContentPaths& paths() const { return m_paths; }
+  void setPaths(ContentPaths p) { m_paths = std::move(p); }
+  // Names of the built-in packages, for the package-aware name rules; owned by the caller.
+  void setBuiltinPackageNames(const std::vector<std::string>* names) { m_builtin = names; }
+  bool isBuiltinPackage(std::string_view package) const;
+
+  // --- record files
+  // Adds the entries of one JSON object file to `dict`; false (and a log line) when the
+  // file is missing or not a JSON object.
+  static bool readAddFile(const std::string& path, Json& dict);
+  // Every "*.json" file of `folder`, in sorted order; a file that is not a JSON object is
+  // skipped with a log line naming it. A later file of the same key replaces an earlier one.
+  void readAddFiles(const std::string& folder, std::vector<RecordFile>& out, const PackageData* package) const;
+  // Makes record objects of `factory`'s class from the files: stored fields (wrong types
+  // keep their defaults, with a log line), shared fields, then postLoad. Each goes into
+  // `into` under its pan, replacing a record of the same key in its place.
+  static std::vector<std::string> convertToObjects(const std::vector<RecordFile>& files, RecordFactory factory,
+                                                   std::string_view systemName, OrderedRecords& into);
+  static std::unique_ptr<Record> convertToObject(const RecordFile& file, RecordFactory factory,
+                                                 std::string_view systemName);
+  // Stored fields out of a record (after preSave) and into one.
+  static Json convertToDictionary(Record& r);
+  static void fillObjectData(Record& r, const Json& dict);
+  // Writes the record's file into its package and enters it in the system's collection.
+  // Built-in records and unsafe names are refused. Returns the stored record or null.
+  Record* saveSystemData(SystemData& system, const SystemData& packageSystem, std::unique_ptr<Record> record,
+                         const std::string& downloadFolder = "") const;
+
+  // --- names and places
+  std::string getPackageAwareName(std::string_view name, std::string_view package,
+                                  std::string_view overridesPackage) const;
+  // res/ + path, or empty when the path would leave res/.
+  std::string getResourcePath(std::string_view path) const;
+  // The folder (ending in "/") of a package, or of a system's records in it; inside
+  // `downloadFolder` when that is set. Empty when a part would leave the mods folder.
+  std::string getUserPath(std::string_view packagePath, std::string_view package, std::string_view systemPath = "",
+                          bool fileSystem = false, std::string_view downloadFolder = "") const;
+  // The record's file, or empty when it cannot be placed safely.
+  std::string getSystemUserFilePath(const SystemData& system, const SystemData& packageSystem, const Record& record,
+                                    const std::string& downloadFolder = "") const;
+  static std::string getWorkshopDirPackageName(const std::string& folder);
+  static std::vector<std::string> listDirectoryItems(const std::string& folder, bool dirsOnly = true);
+  // A name whose pan is free in `collection`: the name itself, else name_2, name_3, ...
+  std::string generateUniqueName(std::string_view name, const OrderedRecords& collection, std::string_view package,
+                                 std::string_view overridesPackage) const;
+  // identifier + "_" + 8 hex digits of a hash of identifier and userIdText, not yet in `collection`.
+  static std::string generateUniqueNameWithHash(std::string_view identifier, std::string_view userIdText,
+                                                const OrderedRecords& collection);
+  // A record or file name we may use as one path element.
+  static bool isSafeName(std::string_view name);
+
+  // --- record tests and files
+  static bool isDataExternal(const Record* r) { return r && r->external; }
+  static bool isDataWorkshop(const Record* r) { return r && r->workshop; }
+  static bool isDataOverridesPackage(const Record* r) { return r && !r->overrides_package.empty(); }
+  bool isDataEditable(const Record* r) const;
+  // Deletes a file only inside `root`.
+  static bool deleteFile(const std::string& root, std::string_view relative);
+  bool deleteObjectFiles(const SystemData& system, const SystemData& packageSystem, const Record& record,
+                         const std::string& downloadFolder = "") const;
+
+  // --- plain files
+  static std::optional<Json> readFile(const std::string& path);
+  static bool writeToFile(const std::string& path, std::string_view text);
+  // A configuration file as {section: {key: value}}.
+  static bool readConfigFile(Json& dict, const std::string& path);
+  static bool writeConfigFile(const Json& dict, const std::string& path);
+
+  // --- packing: [x * scale, y * scale] as whole numbers; the zero vector packs to null
+  static Json packVector2(std::optional<Vec2> v, double scale = 1000);
+  static std::optional<Vec2> unpackVector2(const Json& packed, double scale = 1000);
+
+  static std::string unixTimestampToString(int64_t seconds);
+  static std::string bytesToString(int64_t bytes);
+  static bool sortData(const Record* a, const Record* b);
+
+ private:
+  ContentPaths m_paths;
+  const std::vector<std::string>* m_builtin = nullptr;
+};
+
+}  // namespace game

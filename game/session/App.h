@@ -1,0 +1,101 @@
+#pragma once
+// The one owner of the game's singletons and of the scene tree. Singletons are built in
+// boot order and torn down in reverse, after the scenes that use them are gone. Code
+// that has only a node reaches the App through App::of(node); there is no global.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/MainLoop.h"
+#include "engine/app/Window.h"
+#include "engine/core/SceneTree.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class Debug;
+class Globals;
+class Visibility;
+class GameInstance;
+
+struct AppOptions {
+  std::string userDataDir;
+  std::string downloadsDir;
+  std::string resDir;
+  bool headless = false;
+  std::vector<std::string> args;  // the game's command line, engine options removed
+  // Tests step the loop without any SDL window; the game always opens one.
+  bool openWindow = true;
+  engine::Window::Options window;
+  // Writes "log.txt" in the user data folder.
+  bool logToFile = true;
+
+  // The usual folders for this user, with the given command line.
+  static AppOptions defaults(const engine::EngineOptions& engine);
+};
+
+class App {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  static App* of(const engine::SceneTree* tree);
+  static App* of(const engine::Node* node);
+
+  const AppOptions& options() const { return m_options; }
+  engine::SceneTree& tree() { return *m_tree; }
+  engine::MainLoop& loop() { return *m_loop; }
+  engine::Window* window() { return m_loop->window(); }
+  // False when a window was asked for and could not be opened.
+  bool ok() const { return m_ok; }
+
+  // Runs frames until a quit (or `frames` frames) and writes `screenshot` when given.
+  int run(int frames = -1, const std::string& screenshot = "");
+
+  // --- singletons, in boot order (each engineer adds a member, an accessor and one
+  // construction line in App.cpp at its slot; tear-down is the reverse) ---
+  // Settings:        Settings& settings();
+  // PackageManager:  PackageManager& packageManager();
+  // Steam service:   SteamService& steam();
+  // Collections:     Collections& collections();
+  // Persist:         Persist& persist();
+  Globals& globals() { return *m_globals; }
+  Visibility& visibility() { return *m_visibility; }
+  // Factory:         Factory& factory();
+  // AudioClipGroup:  AudioClipGroup& audioClipGroup();
+  Debug& debug() { return *m_debug; }
+  // Multiplayer:     Multiplayer& multiplayer();
+  GameInstance& gameInstance() { return *m_gameInstance; }
+
+ private:
+  void boot();
+  void registerScenes();
+
+  AppOptions m_options;
+  bool m_ok = true;
+  bool m_ownsLogFile = false;
+  // Torn down last, by hand: nodes holding textures go before the renderer.
+  std::unique_ptr<engine::SceneTree> m_tree;
+  std::unique_ptr<engine::MainLoop> m_loop;
+
+  // Singletons in boot order.
+  // std::unique_ptr<Settings> m_settings;
+  // std::unique_ptr<PackageManager> m_packageManager;
+  // std::unique_ptr<SteamService> m_steam;
+  // std::unique_ptr<Collections> m_collections;
+  // std::unique_ptr<Persist> m_persist;
+  std::unique_ptr<Globals> m_globals;
+  std::unique_ptr<Visibility> m_visibility;
+  // std::unique_ptr<Factory> m_factory;
+  // std::unique_ptr<AudioClipGroup> m_audioClipGroup;
+  std::unique_ptr<Debug> m_debug;
+  // std::unique_ptr<Multiplayer> m_multiplayer;
+  std::unique_ptr<GameInstance> m_gameInstance;
+};
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#pragma once
+// What the session core needs of the multiplayer layer. The multiplayer layer sits above
+// the session core, so the session declares this and the multiplayer layer (or an adapter
+// that App wires) implements it. `OfflineNetwork` is the single-player form used until a
+// transport is wired in.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class Record;
+
+enum MULTIPLAYERMODE { SINGLEPLAYER = 0, LOCALHOST = 1, LOCALCLIENT = 2, STEAMHOST = 3, STEAMCLIENT = 4 };
+
+// Steam user id without Steam.
+constexpr int64_t STEAM_ID_OFFLINE = 1234567890;
+
+class SessionNetwork {
+ public:
+  virtual ~SessionNetwork() = default;
+
+  virtual int mode() const = 0;
+  bool isMultiplayerGame() const { return mode() > SINGLEPLAYER; }
+  bool isHost() const { return mode() == LOCALHOST || mode() == STEAMHOST; }
+
+  virtual void hostGame(const std::string& gameName, int mode, const engine::Json& settings) = 0;
+  virtual void joinGame(const std::string& address, int mode) = 0;
+  virtual void reset() = 0;
+  virtual void onGameSceneLoaded() = 0;
+  // Builds a player body under the game root; null when no player scene exists yet.
+  virtual engine::Node* createPlayer(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state) = 0;
+  virtual void sendCreateEntity(int oid, Record& data, engine::Vec2 position, const engine::Json& dataDic) = 0;
+  virtual void sendRemoveEntity(int oid) = 0;
+
+  // Steam side: the local user id (STEAM_ID_OFFLINE without Steam) and achievement tables.
+  virtual int64_t steamId() const { return STEAM_ID_OFFLINE; }
+  virtual void prepareAchievements() {}
+};
+
+// No transport: any mode is only remembered, nothing is sent, no player scene exists.
+class OfflineNetwork : public SessionNetwork {
+ public:
+  int mode() const override { return m_mode; }
+  void hostGame(const std::string&, int mode, const engine::Json&) override {
+    m_mode = mode;
+    m_connected = true;
+  }
+  void joinGame(const std::string&, int mode) override {
+    m_mode = mode;
+    m_connected = false;
+  }
+  void reset() override {
+    m_mode = SINGLEPLAYER;
+    m_connected = false;
+  }
+  void onGameSceneLoaded() override {}
+  engine::Node* createPlayer(bool, std::optional<int64_t>, const engine::Json*) override { return nullptr; }
+  void sendCreateEntity(int, Record&, engine::Vec2, const engine::Json&) override {}
+  void sendRemoveEntity(int) override {}
+  bool connected() const { return m_connected; }
+
+ private:
+  int m_mode = SINGLEPLAYER;
+  bool m_connected = false;
+};
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#include "game/session/SessionScenes.h"
+
+#include "game/session/AutoLauncher.h"
+#include "game/session/GameCamera.h"
+#include "game/session/GameInstance.h"
+#include "game/session/GameRoot.h"
+#include "game/session/Globals.h"
+#include "game/session/MenuScene.h"
+#include "game/session/ShowFloor.h"
+#include "game/session/Visibility.h"
+
+namespace game {
+
+void registerSessionScenes(engine::SceneTree& tree, Globals& globals, GameInstance& gi, Visibility& visibility) {
+  SessionScenes& parts = gi.sceneParts;
+  tree.registerScene("boot", [&globals, &gi] { return std::make_unique<AutoLauncher>(globals, gi); });
+  tree.registerScene("menu", [&globals, &gi] { return std::make_unique<MenuScene>(globals, gi); });
+  tree.registerScene("demo", [&globals, &gi, &parts] { return std::make_unique<ShowFloor>(globals, gi, parts.videoDir); });
+  tree.registerScene("game", [&globals, &gi, &visibility, &parts] {
+    auto root = std::make_unique<GameRoot>(globals, gi);
+    for (auto& part : parts.gameSceneParts)
+      if (part) part(*root);
+    if (!root->findChild("Tilemaps")) root->makeChild<engine::Node2D>("Tilemaps");
+    if (!root->findChild("AudioController")) root->makeChild<engine::Node>("AudioController");
+    if (!root->findChild("GameCamera")) root->makeChild<GameCamera>(globals, visibility);
+    return root;
+  });
+}
+
+}  // namespace game

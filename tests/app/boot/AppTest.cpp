@@ -1,0 +1,91 @@
+#include "game/session/App.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "engine/core/CanvasItem.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "game/session/Debug.h"
+
+using namespace game;
+
+namespace {
+struct TempFolders {
+  std::string root;
+  TempFolders() {
+    std::string t = (std::filesystem::temp_directory_path() / "korvan-app-XXXXXX").string();
+    root = mkdtemp(t.data()) ? t : std::string();
+  }
+  ~TempFolders() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  AppOptions options() const {
+    AppOptions o;
+    o.userDataDir = root + "/user";
+    o.downloadsDir = root + "/downloads";
+    o.resDir = engine::files::resDir();
+    o.headless = true;
+    o.openWindow = false;
+    return o;
+  }
+};
+}  // namespace
+
+TEST(AppBoot, StartsInTheBootSceneAndIsReachableFromANode) {
+  TempFolders f;
+  App app(f.options());
+  ASSERT_TRUE(app.ok());
+  EXPECT_EQ(app.tree().currentSceneName(), "boot");
+  ASSERT_NE(app.tree().currentScene(), nullptr);
+  EXPECT_EQ(App::of(app.tree().currentScene()), &app);
+  engine::Node loose("loose");
+  EXPECT_EQ(App::of(&loose), nullptr);
+}
+
+TEST(AppBoot, SceneChangeKeepsTheSingletonsAndTheirNodes) {
+  TempFolders f;
+  App app(f.options());
+  Debug* debug = &app.debug();
+  engine::Ref<engine::Node> layer(app.tree().root()->getNode("DebugLayer"));
+  ASSERT_TRUE(layer.valid());
+  app.tree().registerScene("other", [] { return std::make_unique<engine::Node>("Other"); });
+  engine::Ref<engine::Node> boot(app.tree().currentScene());
+  ASSERT_TRUE(app.tree().changeScene("other"));
+  app.loop().step(1.0 / 60);
+  EXPECT_FALSE(boot.valid());
+  EXPECT_EQ(app.tree().currentScene()->name(), "Other");
+  EXPECT_EQ(&app.debug(), debug);
+  EXPECT_TRUE(layer.valid());
+}
+
+TEST(AppBoot, WritesTheLogFileInTheUserDataFolder) {
+  TempFolders f;
+  {
+    App app(f.options());
+    app.debug().print("hello from the test");
+    app.debug().printmp("MP Send game state to: 2");
+  }
+  auto text = engine::files::readText(f.root + "/user/log.txt");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_NE(text->find("hello from the test"), std::string::npos);
+  EXPECT_NE(text->find("MP Send game state to: 2"), std::string::npos);
+}
+
+TEST(Debug, DrawTextShowsForItsTimeAlsoWhilePaused) {
+  TempFolders f;
+  App app(f.options());
+  Debug& d = app.debug();
+  d.DrawText("12 : -3", 0.05);
+  d.DrawText("long", 1.0);
+  d.DrawText("12 : -3", 0.05);  // renewed, not doubled
+  EXPECT_EQ(d.shownTexts(), (std::vector<std::string>{"12 : -3", "long"}));
+  app.tree().setPaused(true);
+  for (int i = 0; i < 4; ++i) app.loop().step(1.0 / 60);
+  EXPECT_EQ(d.shownTexts(), (std::vector<std::string>{"long"}));
+  d.reset();
+  EXPECT_TRUE(d.shownTexts().empty());
+}

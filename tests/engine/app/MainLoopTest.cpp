@@ -1,0 +1,194 @@
+#include "engine/app/MainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/CanvasItem.h"
+#include "engine/core/SceneTree.h"
+#include "engine/render/Canvas.h"
+
+using namespace engine;
+
+namespace {
+struct PhysicsCounter : Node {
+  int steps = 0;
+  double lastDelta = 0;
+  using Node::Node;
+  void physicsProcess(double d) override {
+    ++steps;
+    lastDelta = d;
+  }
+};
+
+struct KeyLog : Node {
+  std::vector<InputEvent> got;
+  using Node::Node;
+  void input(const InputEvent& e) override { got.push_back(e); }
+};
+
+struct RedSquare : Node2D {
+  using Node2D::Node2D;
+  void draw(Canvas& c) override { c.fillRect(Rect2{{0, 0}, {10, 10}}, Color{1, 0, 0, 1}); }
+};
+
+Uint32 pixelAt(SDL_Surface* s, int x, int y) {
+  return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+}  // namespace
+
+TEST(MainLoopPhysics, StepsSixtyTimesASecondForUnevenFrameTimes) {
+  struct Case {
+    const char* what;
+    std::vector<double> frames;
+    int repeat;
+    int expectSteps;
+  } cases[] = {
+      {"steady 60", {1.0 / 60}, 60, 60},
+      {"steady 144", {1.0 / 144}, 144, 60},
+      {"steady 30", {1.0 / 30}, 30, 60},
+      {"uneven", {0.001, 0.05, 0.0, 0.033, 0.016}, 10, 60},  // 1.0 s in total
+      {"one long stall is capped", {1.0}, 1, MainLoop::kMaxPhysicsSteps},
+      {"zero and bad times", {0.0, -1.0, NAN}, 5, 0},
+  };
+  for (auto& c : cases) {
+    SceneTree tree;
+    MainLoop loop(tree);
+    auto* n = tree.root()->makeChild<PhysicsCounter>("n");
+    for (int r = 0; r < c.repeat; ++r)
+      for (double f : c.frames) loop.step(f);
+    EXPECT_EQ(n->steps, c.expectSteps) << c.what;
+    if (n->steps) EXPECT_DOUBLE_EQ(n->lastDelta, MainLoop::kPhysicsStep) << c.what;
+    EXPECT_EQ(tree.processFrames(), uint64_t(c.repeat * c.frames.size())) << c.what;
+    EXPECT_GE(loop.physicsFraction(), 0.0) << c.what;
+    EXPECT_LT(loop.physicsFraction(), 1.0) << c.what;
+  }
+}
+
+TEST(MainLoopQuit, CloseRequestQuitsUnlessSomeoneListens) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  {
+    SceneTree tree;
+    MainLoop loop(tree);
+    loop.injectEvent(quit);
+    loop.step(0.016);
+    EXPECT_TRUE(tree.quitRequested());
+    EXPECT_EQ(loop.run(), 0);  // returns at once
+  }
+  {
+    SceneTree tree;
+    MainLoop loop(tree);
+    int asked = 0;
+    tree.onQuitRequest.connect([&] { ++asked; });
+    loop.injectEvent(quit);
+    loop.step(0.016);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(tree.quitRequested());
+    tree.quit(3);
+    EXPECT_EQ(loop.run(5), 3);
+  }
+}
+
+TEST(MainLoopInput, EventsReachTheTreeAndListenersBeforeProcess) {
+  SceneTree tree;
+  MainLoop loop(tree);
+  auto* sink = tree.root()->makeChild<KeyLog>("sink");
+  int heard = 0;
+  loop.onInputEvent.connect([&](const InputEvent& e) {
+    if (e.type == InputEventType::Key) ++heard;
+  });
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.state = SDL_PRESSED;
+  key.key.keysym.sym = SDLK_SPACE;
+  key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+  loop.injectEvent(key);
+  loop.step(0.016);
+  EXPECT_EQ(heard, 1);
+  ASSERT_EQ(sink->got.size(), 1u);
+  EXPECT_TRUE(sink->got[0].pressed);
+  EXPECT_EQ(sink->got[0].keycode, int(SDLK_SPACE));
+}
+
+TEST(EngineOptions, AreTakenOutOfTheGameCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool headless;
+    int frames;
+    std::string shot;
+    std::vector<std::string> rest;
+  } cases[] = {
+      {{"--headless", "--frames", "60", "--screenshot", "a.png", "listen"}, true, 60, "a.png", {"listen"}},
+      {{"join", "--frames=5"}, false, 5, "", {"join"}},
+      {{"--frames", "x", "--position", "10,20"}, false, -1, "", {"--position", "10,20"}},
+      {{"--frames"}, false, -1, "", {}},
+      {{"--frames", "-4"}, false, -1, "", {}},
+  };
+  for (auto& c : cases) {
+    EngineOptions o = parseEngineOptions(c.args);
+    EXPECT_EQ(o.headless, c.headless);
+    EXPECT_EQ(o.frames, c.frames);
+    EXPECT_EQ(o.screenshot, c.shot);
+    EXPECT_EQ(o.gameArgs, c.rest);
+  }
+}
+
+TEST(WindowHeadless, LetterboxesTheBasePictureAndMapsMouseCoordinates) {
+  SceneTree tree;
+  MainLoop loop(tree);
+  Window::Options o;
+  o.headless = true;
+  o.baseWidth = 320;
+  o.baseHeight = 180;
+  o.width = 640;
+  o.height = 480;
+  ASSERT_TRUE(loop.openWindow(o));
+  Window* w = loop.window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowSize(), (Vec2i{640, 480}));
+  EXPECT_EQ(w->screenSize(), (Vec2i{1920, 1080}));
+  Rect2 r = w->pictureRect();
+  EXPECT_FLOAT_EQ(r.position.y, 60);
+  EXPECT_FLOAT_EQ(r.size.x, 640);
+  EXPECT_FLOAT_EQ(r.size.y, 360);
+  Vec2 centre = w->windowToBase({320, 240});
+  EXPECT_FLOAT_EQ(centre.x, 160);
+  EXPECT_FLOAT_EQ(centre.y, 90);
+  Vec2 corner = w->windowToBase({0, 60});
+  EXPECT_FLOAT_EQ(corner.x, 0);
+  EXPECT_FLOAT_EQ(corner.y, 0);
+
+  w->setAspectExpand(true);
+  EXPECT_EQ(w->viewSize(), (Vec2i{320, 240}));  // more world shows on the taller side
+  w->setAspectExpand(false);
+  w->setBaseSize(0, 10);  // refused
+  EXPECT_EQ(w->baseSize(), (Vec2i{320, 180}));
+}
+
+TEST(WindowHeadless, DrawsTheTreeIntoTheBasePicture) {
+  SceneTree tree;
+  MainLoop loop(tree);
+  Window::Options o;
+  o.headless = true;
+  o.baseWidth = 64;
+  o.baseHeight = 32;
+  ASSERT_TRUE(loop.openWindow(o));
+  loop.window()->setClearColor(Color{0, 0, 1, 1});
+  auto* sq = tree.root()->makeChild<RedSquare>("sq");
+  sq->setPosition({20, 10});
+  loop.step(0.016);
+  SDL_Surface* s = loop.window()->readPicture();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 64);
+  EXPECT_EQ(s->h, 32);
+  Uint8 r, g, b;
+  SDL_GetRGB(pixelAt(s, 25, 15), s->format, &r, &g, &b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(b, 0);
+  SDL_GetRGB(pixelAt(s, 5, 5), s->format, &r, &g, &b);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(b, 255);
+  SDL_FreeSurface(s);
+  EXPECT_EQ(tree.viewportSize().x, 64);
+}

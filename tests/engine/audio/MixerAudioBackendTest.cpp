@@ -1,0 +1,92 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/core/Log.h"
+
+namespace {
+// One second of 16-bit mono silence at 22050 Hz.
+void writeWav(const std::string& path) {
+  const uint32_t rate = 22050, samples = rate;
+  std::vector<char> data(samples * 2, 0);
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  f.write("RIFF", 4);
+  u32(36 + uint32_t(data.size()));
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(uint32_t(data.size()));
+  f.write(data.data(), std::streamsize(data.size()));
+}
+
+struct MixerFixture : ::testing::Test {
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    dir = std::filesystem::temp_directory_path() / ("korvan-mixer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    wav = (dir / "tone.wav").string();
+    writeWav(wav);
+  }
+  void TearDown() override {
+    backend.close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::filesystem::remove_all(dir);
+  }
+  engine::MixerAudioBackend backend;
+  std::filesystem::path dir;
+  std::string wav;
+};
+}  // namespace
+
+TEST_F(MixerFixture, PlaysLoopsAndStopsOnTheDummyDevice) {
+  if (!backend.open(8)) GTEST_SKIP() << "no dummy audio device";
+  engine::VoiceParams p;
+  p.file = wav;
+  p.loop = true;
+  engine::VoiceId id = backend.play(p);
+  ASSERT_NE(id, 0u);
+  EXPECT_TRUE(backend.isPlaying(id));
+  EXPECT_NEAR(backend.length(wav), 1.0, 0.05);
+  backend.setPaused(id, true);
+  backend.setGain(id, 0.5f);
+  backend.stop(id);
+  EXPECT_FALSE(backend.isPlaying(id));
+}
+
+TEST_F(MixerFixture, MissingOrBrokenFilePlaysNothingWithALogLine) {
+  if (!backend.open(8)) GTEST_SKIP() << "no dummy audio device";
+  std::ofstream((dir / "bad.wav").string()) << "not a sound";
+  engine::LogCapture log;
+  for (std::string f : {(dir / "missing.wav").string(), (dir / "bad.wav").string(), std::string()}) {
+    engine::VoiceParams p;
+    p.file = f;
+    EXPECT_EQ(backend.play(p), 0u) << f;
+  }
+  EXPECT_TRUE(log.contains("bad.wav"));
+  EXPECT_FALSE(backend.isPlaying(0));
+}
+
+TEST(MixerAudioBackend, DoesNothingWhenNeverOpened) {
+  engine::MixerAudioBackend b;
+  engine::VoiceParams p;
+  p.file = "/nowhere.wav";
+  EXPECT_EQ(b.play(p), 0u);
+  b.stop(1);
+  b.stopAll();
+  EXPECT_EQ(b.length("/nowhere.wav"), 0);
+}

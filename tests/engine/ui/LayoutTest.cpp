@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "engine/ui/BoxContainer.h"
+#include "engine/ui/GridContainer.h"
+#include "engine/ui/MarginContainer.h"
+#include "engine/ui/PanelContainer.h"
+#include "engine/ui/SplitContainer.h"
+
+using namespace engine;
+using namespace uitest;
+
+namespace {
+Control* block(Node* parent, const std::string& name, Vec2 min, int flagsH = SizeFill, int flagsV = SizeFill) {
+  auto* c = parent->makeChild<Control>(name);
+  c->setCustomMinimumSize(min);
+  c->setSizeFlagsH(flagsH);
+  c->setSizeFlagsV(flagsV);
+  return c;
+}
+}  // namespace
+
+TEST(ContainerLayout, FixtureTreeGetsExpectedRects) {
+  UiFixture f;
+  // Margin(5) > VBox(sep 4) { Top 0x10; HBox(sep 2) { L 20x20 ; Mid expand ; R 10x8 shrink-centre } ; Hidden ; Bottom expand }
+  auto* margin = f.layer->makeChild<MarginContainer>("Margin", 5);
+  margin->setAnchorsPreset(AnchorPreset::FullRect);
+  auto* vbox = margin->makeChild<VBox>("V");
+  vbox->setSeparation(4);
+  Control* top = block(vbox, "Top", {0, 10});
+  auto* hbox = vbox->makeChild<HBox>("H");
+  hbox->setSeparation(2);
+  Control* l = block(hbox, "L", {20, 20});
+  Control* mid = block(hbox, "Mid", {0, 0}, SizeExpandFill);
+  Control* r = block(hbox, "R", {10, 8}, SizeFill, SizeShrinkCenter);
+  Control* hidden = block(vbox, "Hidden", {50, 50});
+  hidden->hide();
+  Control* bottom = block(vbox, "Bottom", {0, 0}, SizeFill, SizeExpandFill);
+  f.frame();
+
+  struct Row {
+    Control* c;
+    Rect2 expect;
+  } rows[] = {
+      {margin, {0, 0, 320, 180}},
+      {vbox, {5, 5, 310, 170}},
+      {top, {0, 0, 310, 10}},
+      {hbox, {0, 14, 310, 20}},
+      {l, {0, 0, 20, 20}},
+      {mid, {22, 0, 276, 20}},
+      {r, {300, 6, 10, 8}},
+      // hidden children take no space: Bottom follows H directly
+      {bottom, {0, 38, 310, 132}},
+  };
+  for (auto& row : rows) EXPECT_EQ(row.c->rect(), row.expect) << row.c->name();
+}
+
+TEST(ContainerLayout, MinimumSizeSumsVisibleChildren) {
+  UiFixture f;
+  auto* v = f.layer->makeChild<VBox>("V");
+  v->setSeparation(3);
+  block(v, "A", {10, 10});
+  Control* b = block(v, "B", {30, 5});
+  block(v, "C", {20, 7});
+  EXPECT_EQ(v->minimumSize(), Vec2(30, 28));
+  b->hide();
+  EXPECT_EQ(v->minimumSize(), Vec2(20, 20));
+}
+
+TEST(ContainerLayout, ExpandSharesByStretchRatio) {
+  UiFixture f;
+  auto* h = f.layer->makeChild<HBox>("H");
+  h->setSeparation(0);
+  h->setSize({90, 10});
+  Control* a = block(h, "A", {0, 0}, SizeExpandFill);
+  Control* b = block(h, "B", {0, 0}, SizeExpandFill);
+  b->setStretchRatio(2);
+  f.frame();
+  EXPECT_EQ(a->size().x, 30);
+  EXPECT_EQ(b->size().x, 60);
+  EXPECT_EQ(b->position().x, 30);
+}
+
+TEST(ContainerLayout, GridColumnsTakeTheWidestCell) {
+  UiFixture f;
+  auto* g = f.layer->makeChild<GridContainer>("G", 2);
+  g->setSeparation(1, 2);
+  Control* a = block(g, "A", {10, 5});
+  Control* b = block(g, "B", {4, 9});
+  Control* c = block(g, "C", {12, 3});
+  f.frame();
+  EXPECT_EQ(g->size(), Vec2(12 + 1 + 4, 9 + 2 + 3));
+  EXPECT_EQ(a->rect(), Rect2(0, 0, 12, 9));
+  EXPECT_EQ(b->rect(), Rect2(13, 0, 4, 9));
+  EXPECT_EQ(c->rect(), Rect2(0, 11, 12, 3));
+}
+
+TEST(ContainerLayout, AnchorsFollowTheViewport) {
+  UiFixture f;
+  auto* c = f.layer->makeChild<Control>("C");
+  c->setSize({40, 20});
+  c->setAnchorsPreset(AnchorPreset::BottomRight, 4);
+  f.frame();
+  EXPECT_EQ(c->rect(), Rect2(320 - 44, 180 - 24, 40, 20));
+  f.tree.setViewportSize({640, 360});
+  f.frame();
+  EXPECT_EQ(c->rect(), Rect2(640 - 44, 360 - 24, 40, 20));
+}
+
+TEST(ContainerLayout, SplitKeepsBothMinimums) {
+  UiFixture f;
+  auto* s = f.layer->makeChild<SplitContainer>("S");
+  s->setSize({100, 20});
+  Control* a = block(s, "A", {30, 0});
+  Control* b = block(s, "B", {40, 0});
+  s->setSplitOffset(80);
+  f.frame();
+  EXPECT_EQ(a->size().x, 100 - 6 - 40);
+  EXPECT_EQ(b->position().x, 100 - 40);
+  s->setSplitOffset(0);
+  f.frame();
+  EXPECT_EQ(a->size().x, 30);
+}

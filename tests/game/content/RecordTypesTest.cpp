@@ -1,0 +1,149 @@
+#include "ContentFixture.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
+#include "game/content/BlockData.h"
+#include "game/content/RecordFactories.h"
+#include "game/content/SoundData.h"
+#include "game/session/AudioClipGroup.h"
+
+using namespace contenttest;
+using engine::Json;
+
+namespace {
+// A value unlike the default for each stored kind, so a dropped field shows.
+Json sampleFor(const Json& d, int salt) {
+  std::string kind = d.value("kind", "");
+  if (kind == "bool") return true;
+  if (kind == "int") return 7 + salt;
+  if (kind == "real") return 2.5 + salt;
+  if (kind == "text") return "t" + std::to_string(salt);
+  if (kind == "vector2") return Json::array({3 + salt, -4});
+  if (kind == "rect2") return Json::array({1, 2, 3 + salt, 4});
+  if (kind == "color") return Json::array({0.25, 0.5, 0.75, 1.0});
+  if (kind == "json") return Json{{"k", salt}};
+  if (kind == "record") {
+    Json o = Json::object();
+    int i = 0;
+    for (auto& f : d["fields"]) o[f.value("name", "")] = sampleFor(f, ++i);
+    return o;
+  }
+  if (kind == "array") return Json::array({sampleFor(d["element"], salt), sampleFor(d["element"], salt + 1)});
+  if (kind == "dictionary") {
+    std::string key = d.value("keyKind", "") == "vector2" ? "-2,5" : "k";
+    return Json{{key, sampleFor(d["element"], salt)}};
+  }
+  return nullptr;
+}
+}  // namespace
+
+TEST(RecordTypes, EveryRegisteredClassKeepsEveryStoredFieldThroughSaveAndLoad) {
+  auto names = game::recordClassNames();
+  for (const char* required : {"PackageData", "SoundData", "BlockData", "SheetData", "ImageData", "AchievementData",
+                               "BeamData", "ConstructData", "DisplayData", "EnemyData", "EquipmentData",
+                               "ExplosionData", "FactionData", "MachineData", "ModuleData", "ProjectileData",
+                               "stateData", "TaskData", "TradeData", "VehicleData"})
+    EXPECT_NE(std::find(names.begin(), names.end(), required), names.end()) << required;
+  for (const auto& cls : names) {
+    auto a = game::findRecordFactory(cls)();
+    Json stored = Json::object();
+    int salt = 0;
+    for (auto& f : a->describeFields()) stored[f.value("name", "")] = sampleFor(f, ++salt);
+    std::vector<std::string> problems;
+    a->readFields(stored, &problems);
+    EXPECT_TRUE(problems.empty()) << cls;
+    Json written = a->writeFields();
+    auto b = game::findRecordFactory(cls)();
+    b->readFields(written, &problems);
+    EXPECT_TRUE(problems.empty()) << cls;
+    EXPECT_EQ(b->writeFields(), written) << cls;
+    EXPECT_EQ(b->system, a->system) << cls;
+  }
+  EXPECT_EQ(game::findRecordFactory("NoSuchData"), nullptr);
+  EXPECT_EQ(game::findRecordFactory(""), nullptr);
+}
+
+TEST(RecordTypes, PackageRecordStoresOnlyExportedFields) {
+  auto p = game::findRecordFactory("PackageData")();
+  auto* pkg = dynamic_cast<game::PackageData*>(p.get());
+  ASSERT_NE(pkg, nullptr);
+  EXPECT_EQ(pkg->system, "Package");
+  EXPECT_EQ(pkg->package_identifier, "new");
+  EXPECT_EQ(pkg->steam_workshop_id, -1);
+  pkg->package_enabled = true;
+  pkg->steam_workshop_download_path = "/x";
+  Json j = pkg->writeFields();
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"title", "description", "steam_visibility", "steam_workshop_id",
+                                            "package_identifier", "category"}));
+  for (const char* hidden : {"title", "description", "steam_workshop_id", "steam_visibility"})
+    EXPECT_EQ(pkg->fieldEditor(hidden)["hidden"], true) << hidden;
+}
+
+TEST(RecordTypes, GenericSetterChangesKnownFieldsOnly) {
+  game::SoundData s;
+  EXPECT_TRUE(s.changeData("volume", -6));
+  EXPECT_EQ(s.volume, -6);
+  EXPECT_FALSE(s.changeData("volume", "loud"));
+  EXPECT_EQ(s.volume, -6);
+  EXPECT_FALSE(s.changeData("nosuchfield", 1));
+  EXPECT_TRUE(s.changeData("overrides_package", "base"));
+  EXPECT_EQ(s.overrides_package, "base");
+}
+
+namespace {
+struct LinkingData : game::RecordT<LinkingData> {
+  static constexpr std::string_view kSystem = "Linking";
+  std::string block;
+  std::vector<std::string> sounds;
+  const game::BlockData* block_data = nullptr;
+  std::vector<const game::SoundData*> sounds_datas;
+  template <class V>
+  void fields(V& v) {
+    v.field("block", block, game::Hint::link("Block"));
+    v.field("sounds", sounds, game::Hint::link("Sound"));
+  }
+  void connectData(game::Collections& c) override {
+    block_data = c.link<game::BlockData>(block);
+    sounds_datas.clear();
+    for (auto& s : sounds) sounds_datas.push_back(c.link<game::SoundData>(s));
+  }
+};
+}  // namespace
+
+TEST_F(ContentTest, LinksResolveToRecordsOrNothingKeepingListOrder) {
+  auto& c = loaded();
+  LinkingData d;
+  d.block = "alpha:rock";
+  d.sounds = {"click", "", "missing", "alpha:loud"};
+  d.connectData(c);
+  EXPECT_EQ(d.block_data, c.findData("Block", "alpha:rock"));
+  ASSERT_EQ(d.sounds_datas.size(), 4u);
+  EXPECT_EQ(d.sounds_datas[0], c.findData("Sound", "click"));
+  EXPECT_EQ(d.sounds_datas[1], nullptr);
+  EXPECT_EQ(d.sounds_datas[2], nullptr);
+  EXPECT_EQ(d.sounds_datas[3], c.findData("Sound", "alpha:loud"));
+  for (const char* empty : {"", "nope"}) {
+    d.block = empty;
+    d.connectData(c);
+    EXPECT_EQ(d.block_data, nullptr);
+  }
+}
+
+TEST_F(ContentTest, PlaySoundPlaysRecordFromItsPackageFolder) {
+  engine::SilentAudioBackend backend;
+  game::AudioClipGroup audio(backend);
+  packages = std::make_unique<game::PackageManager>(paths);
+  collections = std::make_unique<game::Collections>(*packages, nullptr, &audio);
+  auto& c = loaded();
+  c.playSound("click", game::Vec2(10, 0), -3, 0.5f);
+  c.playSound("missing");
+  engine::LogCapture log;
+  c.playSound("escape");  // its file names a place outside the package
+  ASSERT_EQ(backend.played().size(), 1u);
+  const auto& p = backend.played()[0].params;
+  EXPECT_EQ(p.file, root + "/res/packages/base/sounds/click.wav");
+  EXPECT_EQ(p.bus, "Sounds");
+  EXPECT_NEAR(p.gain, std::pow(10.0f, -6.0f / 20), 1e-4);
+  EXPECT_FLOAT_EQ(p.speed, 1.5f);
+}

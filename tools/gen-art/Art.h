@@ -1,0 +1,27 @@
+#pragma once
+// Entry points of the art generator and the cell notes it writes into res/ART.md.
+#include <string>
+#include <vector>
+
+#include "Pixmap.h"
+
+namespace art {
+
+// Collects the generated cell tables; main writes them into res/ART.md.
+struct Doc {
+  std::vector<std::string> sections;
+  void add(std::string s) { sections.push_back(std::move(s)); }
+};
+
+// Hue-shifted seven-step ramp around a mid colour: shadows lean blue, highlights lean yellow.
+std::vector<RGBA> makeRamp(RGBA mid, float spread = 1.0f);
+
+// Each writer puts its files below `res` and returns false when a file could not be written.
+bool writeTileset(const std::string& res, Doc& doc);
+bool writeIconSheets(const std::string& res, Doc& doc);
+bool writePromptSheet(const std::string& res, Doc& doc);
+bool writeSkySheets(const std::string& res, Doc& doc);
+bool writeHudImages(const std::string& res, Doc& doc);
+bool writeFontSheet(const std::string& res, Doc& doc);
+
+}  // namespace art

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Synth.h"
+
+namespace snd {
+
+struct Sound {
+  std::string name;  // file name without ".wav"
+  Buffer samples;
+};
+
+std::vector<Sound> makeEffects();
+// Music: the menu track, five game tracks and the cave ambience, each a seamless loop of a
+// little over a minute.
+std::vector<Sound> makeMusic();
+
+}  // namespace snd

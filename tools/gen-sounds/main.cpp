@@ -1,0 +1,28 @@
+// gen-sounds RES_DIR: synthesizes every built-in sound effect into RES_DIR/sounds and the
+// music and cave ambience into RES_DIR/music, as 22050 Hz 16-bit mono WAV files.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Sounds.h"
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || std::string(argv[1]) == "--help") {
+    std::fprintf(stderr, "usage: gen-sounds RES_DIR   (writes RES_DIR/sounds and RES_DIR/music)\n");
+    return argc == 2 ? 0 : 1;
+  }
+  std::string res = argv[1];
+  std::error_code ec;
+  for (const char* sub : {"sounds", "music"}) {
+    std::filesystem::create_directories(res + "/" + sub, ec);
+    if (ec) {
+      engine::Log::error("gen-sounds: cannot create " + res + "/" + sub + ": " + ec.message());
+      return 1;
+    }
+  }
+  bool ok = true;
+  for (const auto& s : snd::makeEffects()) ok &= snd::writeWav(res + "/sounds/" + s.name + ".wav", s.samples);
+  for (const auto& s : snd::makeMusic()) ok &= snd::writeWav(res + "/music/" + s.name + ".wav", s.samples);
+  return ok ? 0 : 1;
+}
