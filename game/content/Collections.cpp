@@ -91,6 +91,7 @@ void Collections::loadCollections(bool includeDefaultData, const std::vector<std
     Log::info("Loading all collections");
     // Records die with their systems; the named collections must not point into them.
     m_systems.clear();
+    m_retired.clear();
     pointNamedCollections();
     m_packages.installedWorkshopPackages.clear();
     m_packages.installedWorkshopPackagePaths.clear();
@@ -278,6 +279,15 @@ void Collections::onLoadedHandler() {
     --pendingCollectionReloads;
     loadCollections(false);
   }
+}
+
+bool Collections::retireRecord(std::string_view sysname, std::string_view pan) {
+  SystemData* sys = getSystem(sysname);
+  if (!sys) return false;
+  std::unique_ptr<Record> r = sys->collection.take(pan);
+  if (!r) return false;
+  m_retired.push_back(std::move(r));
+  return true;
 }
 
 Record* Collections::findData(std::string_view sysname, std::string_view dataName) const {

@@ -81,6 +81,9 @@ class Collections : public engine::Object {
   }
   // Empty for an unknown system.
   const OrderedRecords& collection(std::string_view sysname) const;
+  // Takes a record out of its system (scenario rules). It stays alive until the next full
+  // load, since other records may still link to it.
+  bool retireRecord(std::string_view sysname, std::string_view pan);
   SystemData* getSystem(std::string_view sysname) const;
   // Every system of the record-type list, in its order.
   const std::vector<std::unique_ptr<SystemData>>& systems() const { return m_systems; }
@@ -141,6 +144,7 @@ class Collections : public engine::Object {
   SteamService* m_steam;
   AudioClipGroup* m_audio;
   std::vector<std::unique_ptr<SystemData>> m_systems;
+  std::vector<std::unique_ptr<Record>> m_retired;
   OrderedRecords m_none;
   bool m_firstLoadDone = false;
   bool m_started = false;

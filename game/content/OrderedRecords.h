@@ -59,15 +59,20 @@ class OrderedRecords {
   }
   bool contains(std::string_view key) const { return m_index.count(std::string(key)) > 0; }
 
-  bool erase(std::string_view key) {
+  bool erase(std::string_view key) { return take(key) != nullptr; }
+
+  // Removes the entry and hands its record over, so a caller can keep it alive while other
+  // records still link to it.
+  std::unique_ptr<Record> take(std::string_view key) {
     auto it = m_index.find(std::string(key));
-    if (it == m_index.end()) return false;
+    if (it == m_index.end()) return nullptr;
     size_t pos = it->second;
+    std::unique_ptr<Record> out = std::move(m_entries[pos].record);
     m_entries.erase(m_entries.begin() + long(pos));
     m_index.erase(it);
     for (auto& [k, i] : m_index)
       if (i > pos) --i;
-    return true;
+    return out;
   }
 
   void clear() {

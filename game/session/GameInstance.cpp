@@ -368,41 +368,34 @@ void GameInstance::showInputDialog(const std::string& text, engine::Node* node, 
   }
 }
 
-void GameInstance::showConfirmDialog(const std::string& text, engine::Node* node, std::function<void()> yes,
-                                     std::function<void()> no, bool yesFocus) {
-  if (isDialogOpen()) return;
+DialogView* GameInstance::openDialogView(const std::string& text) {
+  if (isDialogOpen()) return nullptr;
   if (!dialogFactory || !m_tree.currentScene()) {
     engine::Log::warn("No dialog layer for '" + text + "'");
-    return;
+    return nullptr;
   }
   std::unique_ptr<engine::Node> made = dialogFactory();
   auto* view = dynamic_cast<DialogView*>(made.get());
   if (!view) {
     engine::Log::warn("The dialog factory made no dialog layer");
-    return;
+    return nullptr;
   }
-  engine::Node* layer = m_tree.currentScene()->addChild(std::move(made));
-  dialog = layer;
+  dialog = m_tree.currentScene()->addChild(std::move(made));
   m_dialogFromService = false;
+  return view;
+}
+
+void GameInstance::showConfirmDialog(const std::string& text, engine::Node* node, std::function<void()> yes,
+                                     std::function<void()> no, bool yesFocus) {
+  DialogView* view = openDialogView(text);
+  if (!view) return;
   view->initConfirm(text, engine::Ref<engine::Node>(node), std::move(yes), std::move(no), yesFocus);
 }
 
 void GameInstance::showInputDialog(const std::string& text, engine::Node* node,
                                    std::function<void(const std::string&)> submit, std::function<void()> cancel) {
-  if (isDialogOpen()) return;
-  if (!dialogFactory || !m_tree.currentScene()) {
-    engine::Log::warn("No dialog layer for '" + text + "'");
-    return;
-  }
-  std::unique_ptr<engine::Node> made = dialogFactory();
-  auto* view = dynamic_cast<DialogView*>(made.get());
-  if (!view) {
-    engine::Log::warn("The dialog factory made no dialog layer");
-    return;
-  }
-  engine::Node* layer = m_tree.currentScene()->addChild(std::move(made));
-  dialog = layer;
-  m_dialogFromService = false;
+  DialogView* view = openDialogView(text);
+  if (!view) return;
   view->initTextInput(text, engine::Ref<engine::Node>(node), std::move(submit), std::move(cancel));
 }
 

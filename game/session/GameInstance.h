@@ -133,6 +133,8 @@ class GameInstance {
   engine::Node* driver() const { return m_driver.get(); }
 
  private:
+  // Builds the dialog layer into the current scene; null (with a log line) when none can open.
+  DialogView* openDialogView(const std::string& text);
   struct PendingStart;
   void resumeStart();
   void finishStart(PendingStart& p);

@@ -174,3 +174,20 @@ TEST_F(ContentTest, CollectionsMakesDefaultBlockAndCallsTilesetBuilder) {
   EXPECT_EQ(builds, 2);
   EXPECT_EQ(signals, 1);
 }
+
+TEST_F(ContentTest, CollectionsRetiredRecordLeavesLookupsButOutlivesLinksUntilNextFullLoad) {
+  auto& c = loaded();
+  game::Record* rock = c.findData("Block", "rock");
+  ASSERT_NE(rock, nullptr);
+  size_t before = c.blocks->size();
+  EXPECT_TRUE(c.retireRecord("Block", "rock"));
+  EXPECT_EQ(c.findData("Block", "rock"), nullptr);
+  EXPECT_EQ(c.blocks->size(), before - 1);
+  // Records that linked to it may still read it until the next full load replaces them.
+  EXPECT_EQ(rock->name, "rock");
+  EXPECT_FALSE(c.retireRecord("Block", "rock"));
+  EXPECT_FALSE(c.retireRecord("Nope", "rock"));
+  c.loadCollections();
+  c.flushFrameEnd();
+  EXPECT_NE(c.findData("Block", "rock"), nullptr);
+}
