@@ -12,6 +12,8 @@ int cmdFind(int argc, char** argv);
 int cmdTilesetPng(int argc, char** argv);
 int cmdBlocksPng(int argc, char** argv);
 int cmdUiDemo(int argc, char** argv);
+int cmdChunkHash(int argc, char** argv);
+int cmdWorldPng(int argc, char** argv);
 
 namespace {
 
@@ -29,6 +31,8 @@ const Command kCommands[] = {
     {"tileset-png", "FILE: the padded tile texture map as a picture", cmdTilesetPng},
     {"blocks-png", "FILE: every block's tiles in all eight alignments", cmdBlocksPng},
     {"ui-demo", "FILE: one headless screen of the UI kit as a PNG", cmdUiDemo},
+    {"chunk-hash", "--seed S --scenario NAME --from X,Y --to X,Y --threads N: hash of the chunks", cmdChunkHash},
+    {"world-png", "--seed S --scenario NAME --from X,Y --to X,Y FILE: blocks in biome colours", cmdWorldPng},
 };
 
 void usage(FILE* out) {

@@ -1,0 +1,139 @@
+// Chunk generation figures over a fixed 32 x 32 chunk area of the generation fixture content
+// (the built-in content has no biomes yet). Prints, in one run: the median and 99th
+// percentile of one chunk on one thread, the median of the same chunk's noise fields alone
+// (the floor) and their ratio, and chunks per second on 1, 2, 4 and 8 workers with the
+// scaling against linear. Then runs the Google Benchmark cases.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/ThreadPool.h"
+#include "game/content/ProcGen.h"
+#include "game/world/GenFixture.h"
+#include "game/world/MapGenerator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const game::Vec2i kFrom{-16, -4}, kTo{15, 27};
+
+struct Setup {
+  game::GenFixture fx;
+  game::MapGenerator gen;
+  engine::Json names = engine::Json::object();
+  std::vector<game::Vec2i> chunks;
+  Setup() {
+    fx.load(std::string(KORVAN_SOURCE_DIR) + "/tests/fixtures/worldgen/records.json");
+    gen.content = &fx.content();
+    gen.init(4711);
+    for (int y = kFrom.y; y <= kTo.y; ++y)
+      for (int x = kFrom.x; x <= kTo.x; ++x) chunks.push_back({x, y});
+  }
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+double chunksPerSecond(Setup& s, int workers) {
+  engine::ThreadPool pool(workers);
+  std::atomic<int> done{0};
+  const auto t0 = Clock::now();
+  for (auto c : s.chunks)
+    pool.submit([&s, &done, c] {
+      auto r = s.gen.generate(c, nullptr, s.names, true);
+      benchmark::DoNotOptimize(r);
+      done.fetch_add(1);
+    });
+  pool.waitIdle();
+  return double(done.load()) / std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void printFigures() {
+  Setup& s = setup();
+  std::vector<double> gen, noise, noiseAll;
+  for (int pass = 0; pass < 2; ++pass) {  // the first pass warms caches
+    gen.clear();
+    noise.clear();
+    noiseAll.clear();
+    for (auto c : s.chunks) {
+      auto t0 = Clock::now();
+      auto r = s.gen.generate(c, nullptr, s.names, true);
+      benchmark::DoNotOptimize(r);
+      gen.push_back(micros(Clock::now() - t0));
+      const game::Vec2i coord{c.x * 16, c.y * 16};
+      const game::BiomeData* b = s.gen.getBiome(coord);
+      if (!b) continue;
+      auto t1 = Clock::now();
+      auto n = s.gen.noisesFor(*b);
+      game::MapGenerator::Fields f;
+      s.gen.generateNoises(coord, *b, n, {}, f);
+      benchmark::DoNotOptimize(f);
+      const auto t2 = Clock::now();
+      noise.push_back(micros(t2 - t1));
+      // The pocket lookup of every rock tile of the chunk is noise work of the same chunk too.
+      const int scale = std::max(1, b->voro_scale);
+      for (int j = coord.y; j < coord.y + 16; ++j)
+        for (int i = coord.x; i < coord.x + 16; ++i)
+          if (f.fg(i, j) == s.fx.content().defaultTile)
+            benchmark::DoNotOptimize(game::ProcGen::voronoiNoise(s.gen.SEED, game::Vec2{float(double(i) / scale), float(double(j) / scale)}));
+      noiseAll.push_back(micros(Clock::now() - t1));
+    }
+  }
+  const double med = percentile(gen, 0.5), p99 = percentile(gen, 0.99), nmed = percentile(noise, 0.5);
+  std::printf("worldgen: content = fixture (tests/fixtures/worldgen), area = 32 x 32 chunks\n");
+  std::printf("worldgen: one chunk, one thread: median %.1f us, p99 %.1f us (goal: median <= 1000 us)\n", med, p99);
+  const double amed = percentile(noiseAll, 0.5);
+  std::printf("worldgen: noise fields alone: median %.1f us; generation / noise = %.2f (goal <= 3)\n", nmed, med / nmed);
+  std::printf("worldgen: noise fields + pocket lookups: median %.1f us; generation / that = %.2f\n", amed, med / amed);
+  double one = 0;
+  for (int w : {1, 2, 4, 8}) {
+    double best = 0;
+    for (int rep = 0; rep < 3; ++rep) best = std::max(best, chunksPerSecond(s, w));
+    if (w == 1) one = best;
+    std::printf("worldgen: %d worker(s): %.0f chunks/s, scaling %.2f of linear\n", w, best, best / (one * w));
+  }
+  std::fflush(stdout);
+}
+
+void BM_GenerateChunk(benchmark::State& state) {
+  Setup& s = setup();
+  size_t k = 0;
+  for (auto _ : state) {
+    auto r = s.gen.generate(s.chunks[k++ % s.chunks.size()], nullptr, s.names, true);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_GenerateChunk);
+
+void BM_ChunkToJson(benchmark::State& state) {
+  Setup& s = setup();
+  auto r = s.gen.generate({0, 2}, nullptr, s.names, true);
+  for (auto _ : state) benchmark::DoNotOptimize(r->toJson().dump());
+}
+BENCHMARK(BM_ChunkToJson);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Log::setStderr(false);
+  printFigures();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

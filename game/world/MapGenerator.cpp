@@ -1,0 +1,616 @@
+#include "game/world/MapGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Base64.h"
+#include "engine/core/Log.h"
+#include "game/content/Collections.h"
+#include "game/content/LayoutData.h"
+#include "game/content/ProcGen.h"
+#include "game/content/ScenarioData.h"
+
+namespace game {
+
+using engine::Json;
+
+GenContent GenContent::fromCollections(const Collections& c) {
+  GenContent g;
+  for (auto [key, r] : c.collection(BiomeData::kSystem))
+    if (auto* b = dynamic_cast<const BiomeData*>(r)) g.biomes.push_back(b);
+  g.hasMasterTemplates = !c.collection(MasterTemplateData::kSystem).empty();
+  for (auto& [id, r] : c.blocksbyid)
+    if (auto* b = dynamic_cast<const BlockData*>(r)) g.blocksbyid[id] = b;
+  g.firstSolidTileId = c.firstSolidTileId;
+  g.defaultTile = c.defaultTile;
+  g.backTile1 = c.backTile1;
+  g.backTile2 = c.backTile2;
+  const Collections* cp = &c;
+  g.find = [cp](std::string_view s, std::string_view n) { return cp->findData(s, n); };
+  return g;
+}
+
+namespace {
+
+int rnd(int64_t seed, int64_t x, int64_t y) { return ProcGen::getRandom(seed, x, y); }
+
+// Sign-keeping remainder of trunc(i / 10), as the surface steps need for negative columns.
+int64_t stepOf(double i, int m) { return int64_t(std::trunc(i * 0.1)) % m; }
+
+int32_t packTile(int id, bool fx, bool fy, bool tr) {
+  uint32_t v = uint32_t(id);
+  if (fx) v += 536870912u;
+  if (fy) v += 1073741824u;
+  if (tr) v += 2147483648u;
+  return int32_t(v);
+}
+
+// Whole numbers only: a real or a string in a saved record is bad input.
+bool wholeNumber(const Json& j, int64_t& out) {
+  if (j.is_number_integer()) {
+    out = j.get<int64_t>();
+    return true;
+  }
+  if (j.is_number_unsigned()) {
+    uint64_t u = j.get<uint64_t>();
+    if (u > uint64_t(INT64_MAX)) return false;
+    out = int64_t(u);
+    return true;
+  }
+  return false;
+}
+
+const Json* nameTable(const Json& names, const char* key) {
+  if (!names.is_object()) return nullptr;
+  auto it = names.find(key);
+  return it != names.end() && it->is_array() ? &*it : nullptr;
+}
+
+const std::string* tableName(const Json* table, int64_t index) {
+  if (!table || index < 0 || uint64_t(index) >= table->size()) return nullptr;
+  const Json& e = (*table)[size_t(index)];
+  return e.is_string() ? e.get_ptr<const std::string*>() : nullptr;
+}
+
+std::string where(Vec2i c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+
+}  // namespace
+
+void MapGenerator::init(int64_t sseed) {
+  SEED = sseed;
+  noise.setSeed(noiseSeed());
+  backnoise.setSeed(noiseSeed());
+  rigidnoise.setSeed(noiseSeed());
+}
+
+void MapGenerator::setNoiseData(const BiomeData& biome) {
+  Noises n = noisesFor(biome);
+  noise = n.noise;
+  backnoise = n.backnoise;
+  rigidnoise = n.rigidnoise;
+}
+
+double MapGenerator::getValue(double i, double j, const engine::OpenSimplexNoise& g) {
+  return std::min(g.getNoise2d(i, j), j + double(stepOf(i, 4)));
+}
+
+double MapGenerator::getRigidValue(double i, double j, const engine::OpenSimplexNoise& g) {
+  return std::min(2.0 * std::abs(g.getNoise2d(j, i)), j - double(stepOf(i, 6)));
+}
+
+const BiomeData* MapGenerator::getBiome(Vec2i coord) const {
+  if (singleBiome) return singleBiome;
+  const ScenarioData* sc = content ? content->scenario : nullptr;
+  if (sc) {
+    auto it = sc->biome_map.find(coord.floorDiv(CELL));
+    if (it != sc->biome_map.end()) return it->second;  // null when its name did not resolve
+  }
+  const double d = std::abs(double(coord.y)) + std::sqrt(10.0 * std::abs(double(coord.x)));
+  std::vector<const BiomeData*> cands;
+  if (sc)
+    for (const auto& b : sc->biomes)
+      if (b.biome_data && BiomeData::bandContains(b.start_distance, b.end_distance, d)) cands.push_back(b.biome_data);
+  if (cands.empty() && content)
+    for (const BiomeData* b : content->biomes)
+      if (b->inBand(d)) cands.push_back(b);
+  if (cands.empty()) return nullptr;
+  const Vec2 v = ProcGen::voronoiNoise(SEED, Vec2{float(coord.x * 0.01), float(coord.y * 0.01)});
+  double u = double(v.y) - std::floor(double(v.y));
+  u = 1.0 - (1.0 - u) * (1.0 - u) * (1.0 - u);
+  const size_t n = cands.size();
+  size_t idx = size_t(std::max(0.0, std::floor(u * double(n))));
+  return cands[std::min(idx, n - 1)];
+}
+
+const MasterTemplateData* MapGenerator::getMasterTemplate(Vec2i cell, const BiomeData& biome) const {
+  const Vec2i m = cell.floorDiv(MasterTemplateData::kSize);
+  if (const ScenarioData* sc = content ? content->scenario : nullptr) {
+    auto it = sc->location_map.find(m);
+    if (it != sc->location_map.end() && it->second && it->second->master_template_data)
+      return it->second->master_template_data;
+  }
+  if (layout) {
+    auto it = layout->master_chunks.find(m);
+    if (it != layout->master_chunks.end()) return it->second.masterTemplate;
+  }
+  const bool any = content && content->hasMasterTemplates;
+  const int r = rnd(SEED, m.x, m.y);
+  auto pickFrom = [r](const std::vector<const MasterTemplateData*>& list) { return list[size_t(r) % list.size()]; };
+  if (!biome.ground_template_datas.empty() && r % 100 < 29 && m.y == -1 && any)
+    return pickFrom(biome.ground_template_datas);
+  if (!biome.ground_below_template_datas.empty() && r % 101 < 13 && m.y == 0 && std::abs(m.x) > 1 && any)
+    return pickFrom(biome.ground_below_template_datas);
+  if (!biome.template_datas.empty() && r % 100 < 20 && cell.y >= 0 && any) return pickFrom(biome.template_datas);
+  return nullptr;
+}
+
+void MapGenerator::generateNoises(Vec2i coord, const BiomeData& biome, const Noises& n,
+                                  const TileIds& modified_blocks, Fields& out) const {
+  out.origin = {coord.x - 1, coord.y - 1};
+  const int def = content ? content->defaultTile : -1;
+  const int bt1 = content ? content->backTile1 : 0;
+  const int bt2 = content ? content->backTile2 : 1;
+  const double blend = biome.rigid_blend;
+  size_t k = 0;
+  for (int j = coord.y - 1; j <= coord.y + CHUNK; ++j)
+    for (int i = coord.x - 1; i <= coord.x + CHUNK; ++i, ++k) {
+      double front = getValue(i, j, n.noise);
+      double back = getValue(i, j - 3, n.backnoise);
+      if (blend > 0) {
+        front = front + (getRigidValue(i, j, n.rigidnoise) + biome.rigid_add - front) * blend;
+        back = back + (front * 0.2 - 0.23 - back) * blend;
+      }
+      out.front[k] = front;
+      auto mod = modified_blocks.find({i, j});
+      if (mod != modified_blocks.end()) out.frontGen[k] = mod->second;
+      else out.frontGen[k] = front >= biome.threshold ? def : kNoEntry;
+      if (back > biome.threshold - std::max(0.2, j * 0.001))
+        out.backGen[k] = front >= biome.threshold - 0.1 ? bt1 : bt2;
+      else
+        out.backGen[k] = kNoEntry;
+    }
+}
+
+void MapGenerator::updateBackTile(int i, int j, const BiomeData& biome, const Fields& f,
+                                  std::map<Vec2i, BlockData::CornerTile>& backtiles) const {
+  const int bt1 = content ? content->backTile1 : 0;
+  const int bt2 = content ? content->backTile2 : 1;
+  const int kind = f.bg(i, j);
+  if (!f.hasBg(i, j) || (kind != bt1 && kind != bt2)) return;
+  const int t = f.bg(i, j - 1), b = f.bg(i, j + 1), l = f.bg(i - 1, j), r = f.bg(i + 1, j);
+  const int rand = rnd(SEED, i, j);
+  backtiles[{i, j}] = {kind, false, false};
+  if (kind == bt2 && biome.back2 && biome.back2->block_data)
+    biome.back2->block_data->generateCorner(i, j, true, bt1, rand, t, b, l, r, backtiles);
+  if (biome.back1 && biome.back1->block_data)
+    biome.back1->block_data->generateCorner(i, j, false, -1, rand, t, b, l, r, backtiles);
+}
+
+void MapGenerator::updateFrontTile(int i, int j, const BiomeData& biome, const Noises& n, const Fields& f,
+                                   TileIds& tiles, TileIds& datatiles, TileIds& fronttiles) const {
+  if (!f.hasFg(i, j)) return;
+  const int g = f.fg(i, j);
+  if (g == -1) return;
+  if (datatiles.count({i, j})) return;
+  const int rand = rnd(SEED, i, j);
+  const int def = content ? content->defaultTile : -1;
+  const int solid = content ? content->firstSolidTileId : -1;
+  if (g == def) {
+    auto placed = [&](int x, int y) {
+      auto it = datatiles.find({x, y});
+      return it != datatiles.end() ? it->second : f.fg(x, y);
+    };
+    const int t = f.fg(i, j - 1), l = f.fg(i - 1, j), tr = f.fg(i + 1, j - 1);
+    const int b = placed(i, j + 1), r = placed(i + 1, j), br = placed(i + 1, j + 1);
+    // The pocket lookup is only needed once a generator's own draw lets it be tried.
+    bool looked = false;
+    double d = 0, c = 0;
+    for (const auto& res : biome.resources) {
+      if (!(double(rand % 100) < res.probability * 100)) continue;
+      if (!looked) {
+        const int scale = std::max(1, biome.voro_scale);
+        const Vec2 v = ProcGen::voronoiNoise(SEED, Vec2{float(double(i) / scale), float(double(j) / scale)});
+        d = v.x;
+        c = v.y;
+        looked = true;
+      }
+      if (!(c > res.min_voro && c < res.max_voro)) continue;
+      if (res.voro_dist >= 0) {
+        const double D = std::sqrt(std::max(0.0, d)) * 100.0;
+        if (!(D < res.voro_dist)) continue;
+        if (res.min_h >= 0 && !(D > res.min_h - j)) continue;
+        if (res.max_h >= 0 && !(D < res.max_h - j)) continue;
+      }
+      if (res.veins > 0 && !(getRigidValue(i * 0.33, j * 0.27, n.rigidnoise) < res.veins)) continue;
+      if (!res.block_data) continue;
+      if (res.block_data->update(i, j, rand, r, b, br, t, tr, 0, tiles, datatiles, fronttiles, def, solid)) return;
+    }
+    int light = 0;
+    if (t >= solid && l >= solid && std::abs(r) >= solid && std::abs(b) >= solid) {
+      light = 1;
+      if (f.fn(i, j) > biome.threshold + 0.2) light = 2;
+    }
+    if (biome.block && biome.block->block_data)
+      biome.block->block_data->update(i, j, rand, r, b, br, t, tr, light, tiles, datatiles, fronttiles, def, solid);
+    return;
+  }
+  if (!content) return;
+  auto it = content->blocksbyid.find(g);
+  if (it == content->blocksbyid.end() || !it->second) return;
+  tiles[{i, j}] = it->second->getSingleTileId(rand);
+  datatiles[{i, j}] = it->second->id;
+}
+
+void MapGenerator::addEntities(Vec2i cell, const BiomeData& biome, const MasterTemplateData* mt, const Noises& n,
+                               std::vector<GeneratedEntity>& entities) const {
+  const Vec2i base{cell.x * CELL, cell.y * CELL};
+  auto belongs = [&](Vec2i p) {
+    return base.x < p.x && p.x <= base.x + CELL && base.y < p.y && p.y <= base.y + CELL;
+  };
+  auto chosen = [&](Vec2i p, double probability) {
+    return probability > 0.99 || double(rnd(SEED, p.x, p.y) % 100) < probability * 100;
+  };
+  if (mt) {
+    const Vec2i m = cell.floorDiv(MasterTemplateData::kSize);
+    for (const auto& [key, g] : mt->machines) {
+      const Vec2i p{key.x + m.x * MASTER, key.y + m.y * MASTER};
+      if (belongs(p) && chosen(p, g.probability)) entities.push_back({p, g.machine_data, g.getConf(), {}, {}});
+    }
+    for (const auto& [key, g] : mt->constructs) {
+      const Vec2i p{key.x + m.x * MASTER, key.y + m.y * MASTER};
+      if (belongs(p) && chosen(p, g.probability)) entities.push_back({p, g.construct_data, g.getConf(), {}, {}});
+    }
+    if (const ScenarioData* sc = content ? content->scenario : nullptr) {
+      auto it = sc->location_map.find(m);
+      if (it != sc->location_map.end() && it->second && it->second->master_template_data) return;
+    }
+  }
+  const int64_t rx = rnd(SEED, base.x, base.y);
+  const int64_t ry = rnd(SEED, int64_t(base.y) + 11, int64_t(base.x) + 13);
+  for (size_t ni = 0; ni < biome.enemy_spawns.size(); ++ni) {
+    const auto& sp = biome.enemy_spawns[ni];
+    if (!(sp.frequency > 0)) continue;
+    int attempts = int(std::min(double(kMaxSpawnAttempts), std::ceil(sp.frequency)));
+    const bool dropLast = double(std::abs(rx % 101)) < (std::ceil(sp.frequency) - sp.frequency) * 100;
+    const int64_t nn = int64_t(ni);
+    for (int k = 0; k < attempts; ++k) {
+      if (k == attempts - 1 && dropLast) break;
+      const int x = base.x + int((rx + ((ry + k + nn * 10) % 13)) % 8);
+      const int y = base.y + int((ry + ((rx + k) % 13)) % 8);
+      if (getValue(x, y, n.noise) <= biome.threshold - 0.3 && y > 0 && sp.enemy_data)
+        entities.push_back({{x, y}, sp.enemy_data, {}, {}, {}});
+    }
+  }
+  if (biome.hazard_data && rx % 10 > 8 && base.y > 10)
+    entities.push_back({{base.x + int(rx % 8), base.y + int(ry % 8)}, biome.hazard_data, {}, {}, {}});
+}
+
+void MapGenerator::generateChunkFromTemplate(Vec2i coord, const MasterTemplateData::templateGenData& entry,
+                                             const BiomeData& biome, Work& w) const {
+  const TemplateData* tpl = entry.template_data;
+  if (!tpl) return;
+  TileBlocks blocks, backs;
+  TileAlignments aligns;
+  tpl->getAllBlocks({0, 0}, entry.alignment, blocks, backs, aligns);
+  const int def = content ? content->defaultTile : -1;
+  std::vector<Vec2i> queue;
+  queue.reserve(64);
+  Fields& f = w.fields;
+  for (int row = 0; row < CELL; ++row)
+    for (int col = 0; col < CELL; ++col) {
+      const Vec2i local{col, row};
+      const int x = coord.x + col, y = coord.y + row;
+      const Vec2i pos{x, y};
+      auto al = aligns.find(local);
+      w.alignments[pos] = al != aligns.end() ? al->second : 0;
+      const bool saved = w.modified_blocks.count(pos) > 0;
+      auto fb = blocks.find(local);
+      const BlockData* front = fb != blocks.end() ? fb->second : nullptr;
+      if (front && !saved) {
+        if (front->name == "generated") {
+          if (f.inside(x, y)) f.frontGen[size_t(f.index(x, y))] = def;
+          w.alignments[pos] = 0;
+          queue.push_back(pos);
+        } else if (front->name == "default") {
+          w.alignments[pos] = 0;
+          queue.push_back(pos);
+        } else {
+          w.datatiles[pos] = front->id;
+          if (f.inside(x, y)) f.frontGen[size_t(f.index(x, y))] = def;
+          auto dt = [&](int a, int b) {
+            auto it = w.datatiles.find({a, b});
+            return it != w.datatiles.end() ? it->second : -1;
+          };
+          front->generate(x, y, rnd(SEED, x, y), dt(x, y - 1), dt(x - 1, y), dt(x - 1, y - 1), 0, w.tiles,
+                          w.datatiles, w.fronttiles);
+        }
+      }
+      auto bb = backs.find(local);
+      const BlockData* back = bb != backs.end() ? bb->second : nullptr;
+      if (!back || back->name == "defaultBack" || back == tpl->defaultBack_data)
+        updateBackTile(x, y, biome, f, w.backtiles);
+      else
+        w.backtiles[pos] = {back->getSingleTileId(rnd(0, x, y)), false, false};
+      if (saved) {
+        if (f.inside(x, y)) f.frontGen[size_t(f.index(x, y))] = w.modified_blocks[pos];
+        queue.push_back(pos);
+      }
+    }
+  for (Vec2i p : queue) updateFrontTile(p.x, p.y, biome, w.noises, f, w.tiles, w.datatiles, w.fronttiles);
+}
+
+MapGenerator::SavedChunk MapGenerator::decodeSaved(Vec2i chunkpos, const Json& saved, const Json& names) const {
+  SavedChunk out;
+  if (!saved.is_object()) {
+    engine::Log::warn("Map generator: saved chunk " + where(chunkpos) + " is not a dictionary; ignored");
+    return out;
+  }
+  const Vec2i coord{chunkpos.x * CHUNK, chunkpos.y * CHUNK};
+  const Json* blockTable = nameTable(names, "Block");
+  const Json* systemTable = nameTable(names, "System");
+  const Json* entityTable = nameTable(names, "Entity");
+  auto tileOf = [&](int64_t p) { return Vec2i{coord.x + int(p % 16), coord.y + int(p / 16)}; };
+  auto lookup = [&](std::string_view sys, std::string_view name) -> Record* {
+    return content && content->find ? content->find(sys, name) : nullptr;
+  };
+  int bad = 0;
+  for (auto it = saved.begin(); it != saved.end(); ++it) {
+    const std::string& key = it.key();
+    if (key.empty() || key[0] != 'b') continue;
+    int value = -1;
+    const std::string rest = key.substr(1);
+    if (!rest.empty()) {
+      if (rest.size() > 9 || !std::all_of(rest.begin(), rest.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        ++bad;
+        continue;
+      }
+      const std::string* name = tableName(blockTable, std::stoll(rest));
+      const auto* block = name ? dynamic_cast<const BlockData*>(lookup("Block", *name)) : nullptr;
+      // A block of a package no longer enabled leaves its tiles as generated.
+      if (!block) {
+        ++bad;
+        continue;
+      }
+      value = block->id;
+    }
+    if (!it->is_string()) {
+      ++bad;
+      continue;
+    }
+    auto bytes = engine::base64Decode(it->get_ref<const std::string&>());
+    if (!bytes) {
+      ++bad;
+      continue;
+    }
+    for (unsigned char p : *bytes) out.modified[tileOf(p)] = value;
+  }
+  if (auto e = saved.find("e"); e != saved.end()) {
+    if (!e->is_array()) ++bad;
+    else
+      for (const Json& entry : *e) {
+        int64_t si, ri, oid, p;
+        if (!entry.is_array() || entry.size() < 4 || !wholeNumber(entry[0], si) || !wholeNumber(entry[1], ri) ||
+            !wholeNumber(entry[2], oid) || !wholeNumber(entry[3], p) || p < 0 || p > 255) {
+          ++bad;
+          continue;
+        }
+        const std::string* sys = tableName(systemTable, si);
+        const std::string* rec = tableName(entityTable, ri);
+        if (!sys || !rec) {
+          ++bad;
+          continue;
+        }
+        if (!content || !content->entitySystems.count(*sys)) {
+          engine::Log::warn("Map generator: saved chunk " + where(chunkpos) + " names system \"" + *sys +
+                            "\" for an entity; skipped");
+          continue;
+        }
+        GeneratedEntity ge;
+        ge.pos = tileOf(p);
+        ge.data = lookup(*sys, *rec);
+        ge.oid = oid;
+        if (entry.size() > 4) ge.state = entry[4];
+        out.entities.push_back(std::move(ge));
+      }
+  }
+  if (auto d = saved.find("d"); d != saved.end()) {
+    if (!d->is_object()) ++bad;
+    else
+      for (auto it = d->begin(); it != d->end(); ++it) {
+        const auto* block = dynamic_cast<const BlockData*>(lookup("Block", it.key()));
+        if (!block) continue;
+        std::optional<std::string> bytes;
+        if (it->is_string()) bytes = engine::base64Decode(it->get_ref<const std::string&>());
+        if (!bytes) {
+          ++bad;
+          continue;
+        }
+        if (bytes->size() % 2) ++bad;  // the odd last byte is dropped
+        std::vector<Vec2> pts;
+        pts.reserve(bytes->size() / 2);
+        for (size_t k = 0; k + 1 < bytes->size(); k += 2)
+          pts.push_back({float(uint8_t((*bytes)[k]) + coord.x * 8.0), float(uint8_t((*bytes)[k + 1]) + coord.y * 8.0)});
+        out.debris.emplace_back(block, std::move(pts));
+      }
+  }
+  if (auto m = saved.find(""); m != saved.end()) {
+    int64_t mask;
+    if (wholeNumber(*m, mask) && mask >= 0 && mask <= 0xFFFF) out.darknessMask = int(mask);
+    else ++bad;
+  }
+  if (bad)
+    engine::Log::warn("Map generator: saved chunk " + where(chunkpos) + " has " + std::to_string(bad) +
+                      " unreadable part(s); they were skipped");
+  return out;
+}
+
+std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json* saved, const Json& names,
+                                                     bool host) const {
+  if (std::abs(chunkpos.x) > kMaxChunkCoord || std::abs(chunkpos.y) > kMaxChunkCoord) {
+    engine::Log::warn("Map generator: chunk " + where(chunkpos) + " lies beyond the world's edge; not generated");
+    return std::nullopt;
+  }
+  const Vec2i coord{chunkpos.x * CHUNK, chunkpos.y * CHUNK};
+  const BiomeData* biome = getBiome(coord);
+  if (!biome) {
+    engine::Log::warn("Map generator: no biome for chunk " + where(chunkpos) + "; it stays ungenerated");
+    return std::nullopt;
+  }
+  const bool hasSaved = saved && !saved->is_null();
+  SavedChunk sv;
+  if (hasSaved) sv = decodeSaved(chunkpos, *saved, names);
+
+  auto work = std::make_unique<Work>();
+  Work& w = *work;
+  w.noises = noisesFor(*biome);
+  w.modified_blocks = std::move(sv.modified);
+  w.entities = std::move(sv.entities);
+  generateNoises(coord, *biome, w.noises, w.modified_blocks, w.fields);
+
+  const Vec2i firstCell = coord.floorDiv(CELL);
+  for (int ox = 0; ox < 2; ++ox)
+    for (int oy = 0; oy < 2; ++oy) {
+      const Vec2i area{coord.x + ox * CELL, coord.y + oy * CELL};
+      const Vec2i cell{firstCell.x + ox, firstCell.y + oy};
+      const MasterTemplateData* mt = getMasterTemplate(cell, *biome);
+      const MasterTemplateData::templateGenData* entry = nullptr;
+      if (mt) {
+        auto it = mt->chunks.find(cell.floorMod(MasterTemplateData::kSize));
+        if (it != mt->chunks.end()) entry = &it->second;
+      }
+      if (entry) {
+        generateChunkFromTemplate(area, *entry, *biome, w);
+      } else {
+        for (int y = area.y; y < area.y + CELL; ++y)
+          for (int x = area.x; x < area.x + CELL; ++x) {
+            updateBackTile(x, y, *biome, w.fields, w.backtiles);
+            updateFrontTile(x, y, *biome, w.noises, w.fields, w.tiles, w.datatiles, w.fronttiles);
+          }
+      }
+      if (!hasSaved && host) addEntities(cell, *biome, mt, w.noises, w.entities);
+    }
+
+  GeneratedChunk out;
+  out.chunkpos = chunkpos;
+  out.biome = biome;
+  const int r1 = rnd(SEED, chunkpos.x, chunkpos.y);
+  const int r2 = rnd(SEED, int64_t(chunkpos.y) - 100, int64_t(chunkpos.x) + 100);
+  out.lightColor = biome->light_color;
+  out.lightPos = {(chunkpos.x + 1 - r1 % 2) * CHUNK, (chunkpos.y + 1 - r2 % 2) * CHUNK};
+
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      if (!hasSaved || !sv.darknessMask || (*sv.darknessMask >> (i + 4 * j)) & 1) out.ldarkness.push_back({i, j});
+      const Vec2i b{coord.x + 4 * i, coord.y + 4 * j};
+      static constexpr int kProbe[8][2] = {{0, 0}, {3, 3}, {0, 3}, {3, 0}, {-1, -1}, {4, 4}, {-1, 4}, {4, -1}};
+      bool dark = true;
+      for (auto& o : kProbe) dark = dark && w.fields.hasBg(b.x + o[0], b.y + o[1]);
+      if (dark) out.darkness.push_back({i, j});
+    }
+
+  auto inChunk = [&](Vec2i p) {
+    return p.x >= coord.x && p.y >= coord.y && p.x < coord.x + CHUNK && p.y < coord.y + CHUNK;
+  };
+  auto packPos = [&](Vec2i p) { return int32_t(((p.x - coord.x) & 65535) + ((p.y - coord.y) & 65535) * 65536); };
+  auto bulkPlain = [&](const TileIds& m, std::vector<int32_t>& dst) {
+    for (auto& [p, id] : m)
+      if (inChunk(p)) dst.insert(dst.end(), {packPos(p), int32_t(id), 0});
+  };
+  for (auto* v : {&out.tilemapdata, &out.tilemapfront, &out.tilemap, &out.tilemapback}) v->reserve(3 * CHUNK * CHUNK);
+  bulkPlain(w.datatiles, out.tilemapdata);
+  bulkPlain(w.fronttiles, out.tilemapfront);
+  for (auto& [p, id] : w.tiles) {
+    if (!inChunk(p)) continue;
+    auto a = w.alignments.find(p);
+    const int code = a != w.alignments.end() ? a->second : 0;
+    out.tilemap.insert(out.tilemap.end(), {packPos(p), packTile(id, code & 1, code & 2, code & 4), 0});
+  }
+  for (auto& [p, c] : w.backtiles)
+    if (inChunk(p)) out.tilemapback.insert(out.tilemapback.end(), {packPos(p), packTile(c.tile, c.flipX, c.flipY, false), 0});
+
+  if (content && content->water) {
+    for (int y = coord.y + CHUNK - 1; y >= coord.y; --y) {
+      if (y <= 10) break;
+      for (int x = coord.x; x < coord.x + CHUNK; ++x) {
+        const double fnv = w.fields.fn(x, y);
+        if (!(fnv < biome->water_threshold - 0.6 && fnv > -1)) continue;
+        auto dt = w.datatiles.find({x, y});
+        if (dt != w.datatiles.end() && dt->second >= content->firstSolidTileId) continue;
+        out.cells[{x, y}] = WaterCell{};
+      }
+    }
+  }
+  out.datatiles = std::move(w.datatiles);
+  out.modified = std::move(w.modified_blocks);
+  out.entities = std::move(w.entities);
+  out.debris = std::move(sv.debris);
+  return out;
+}
+
+void MapGenerator::generateChunk(const Json& input) {
+  if (!input.is_array() || input.size() < 4 || !input[0].is_array() || input[0].size() < 2) {
+    engine::Log::warn("Map generator: a chunk request without a position was ignored");
+    return;
+  }
+  int64_t cx, cy;
+  if (!wholeNumber(input[0][0], cx) || !wholeNumber(input[0][1], cy) || std::abs(cx) > kMaxChunkCoord ||
+      std::abs(cy) > kMaxChunkCoord) {
+    engine::Log::warn("Map generator: a chunk request with a bad position was ignored");
+    return;
+  }
+  const Vec2i pos{int(cx), int(cy)};
+  auto result = generate(pos, input[1].is_null() ? nullptr : &input[1], input[2], input[3].is_boolean() && input[3].get<bool>());
+  if (!result) return;
+  auto shared = std::make_shared<GeneratedChunk>(std::move(*result));
+  if (postToMainThread) postToMainThread([this, pos, shared] { onGenerateCompleted.emit(pos, shared); });
+  else onGenerateCompleted.emit(pos, shared);
+}
+
+namespace {
+Json vec(Vec2i v) { return Json::array({v.x, v.y}); }
+Json recordName(const Record* r) { return r ? Json(r->pan.empty() ? r->name : r->pan) : Json(nullptr); }
+}  // namespace
+
+Json GeneratedChunk::toJson() const {
+  Json j = Json::object();
+  Json dt = Json::array();
+  for (auto& [p, id] : datatiles) dt.push_back(Json::array({p.x, p.y, id}));
+  j["datatiles"] = std::move(dt);
+  j["tilemapdata"] = tilemapdata;
+  j["tilemap"] = tilemap;
+  j["tilemapfront"] = tilemapfront;
+  j["tilemapback"] = tilemapback;
+  j["light"] = Json{{"color", Json::array({lightColor.r, lightColor.g, lightColor.b, lightColor.a})}, {"pos", vec(lightPos)}};
+  Json ents = Json::array();
+  for (const auto& e : entities) {
+    Json o{{"pos", vec(e.pos)}, {"data", recordName(e.data)}};
+    if (e.conf) o["conf"] = *e.conf;
+    if (e.oid) o["oid"] = *e.oid;
+    if (e.state) o["state"] = *e.state;
+    ents.push_back(std::move(o));
+  }
+  j["entities"] = std::move(ents);
+  Json deb = Json::object();
+  for (const auto& [b, pts] : debris) {
+    Json& list = deb[recordName(b).get<std::string>()];
+    if (!list.is_array()) list = Json::array();
+    for (Vec2 p : pts) list.push_back(Json::array({p.x, p.y}));
+  }
+  j["debris"] = std::move(deb);
+  Json cs = Json::array();
+  for (auto& [p, c] : cells) cs.push_back(Json::array({p.x, p.y, c.amount, c.fell, c.flow}));
+  j["cells"] = std::move(cs);
+  Json mod = Json::array();
+  for (auto& [p, v] : modified) mod.push_back(Json::array({p.x, p.y, v}));
+  j["modified"] = std::move(mod);
+  Json dk = Json::array(), ldk = Json::array();
+  for (Vec2i c : darkness) dk.push_back(vec(c));
+  for (Vec2i c : ldarkness) ldk.push_back(vec(c));
+  j["darkness"] = std::move(dk);
+  j["ldarkness"] = std::move(ldk);
+  j["biome"] = recordName(biome);
+  return j;
+}
+
+}  // namespace game

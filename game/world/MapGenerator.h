@@ -1,0 +1,152 @@
+#pragma once
+// Turns a world seed, the content and the running scenario into the tiles of any chunk of
+// an endless world. Generation only reads: the content view, the scenario's maps, `layout`,
+// `singleBiome` and `SEED`, none of which change while a task runs. Each task configures its
+// own copy of the three noise generators, so several chunks can be generated at once.
+#include <array>
+#include <climits>
+#include <memory>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+#include "engine/core/Signal.h"
+#include "engine/noise/OpenSimplexNoise.h"
+#include "game/content/BiomeData.h"
+#include "game/content/MasterTemplateData.h"
+#include "game/world/GeneratedChunk.h"
+
+namespace game {
+
+struct LayoutData;
+struct MasterTemplateData;
+struct ScenarioData;
+class Collections;
+
+// What generation reads of the content database, gathered once on the main thread.
+struct GenContent {
+  std::vector<const BiomeData*> biomes;  // collection order
+  bool hasMasterTemplates = false;
+  std::map<int, const BlockData*> blocksbyid;
+  int firstSolidTileId = -1;
+  int defaultTile = -1;
+  int backTile1 = 0;
+  int backTile2 = 1;
+  const ScenarioData* scenario = nullptr;  // the running scenario, if any
+  bool water = true;                       // the "water" setting
+  RecordLookup find;                       // read-only lookups (saved names)
+  // Saved "e" entries may only make records of these systems.
+  std::set<std::string, std::less<>> entitySystems{"Machine", "Construct", "Enemy", "Vehicle"};
+
+  static GenContent fromCollections(const Collections& c);
+};
+
+class MapGenerator {
+ public:
+  static constexpr int64_t kSeedOffset = -1133940719;
+  static constexpr int CHUNK = 16;
+  static constexpr int CELL = 8;
+  static constexpr int MASTER = 64;
+  // Chunk coordinates beyond this are refused: tile numbers must stay far from int overflow.
+  static constexpr int kMaxChunkCoord = 1 << 22;
+  // A broken record's huge spawn frequency must not stall a worker.
+  static constexpr int kMaxSpawnAttempts = 64;
+  static constexpr int kNoEntry = INT32_MIN;
+
+  using Noises = BiomeData::Noises;
+
+  // The 18 x 18 noise-derived fields of one chunk and its one-tile border.
+  struct Fields {
+    static constexpr int W = CHUNK + 2;
+    Vec2i origin;  // top-left tile of the border
+    std::array<double, W * W> front{};
+    std::array<int, W * W> frontGen{};
+    std::array<int, W * W> backGen{};
+
+    bool inside(int i, int j) const {
+      return i >= origin.x && j >= origin.y && i < origin.x + W && j < origin.y + W;
+    }
+    int index(int i, int j) const { return (j - origin.y) * W + (i - origin.x); }
+    // Missing entries (and tiles beyond the border) count as -1.
+    int fg(int i, int j) const {
+      if (!inside(i, j)) return -1;
+      int v = frontGen[size_t(index(i, j))];
+      return v == kNoEntry ? -1 : v;
+    }
+    int bg(int i, int j) const {
+      if (!inside(i, j)) return -1;
+      int v = backGen[size_t(index(i, j))];
+      return v == kNoEntry ? -1 : v;
+    }
+    bool hasFg(int i, int j) const { return inside(i, j) && frontGen[size_t(index(i, j))] != kNoEntry; }
+    bool hasBg(int i, int j) const { return inside(i, j) && backGen[size_t(index(i, j))] != kNoEntry; }
+    double fn(int i, int j) const { return inside(i, j) ? front[size_t(index(i, j))] : 0.0; }
+  };
+
+  // Working maps of one chunk.
+  struct Work {
+    Noises noises;
+    Fields fields;
+    TileIds datatiles, tiles, fronttiles, alignments, modified_blocks;
+    std::map<Vec2i, BlockData::CornerTile> backtiles;
+    std::vector<GeneratedEntity> entities;
+  };
+
+  // Parsed saved chunk record.
+  struct SavedChunk {
+    TileIds modified;
+    std::vector<GeneratedEntity> entities;
+    std::vector<std::pair<const BlockData*, std::vector<Vec2>>> debris;
+    std::optional<int> darknessMask;
+  };
+
+  int64_t SEED = 12;
+  engine::OpenSimplexNoise noise{12 + kSeedOffset}, backnoise{12 + kSeedOffset}, rigidnoise{12 + kSeedOffset};
+  const LayoutData* layout = nullptr;
+  const BiomeData* singleBiome = nullptr;
+  const GenContent* content = nullptr;  // must outlive every running task
+
+  // Runs the signal on the main thread; unset, it is emitted at once on the calling thread.
+  std::function<void(std::function<void()>)> postToMainThread;
+  engine::Signal<Vec2i, std::shared_ptr<GeneratedChunk>> onGenerateCompleted;
+
+  void init(int64_t sseed);
+  int64_t noiseSeed() const { return SEED + kSeedOffset; }
+  void setNoiseData(const BiomeData& biome);
+  Noises noisesFor(const BiomeData& biome) const { return biome.makeNoises(noiseSeed()); }
+
+  static double getValue(double i, double j, const engine::OpenSimplexNoise& g);
+  static double getRigidValue(double i, double j, const engine::OpenSimplexNoise& g);
+
+  const BiomeData* getBiome(Vec2i coord) const;
+  const MasterTemplateData* getMasterTemplate(Vec2i cell, const BiomeData& biome) const;
+  void generateNoises(Vec2i coord, const BiomeData& biome, const Noises& n, const TileIds& modified_blocks,
+                      Fields& out) const;
+
+  void updateBackTile(int i, int j, const BiomeData& biome, const Fields& f,
+                      std::map<Vec2i, BlockData::CornerTile>& backtiles) const;
+  void updateFrontTile(int i, int j, const BiomeData& biome, const Noises& n, const Fields& f, TileIds& tiles,
+                       TileIds& datatiles, TileIds& fronttiles) const;
+  void addEntities(Vec2i cell, const BiomeData& biome, const MasterTemplateData* masterTemplate, const Noises& n,
+                   std::vector<GeneratedEntity>& entities) const;
+  void generateChunkFromTemplate(Vec2i coord, const MasterTemplateData::templateGenData& entry,
+                                 const BiomeData& biome, Work& w) const;
+
+  // Decodes a saved chunk record against the save's name tables; invalid parts are logged
+  // and skipped.
+  SavedChunk decodeSaved(Vec2i chunkpos, const engine::Json& saved, const engine::Json& names) const;
+
+  // Builds one chunk; nullopt without a biome or for an out-of-range position. Thread-safe.
+  std::optional<GeneratedChunk> generate(Vec2i chunkpos, const engine::Json* saved, const engine::Json& names,
+                                         bool host) const;
+  // input: [chunk position, saved record or null, name tables, host]; emits the result.
+  void generateChunk(const engine::Json& input);
+};
+
+}  // namespace game
