@@ -261,7 +261,7 @@ TEST_F(Generated, EverySoundIsA22050HzMono16BitWav) {
                          "destruct", "take", "subtask_complete", "task_complete", "tasklist_start",
                          "rocket_landing", "rocket_launch", "beam_end_1", "tool_select", "tool_select_empty"};
   for (const char* n : names) {
-    Wav w = readWav(res() / "sounds" / (std::string(n) + ".wav"));
+    Wav w = readWav(res() / "packages/korvanshade/sounds" / (std::string(n) + ".wav"));
     ASSERT_TRUE(w.ok) << n;
     EXPECT_EQ(w.format, 1) << n;
     EXPECT_EQ(w.channels, 1) << n;
@@ -275,7 +275,7 @@ TEST_F(Generated, EverySoundIsA22050HzMono16BitWav) {
 TEST_F(Generated, MusicTracksLastAtLeastAMinuteAndStaySmall) {
   uintmax_t total = 0;
   for (const char* n : {"menu", "game_1", "game_2", "game_3", "game_4", "game_5", "cave_ambience"}) {
-    fs::path f = res() / "music" / (std::string(n) + ".wav");
+    fs::path f = res() / "packages/korvanshade/sounds/music" / (std::string(n) + ".wav");
     Wav w = readWav(f);
     ASSERT_TRUE(w.ok) << n;
     EXPECT_EQ(w.rate, 22050) << n;

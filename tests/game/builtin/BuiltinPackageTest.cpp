@@ -1,0 +1,359 @@
+// The built-in package "korvanshade" as the game loads it: the names the code looks up exist,
+// nothing in it fails to link or to find its file, and its blocks and biomes are complete.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "game/content/BiomeData.h"
+#include "game/content/BlockData.h"
+#include "game/content/Collections.h"
+#include "game/content/ImageData.h"
+#include "game/content/LayoutData.h"
+#include "game/content/MasterTemplateData.h"
+#include "game/content/ScenarioData.h"
+#include "game/content/SheetData.h"
+#include "game/content/SoundData.h"
+#include "game/content/TemplateData.h"
+#include "game/content/TileSets.h"
+#include "game/online/SteamService.h"
+#include "game/packages/PackageManager.h"
+#include "game/world/MapGenerator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRes = std::string(KORVAN_SOURCE_DIR) + "/res";
+const std::string kPackage = kRes + "/packages/korvanshade";
+
+// One load of the real res/ folder for the whole program, with its own user folders.
+struct Loaded {
+  std::string tmp;
+  game::SteamService steam;
+  std::unique_ptr<game::PackageManager> packages;
+  std::unique_ptr<game::Collections> collections;
+  game::TileSets sets;
+  std::vector<std::string> log;
+  std::vector<std::string> warnings;
+
+  Loaded() {
+    tmp = (fs::temp_directory_path() / ("korvan-builtin-" + std::to_string(::getpid()))).string();
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    packages = std::make_unique<game::PackageManager>(game::ContentPaths{kRes, tmp + "/user", tmp + "/mods"});
+    collections = std::make_unique<game::Collections>(*packages, &steam);
+    collections->writeDependencyFile = false;
+    sets.attach(*collections);
+    // Only this thread logs during the load.
+    int listener = engine::Log::addListener([this](engine::LogLevel level, std::string_view, std::string_view text) {
+      if (level >= engine::LogLevel::Warning) warnings.emplace_back(text);
+    });
+    engine::LogCapture capture;
+    collections->loadCollections(false);
+    collections->flushFrameEnd();
+    engine::Log::removeListener(listener);
+    log = capture.lines();
+  }
+  ~Loaded() {
+    collections.reset();
+    packages.reset();
+    fs::remove_all(tmp);
+  }
+  template <class T>
+  std::vector<T*> all() {
+    std::vector<T*> out;
+    for (auto [key, r] : collections->collection(T::kSystem))
+      if (auto* t = dynamic_cast<T*>(r)) out.push_back(t);
+    return out;
+  }
+};
+
+Loaded& content() {
+  static Loaded* l = new Loaded();  // lives for the program, like the game's content
+  return *l;
+}
+
+struct Named {
+  const char* system;
+  std::string name;
+};
+
+std::vector<Named> namesTheGameLooksUp() {
+  std::vector<Named> n;
+  for (const char* s : {"tileset", "icons", "dynamic_tiles", "achievements", "prompts", "stars"}) n.push_back({"Spritesheet", s});
+  for (const char* s : {"direction_home", "direction_flag", "direction_bag", "direction_boss", "direction_target",
+                        "direction_player", "enemy_health_top", "enemy_health_middle", "enemy_health_bottom", "pointer", "lock"})
+    n.push_back({"Image", s});
+  for (int i = 1; i <= 5; ++i) n.push_back({"Image", "fuelbar" + std::to_string(i)});
+  for (int i = 1; i <= 4; ++i) n.push_back({"Image", "healthblip" + std::to_string(i)});
+  for (const char* s : {"default", "defaultBack", "generated", "fuel", "money", "block_polished", "wall_box", "wall_grill",
+                        "bunker_wall", "bunker_floor", "blastdoor_1"})
+    n.push_back({"Block", s});
+  for (const char* s : {"custom", "GDC_demo", "testing"}) n.push_back({"Scenario", s});
+  return n;
+}
+
+TEST(BuiltinPackage, FindsEveryNameTheGameLooksUp) {
+  auto& c = content();
+  for (const auto& [system, name] : namesTheGameLooksUp()) {
+    game::Record* r = c.collections->findData(system, name);
+    ASSERT_NE(r, nullptr) << system << " \"" << name << "\"";
+    EXPECT_EQ(r->package, "korvanshade") << name;
+    EXPECT_FALSE(r->external) << name;
+  }
+}
+
+TEST(BuiltinPackage, LoadsWithoutAnyComplaint) {
+  // Any warning of the load (a missing link, file or picture, a field of the wrong type, a
+  // broken record file) is a fault of the package.
+  for (const auto& line : content().warnings) ADD_FAILURE() << line;
+  EXPECT_FALSE(content().log.empty()) << "the load logs its progress, so the capture works";
+  for (const auto& line : content().log) {
+    for (const char* bad : {"missing", "no picture", "outside", "not found", "unknown", "cannot", "broken record",
+                            "wrong type", "ignored", "no such", "failed"})
+      EXPECT_EQ(line.find(bad), std::string::npos) << line;
+  }
+}
+
+TEST(BuiltinPackage, EverySheetHasItsPictureAndEveryImageFitsOnIt) {
+  auto& c = content();
+  for (auto* s : c.all<game::SheetData>()) EXPECT_TRUE(s->hasPicture()) << s->pan << " -> " << s->file;
+  for (auto* i : c.all<game::ImageData>()) {
+    ASSERT_NE(i->sheet_data, nullptr) << i->pan;
+    ASSERT_TRUE(i->sheet_data->hasPicture()) << i->pan;
+    const auto& tex = i->sheet_data->file_data;
+    EXPECT_GT(i->rect.size.x, 0) << i->pan;
+    EXPECT_GT(i->rect.size.y, 0) << i->pan;
+    EXPECT_LE(i->rect.position.x + i->rect.size.x, float(tex->width())) << i->pan;
+    EXPECT_LE(i->rect.position.y + i->rect.size.y, float(tex->height())) << i->pan;
+  }
+}
+
+TEST(BuiltinPackage, EverySoundFileIsThereAndNamedLikeItsRecord) {
+  auto& c = content();
+  auto sounds = c.all<game::SoundData>();
+  // Every generated file has its record.
+  size_t files = 0;
+  for (const char* dir : {"/sounds", "/sounds/music"})
+    for (const auto& e : fs::directory_iterator(kPackage + dir))
+      if (e.path().extension() == ".wav") {
+        ++files;
+        EXPECT_NE(c.collections->findData("Sound", e.path().stem().string()), nullptr) << e.path();
+      }
+  EXPECT_EQ(sounds.size(), files);
+  for (auto* s : sounds) {
+    ASSERT_FALSE(s->file_path.empty()) << s->pan;
+    EXPECT_TRUE(fs::is_regular_file(s->file_path)) << s->file_path;
+    EXPECT_EQ(fs::path(s->file).stem().string(), s->name);
+    bool music = s->file.starts_with("music/");
+    EXPECT_EQ(s->bus, music ? (s->name == "cave_ambience" ? "Atmos" : "Music") : "Sounds") << s->pan;
+  }
+}
+
+TEST(BuiltinPackage, EveryBlockTileResolvesToATileIdAfterTheTileSetsAreBuilt) {
+  auto& c = content();
+  ASSERT_FALSE(c.sets.blocks().empty());
+  for (auto* b : c.all<game::BlockData>()) {
+    EXPECT_GE(b->id, 0) << b->pan;
+    ASSERT_NE(b->sheet_data, nullptr) << b->pan;
+    for (const auto& t : b->tiles) {
+      EXPECT_GE(t.id, 0) << b->pan << " cell " << t.spos.x << "," << t.spos.y;
+      const engine::TileDef* def = c.sets.tileset->tile(t.id);
+      ASSERT_NE(def, nullptr) << b->pan;
+      EXPECT_TRUE(def->texture) << b->pan;
+    }
+  }
+}
+
+TEST(BuiltinPackage, BlocksAreCompleteForTheirRole) {
+  auto& c = content();
+  int ores = 0, loot = 0, backs = 0;
+  std::vector<std::string> specials;
+  for (auto* b : c.all<game::BlockData>()) {
+    if (!b->broken.empty()) {
+      EXPECT_NE(b->broken_data, nullptr) << b->pan;
+    }
+    for (const auto& d : b->drop_table) EXPECT_NE(d.block_data, nullptr) << b->pan << " drops " << d.block;
+    if (!b->special_sound.empty()) {
+      EXPECT_NE(b->special_sound_data, nullptr) << b->pan;
+    }
+    if (!b->special_explosion.empty()) {
+      EXPECT_NE(b->special_explosion_data, nullptr) << b->pan;
+    }
+    if (b->special == "explode" || b->special == "proximity") {
+      EXPECT_NE(b->special_explosion_data, nullptr) << b->pan;
+    }
+    if (!b->special.empty()) specials.push_back(b->special);
+    ASSERT_NE(b->icon_sheet_data, nullptr) << b->pan;
+    // What a player carries shows its icon; walls and plants are never carried.
+    bool carried = b->category != "back" && b->category != "decoration" && !b->name.ends_with("_broken");
+    if (carried) {
+      EXPECT_TRUE(b->icon.has_value()) << b->pan << " has no icon";
+    }
+    ores += b->category == "ore";
+    loot += b->category == "loot";
+    if (b->category == "back") {
+      ++backs;
+      EXPECT_FALSE(b->collider) << b->pan;
+    }
+    // A drop is picked up as its icon: the blocks that have pictures of the dig also show them.
+    if (b->category == "ore" || b->category == "rock") {
+      EXPECT_EQ(b->small_icons.size(), b->name.ends_with("_broken") ? 0u : 4u) << b->pan;
+    }
+  }
+  EXPECT_GE(ores, 4);
+  EXPECT_GE(loot, 1);
+  EXPECT_GE(backs, 2);
+  for (const char* s : {"explode", "fall", "spawn", "damage", "proximity"})
+    EXPECT_NE(std::find(specials.begin(), specials.end(), s), specials.end()) << s;
+}
+
+TEST(BuiltinPackage, RockHardnessRisesAndEachRockBreaksIntoAWeakerVariant) {
+  auto& c = content();
+  int last = 0;
+  for (const char* n : {"rock_soft", "rock", "rock_hard", "rock_dense"}) {
+    auto* b = c.collections->find<game::BlockData>(n);
+    ASSERT_NE(b, nullptr) << n;
+    EXPECT_GT(b->hardness, last) << n;
+    last = b->hardness;
+    ASSERT_NE(b->broken_data, nullptr) << n;
+    // Never harder than the whole rock; weaker wherever there is room below.
+    if (b->hardness > 1) {
+      EXPECT_LT(b->broken_data->hardness, b->hardness) << n;
+    } else {
+      EXPECT_EQ(b->broken_data->hardness, 1) << n;
+    }
+    EXPECT_FALSE(b->broken_data->tiles.empty()) << n;
+    EXPECT_FALSE(b->drop_table.empty()) << n;
+  }
+}
+
+TEST(BuiltinPackage, EveryBiomeLinkResolves) {
+  auto& c = content();
+  auto biomes = c.all<game::BiomeData>();
+  ASSERT_GE(biomes.size(), 4u);
+  for (auto* b : biomes) {
+    for (auto* g : {&b->block, &b->back1, &b->back2}) {
+      ASSERT_TRUE(g->has_value()) << b->pan;
+      EXPECT_NE((*g)->block_data, nullptr) << b->pan << " " << (*g)->block;
+    }
+    EXPECT_FALSE(b->resources.empty()) << b->pan;
+    for (const auto& r : b->resources) EXPECT_NE(r.block_data, nullptr) << b->pan << " " << r.block;
+    EXPECT_EQ(b->template_datas.size(), b->templates.size()) << b->pan;
+    EXPECT_EQ(b->ground_template_datas.size(), b->ground_templates.size()) << b->pan;
+    EXPECT_EQ(b->ground_below_template_datas.size(), b->ground_below_templates.size()) << b->pan;
+    EXPECT_FALSE(b->templates.empty()) << b->pan;
+    for (auto* m : b->template_datas) EXPECT_NE(m, nullptr) << b->pan;
+  }
+}
+
+TEST(BuiltinPackage, EveryDistanceFromTheLandingSiteHasABiome) {
+  auto& c = content();
+  auto biomes = c.all<game::BiomeData>();
+  for (double d : {0.0, 1.0, 150.0, 299.0, 500.0, 1000.0, 1300.0, 5000.0, 1e6}) {
+    bool any = false;
+    for (auto* b : biomes) any = any || b->inBand(d);
+    EXPECT_TRUE(any) << "distance " << d;
+  }
+  // Each scenario's own bands cover every distance as well.
+  for (auto* s : c.all<game::ScenarioData>()) {
+    for (double d : {0.0, 250.0, 700.0, 1300.0, 1e6}) {
+      bool any = false;
+      for (const auto& b : s->biomes) any = any || (b.biome_data && game::BiomeData::bandContains(b.start_distance, b.end_distance, d));
+      EXPECT_TRUE(any) << s->pan << " distance " << d;
+    }
+  }
+}
+
+TEST(BuiltinPackage, TemplatesAndMasterTemplatesResolveEveryCell) {
+  auto& c = content();
+  for (auto* t : c.all<game::TemplateData>()) {
+    EXPECT_EQ(t->blocks.size(), 64u) << t->pan;
+    EXPECT_EQ(t->backs.size(), 64u) << t->pan;
+    ASSERT_EQ(t->block_datas.size(), 64u) << t->pan;
+    ASSERT_EQ(t->back_datas.size(), 64u) << t->pan;
+    for (size_t i = 0; i < 64; ++i) {
+      if (!t->blocks[i].empty()) {
+        EXPECT_NE(t->block_datas[i], nullptr) << t->pan << " cell " << i << " " << t->blocks[i];
+      }
+      if (!t->backs[i].empty()) {
+        EXPECT_NE(t->back_datas[i], nullptr) << t->pan << " cell " << i << " " << t->backs[i];
+      }
+    }
+  }
+  for (auto* m : c.all<game::MasterTemplateData>()) {
+    EXPECT_FALSE(m->chunks.empty()) << m->pan;
+    for (const auto& [cell, g] : m->chunks) {
+      EXPECT_NE(g.template_data, nullptr) << m->pan << " " << g.template_name;
+      EXPECT_TRUE(cell.x >= 0 && cell.x < 8 && cell.y >= 0 && cell.y < 8) << m->pan;
+    }
+  }
+  for (auto* l : c.all<game::LayoutData>())
+    for (const auto& [cell, e] : l->master_chunks) EXPECT_NE(e.masterTemplate, nullptr) << l->pan << " " << e.template_name;
+}
+
+TEST(BuiltinPackage, ScenariosLinkTheirLayoutKitAndLocations) {
+  auto& c = content();
+  for (auto* s : c.all<game::ScenarioData>()) {
+    EXPECT_NE(s->layout_data, nullptr) << s->pan;
+    EXPECT_FALSE(s->start_resources.empty()) << s->pan;
+    for (const auto& r : s->start_resources) EXPECT_NE(r.block_data, nullptr) << s->pan << " " << r.block;
+    for (const auto& b : s->biomes) EXPECT_NE(b.biome_data, nullptr) << s->pan << " " << b.biome;
+    for (const auto& l : s->locations) {
+      EXPECT_NE(l.master_template_data, nullptr) << s->pan;
+      EXPECT_NE(l.biome_data, nullptr) << s->pan;
+    }
+  }
+  auto* demo = c.collections->find<game::ScenarioData>("GDC_demo");
+  ASSERT_NE(demo, nullptr);
+  EXPECT_FALSE(demo->world_seed.empty());
+  auto* normal = c.collections->find<game::ScenarioData>("custom");
+  ASSERT_NE(normal, nullptr);
+  EXPECT_TRUE(normal->world_seed.empty()) << "the normal game gets a new world each time";
+}
+
+TEST(BuiltinPackage, ANormalWorldHoldsEveryBiomeOresAndLootDownToTheDeepRock) {
+  // A column from the landing site down past the last band, as the game generates it.
+  auto& c = content();
+  auto* sc = c.collections->find<game::ScenarioData>("custom");
+  ASSERT_NE(sc, nullptr);
+  const int64_t seed = 424242;
+  sc->setup(seed, true);
+  game::GenContent gc = game::GenContent::fromCollections(*c.collections);
+  gc.scenario = sc;
+  game::MapGenerator gen;
+  gen.init(seed);
+  gen.layout = sc->layout_data;
+  gen.content = &gc;
+  std::set<std::string> biomes;
+  std::map<std::string, int> blocks;
+  const engine::Json names = engine::Json::object();
+  for (int cy = 0; cy <= 90; ++cy)
+    for (int cx = -3; cx <= 3; ++cx) {
+      auto chunk = gen.generate({cx, cy}, nullptr, names, true);
+      ASSERT_TRUE(chunk) << cx << "," << cy;
+      ASSERT_NE(chunk->biome, nullptr) << cx << "," << cy;
+      biomes.insert(chunk->biome->name);
+      for (const auto& [pos, id] : chunk->datatiles) {
+        auto it = c.collections->blocksbyid.find(id);
+        if (it != c.collections->blocksbyid.end() && it->second) ++blocks[it->second->name];
+      }
+    }
+  for (const char* b : {"underground", "meadow", "desert", "frost", "volcanic"}) EXPECT_TRUE(biomes.count(b)) << b;
+  int oreKinds = 0;
+  for (const char* o : {"ore_coal", "ore_copper", "ore_iron", "ore_gold", "ore_emerald", "ore_crystal"}) oreKinds += blocks[o] > 0;
+  EXPECT_GE(oreKinds, 4);
+  EXPECT_GT(blocks["loot_crate"], 0);
+  for (const char* r : {"rock_soft", "rock", "rock_hard", "rock_dense", "sandstone", "permafrost", "basalt"}) EXPECT_GT(blocks[r], 0) << r;
+  // Ores stay a find: far fewer than the rock around them.
+  EXPECT_LT(blocks["ore_copper"] * 10, blocks["rock"] + blocks["rock_soft"] + blocks["sandstone"]);
+}
+
+}  // namespace
