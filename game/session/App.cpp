@@ -1,16 +1,47 @@
 #include "game/session/App.h"
 
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/input/SdlInput.h"
+#include "engine/ui/Theme.h"
+#include "engine/ui/UiRoot.h"
+#include "game/content/Collections.h"
+#include "game/content/ContentPaths.h"
+#include "game/content/TileSets.h"
+#include "game/online/Multiplayer.h"
+#include "game/online/SteamService.h"
+#include "game/packages/PackageManager.h"
+#include "game/session/AudioClipGroup.h"
 #include "game/session/Debug.h"
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
 #include "game/session/SessionScenes.h"
 #include "game/session/SessionWiring.h"
+#include "game/session/Settings.h"
+#include "game/session/SettingsWindow.h"
 #include "game/session/Visibility.h"
 
 namespace game {
+
+namespace {
+
+// Per-frame upkeep of the singletons that are not nodes; it runs while the game is paused.
+class FrameDriver : public engine::Node {
+ public:
+  explicit FrameDriver(App& app) : engine::Node("AppDriver"), m_app(app) { setProcessMode(engine::ProcessMode::Always); }
+  void process(double delta) override {
+    m_app.collections().update(delta);
+    m_app.audioClipGroup().update(delta);
+  }
+
+ private:
+  App& m_app;
+};
+
+}  // namespace
 
 AppOptions AppOptions::defaults(const engine::EngineOptions& engine) {
   AppOptions o;
@@ -48,23 +79,120 @@ App::App(AppOptions options) : m_options(std::move(options)) {
 
 void App::boot() {
   // Boot order matters: later singletons read earlier ones when they are created.
-  // (Settings, PackageManager, Steam service, Collections, Persist, Globals, Visibility,
-  // Factory and AudioClipGroup are built here, in this order, by their owners.)
+  bootAudio();
+  bootSettings();
+  bootContent();
+  // (Persist is built here.)
   m_globals = std::make_unique<Globals>(*m_tree);
   m_visibility = std::make_unique<Visibility>(*m_globals, *m_tree);
+  // (Factory is built here.)
   m_debug = std::make_unique<Debug>(*m_tree, m_options.openWindow ? Debug::findFont(m_options.resDir) : std::string());
-  // (Multiplayer, then GameInstance.)
+  m_multiplayer = std::make_unique<Multiplayer>();
   m_gameInstance = std::make_unique<GameInstance>(*m_globals, *m_tree);
-  wireSession(*this);
+  bootUi();
+
+  // Every event passes the device detection, the action state and the full-screen toggle
+  // before the tree routes it.
+  m_loop->onInputEvent.connect([this](const engine::InputEvent& e) {
+    m_settings->feedInput(e);
+    m_collections->handleInput(e);
+  });
+  // A new action frame begins once this one is done, so presses fed before the next
+  // frame's processing count as "just pressed" during it.
+  m_tree->onFrameEnd.connect([this] { m_settings->input().nextFrame(); });
+  m_tree->onFrameStart.connect([this] {
+    std::vector<engine::InputEvent> events;
+    events.swap(m_injectedInput);
+    for (const engine::InputEvent& e : events) {
+      m_settings->feedInput(e);
+      m_collections->handleInput(e);
+      m_tree->pushInput(e);
+    }
+  });
+  m_tree->root()->addChild(std::make_unique<FrameDriver>(*this));
 
   registerScenes();
+  wireSession(*this);
   m_tree->changeScene("boot");
   m_tree->flushEndOfFrame();
 }
 
+void App::bootAudio() {
+  // Headless runs and tests never open a sound device.
+  if (m_options.openWindow && !m_options.headless) {
+    auto mixer = std::make_unique<engine::MixerAudioBackend>();
+    if (mixer->open()) m_audioBackend = std::move(mixer);
+    else engine::Log::warn("No sound device; the game runs silent");
+  }
+  if (!m_audioBackend) m_audioBackend = std::make_unique<engine::SilentAudioBackend>();
+  m_audioClipGroup = std::make_unique<AudioClipGroup>(*m_audioBackend);
+}
+
+void App::bootSettings() {
+  Settings::Options so;
+  so.userDataDir = m_options.userDataDir;
+  so.downloadsDir = m_options.downloadsDir;
+  so.resDir = m_options.resDir;
+  if (engine::Window* w = window()) {
+    m_settingsWindow = std::make_unique<WindowAdapter<engine::Window>>(*w);
+    so.window = m_settingsWindow.get();
+    so.pads = &m_loop->sdlInput();
+  }
+  so.setBusVolumeDb = [this](const std::string& bus, float db) { m_audioClipGroup->setBusVolumeDb(bus, db); };
+  so.setBusMute = [this](const std::string& bus, bool mute) { m_audioClipGroup->setBusMute(bus, mute); };
+  // The tile sets come up with the content, after the settings were read.
+  so.enableAnimatedTiles = [this](bool on) {
+    if (m_tileSets) m_tileSets->enableAnimatedTiles(on);
+  };
+  m_settings = std::make_unique<Settings>(std::move(so));
+  // Touch buttons inject their actions while the UI routes an event: they wait for the
+  // start of the next frame and then go the way of a device's events.
+  m_settings->injectEvent = [this](const engine::InputEvent& e) { m_injectedInput.push_back(e); };
+  m_settings->start();
+}
+
+void App::bootContent() {
+  std::string mods = m_settings->MODS_DIR;
+  if (mods.empty()) mods = engine::files::join(m_options.userDataDir, "mods/");
+  m_packageManager = std::make_unique<PackageManager>(ContentPaths{m_options.resDir, m_options.userDataDir, mods});
+  m_steam = std::make_unique<SteamService>();
+  m_tileSets = std::make_unique<TileSets>();
+  // Start-up applies no setting to the tile sets (they do not exist yet): read it here.
+  m_tileSets->enableAnimatedTiles(engine::json::as<bool>(m_settings->data.get("tileanimations")).value_or(true));
+  m_collections = std::make_unique<Collections>(*m_packageManager, m_steam.get(), m_audioClipGroup.get());
+  Collections& c = *m_collections;
+  c.deferToFrameEnd = [this](std::function<void()> fn) { m_tree->callDeferred(std::move(fn)); };
+  c.isFullscreenPress = [this](const engine::InputEvent& e) {
+    if (e.echo) return false;
+    auto strength = m_settings->inputMap().eventStrength("FULLSCREEN", e);
+    return strength && *strength > 0;
+  };
+  // Through the setting, so the choice is applied to the window and kept.
+  c.toggleFullscreen = [this] {
+    const bool on = engine::json::as<bool>(m_settings->data.get("fullscreen")).value_or(false);
+    m_settings->data.setValue("fullscreen", !on);
+  };
+  m_tileSets->attach(c);
+  c.start();
+}
+
+void App::bootUi() {
+  m_theme = std::make_shared<engine::Theme>();
+  Settings* settings = m_settings.get();
+  m_theme->setTranslator([settings](std::string_view key) { return settings->tr(key); });
+  m_theme->setUseCjkFont(settings->language() == "ja");
+  settings->translation().onLanguageChanged.connect([this] {
+    m_theme->setUseCjkFont(m_settings->language() == "ja");
+    m_theme->languageChanged();
+  });
+  auto ui = std::make_unique<engine::UiRoot>(m_theme);
+  ui->setName("UiRoot");
+  // The input map turns the arrows, Enter and Escape into "ui_*" actions.
+  ui->setRawNavigation(false);
+  m_uiRoot = static_cast<engine::UiRoot*>(m_tree->root()->addChild(std::move(ui)));
+}
+
 void App::registerScenes() {
-  // The boot scene: an empty stand-in until the session code provides the real one.
-  m_tree->registerScene("boot", [] { return std::make_unique<engine::Node>("Boot"); });
   registerSessionScenes(*m_tree, *m_globals, *m_gameInstance, *m_visibility);
 }
 
@@ -73,16 +201,32 @@ App::~App() {
   m_tree->setCurrentScene(nullptr, "");
   m_tree->flushEndOfFrame();
   // Then the singletons, in reverse boot order.
+  m_loop->onInputEvent.disconnectAll();
+  m_tree->onFrameEnd.disconnectAll();
+  m_tree->onFrameStart.disconnectAll();
+  // The UI outlives the settings it translates with; cut it loose first.
+  if (m_theme) m_theme->setTranslator(nullptr);
   m_gameInstance.reset();
-  // m_multiplayer.reset();
+  m_multiplayer.reset();
   m_debug.reset();
-  // m_audioClipGroup.reset(); m_factory.reset();
+  // m_factory.reset();
   m_visibility.reset();
   m_globals.reset();
-  // m_persist.reset(); m_collections.reset(); m_steam.reset(); m_packageManager.reset();
-  // m_settings.reset();
+  // m_persist.reset();
+  m_collections.reset();
+  m_tileSets.reset();
+  m_steam.reset();
+  m_packageManager.reset();
+  m_settings.reset();
+  m_settingsWindow.reset();
+  m_audioClipGroup.reset();
+  m_audioBackend.reset();
   m_tree->setContext(nullptr);
   m_tree.reset();
+  // The theme's cached text textures go while their renderer still exists.
+  m_uiRoot = nullptr;
+  if (m_theme) m_theme->releaseTextures();
+  m_theme.reset();
   m_loop.reset();
   if (m_ownsLogFile) engine::Log::openFile("");
 }

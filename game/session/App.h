@@ -9,15 +9,30 @@
 #include "engine/app/MainLoop.h"
 #include "engine/app/Window.h"
 #include "engine/core/SceneTree.h"
+#include "engine/input/InputEvent.h"
 
 namespace engine {
 class Node;
 }
 
+namespace engine {
+class AudioBackend;
+class Theme;
+class UiRoot;
+}  // namespace engine
+
 namespace game {
 
+class AudioClipGroup;
+class Collections;
 class Debug;
 class Globals;
+class Multiplayer;
+class PackageManager;
+class Settings;
+class SettingsWindow;
+class SteamService;
+class TileSets;
 class Visibility;
 class GameInstance;
 
@@ -59,21 +74,29 @@ class App {
 
   // --- singletons, in boot order (each engineer adds a member, an accessor and one
   // construction line in App.cpp at its slot; tear-down is the reverse) ---
-  // Settings:        Settings& settings();
-  // PackageManager:  PackageManager& packageManager();
-  // Steam service:   SteamService& steam();
-  // Collections:     Collections& collections();
+  Settings& settings() { return *m_settings; }
+  PackageManager& packageManager() { return *m_packageManager; }
+  SteamService& steam() { return *m_steam; }
+  Collections& collections() { return *m_collections; }
+  TileSets& tileSets() { return *m_tileSets; }
   // Persist:         Persist& persist();
   Globals& globals() { return *m_globals; }
   Visibility& visibility() { return *m_visibility; }
   // Factory:         Factory& factory();
-  // AudioClipGroup:  AudioClipGroup& audioClipGroup();
+  AudioClipGroup& audioClipGroup() { return *m_audioClipGroup; }
   Debug& debug() { return *m_debug; }
-  // Multiplayer:     Multiplayer& multiplayer();
+  Multiplayer& multiplayer() { return *m_multiplayer; }
   GameInstance& gameInstance() { return *m_gameInstance; }
+  // Under the tree root, beside the scenes; lives as long as the tree.
+  engine::UiRoot* uiRoot() const { return m_uiRoot; }
+  engine::Theme& theme() { return *m_theme; }
 
  private:
   void boot();
+  void bootAudio();
+  void bootSettings();
+  void bootContent();
+  void bootUi();
   void registerScenes();
 
   AppOptions m_options;
@@ -83,18 +106,29 @@ class App {
   std::unique_ptr<engine::SceneTree> m_tree;
   std::unique_ptr<engine::MainLoop> m_loop;
 
+  // The sound player goes up first: Settings applies the bus volumes to it at start-up
+  // and Collections holds it from its construction on.
+  std::unique_ptr<engine::AudioBackend> m_audioBackend;
+  std::unique_ptr<AudioClipGroup> m_audioClipGroup;
+  // Settings applies the window mode through it.
+  std::unique_ptr<SettingsWindow> m_settingsWindow;
+  std::shared_ptr<engine::Theme> m_theme;
+  engine::UiRoot* m_uiRoot = nullptr;  // owned by the tree root
+  std::vector<engine::InputEvent> m_injectedInput;
+
   // Singletons in boot order.
-  // std::unique_ptr<Settings> m_settings;
-  // std::unique_ptr<PackageManager> m_packageManager;
-  // std::unique_ptr<SteamService> m_steam;
-  // std::unique_ptr<Collections> m_collections;
+  std::unique_ptr<Settings> m_settings;
+  std::unique_ptr<PackageManager> m_packageManager;
+  std::unique_ptr<SteamService> m_steam;
+  // Outlives the collections, whose tile set builds it runs.
+  std::unique_ptr<TileSets> m_tileSets;
+  std::unique_ptr<Collections> m_collections;
   // std::unique_ptr<Persist> m_persist;
   std::unique_ptr<Globals> m_globals;
   std::unique_ptr<Visibility> m_visibility;
   // std::unique_ptr<Factory> m_factory;
-  // std::unique_ptr<AudioClipGroup> m_audioClipGroup;
   std::unique_ptr<Debug> m_debug;
-  // std::unique_ptr<Multiplayer> m_multiplayer;
+  std::unique_ptr<Multiplayer> m_multiplayer;
   std::unique_ptr<GameInstance> m_gameInstance;
 };
 

@@ -8,6 +8,7 @@
 #include "game/content/SystemData.h"
 #include "game/menu/DialogLayer.h"
 #include "game/session/App.h"
+#include "game/session/AudioClipGroup.h"
 #include "game/session/Debug.h"
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
@@ -29,9 +30,8 @@ class CollectionsRules : public RuleTarget {
     for (auto [key, r] : m_c.collection(system)) out.push_back(r);
     return out;
   }
-  void remove(std::string_view system, Record& record) override {
-    if (SystemData* sys = m_c.getSystem(system)) sys->collection.erase(record.pan);
-  }
+  // Retired, not freed: the rule loop and other records may still point at it.
+  void remove(std::string_view system, Record& record) override { m_c.retireRecord(system, record.pan); }
 
  private:
   Collections& m_c;
@@ -121,6 +121,9 @@ void wireSession(App& app) {
     return w && w->saveScreenshot(path);
   };
   s.resetDebug = [&app] { app.debug().reset(); };
+  s.resetAudio = [&app] { app.audioClipGroup().reset(); };
+  wireSessionSettings(g, app.settings());
+  wireSessionContent(g, app.collections());
 
   if (!s.network) {
     s.offlineNetwork = std::make_unique<OfflineNetwork>();

@@ -54,3 +54,46 @@ TEST(HeadlessRun, SixtyFramesExitCleanlyAndWriteAScreenshotOfTheWindowSize) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
+
+namespace {
+// The built-in "custom" scenario: a record file of that name in a built-in package.
+bool builtInCustomScenarioExists() {
+  std::error_code ec;
+  const std::filesystem::path packages = std::filesystem::path(KORVAN_SOURCE_DIR) / "res" / "packages";
+  for (const auto& entry : std::filesystem::directory_iterator(packages, ec))
+    if (entry.is_directory() && std::filesystem::exists(entry.path() / "scenarios" / "custom.json")) return true;
+  return false;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST(HeadlessRun, ListenHostsTestWorldWithSeed12AndExits0) {
+  if (!builtInCustomScenarioExists()) GTEST_SKIP() << "res/packages has no built-in \"custom\" scenario yet";
+  std::string dir = makeTempDir();
+  ASSERT_FALSE(dir.empty());
+  std::string cmd = "XDG_DATA_HOME='" + dir + "/data' '" KORVAN_BINARY_DIR "/korvanshade' --headless --frames 300 listen >'" +
+                    dir + "/out.txt' 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string out = readAll(dir + "/out.txt");
+  EXPECT_EQ(out.find("Start refused"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Scenario 'custom' not found"), std::string::npos) << out;
+  EXPECT_NE(out.find("Start sequence: set name testWorld"), std::string::npos) << out;
+  EXPECT_NE(out.find("Start sequence: regenerate with seed 12"), std::string::npos) << out;
+  EXPECT_NE(out.find("Start sequence: notify settings"), std::string::npos) << out;
+  EXPECT_NE(out.find("Start sequence: start game"), std::string::npos) << out;
+  // Starting the game uses the content loaded at boot.
+  const std::string load = "Loading all collections";
+  size_t loads = 0;
+  for (size_t at = out.find(load); at != std::string::npos; at = out.find(load, at + 1)) ++loads;
+  EXPECT_EQ(loads, 1u);
+  // A first start leaves the player's settings behind.
+  EXPECT_TRUE(std::filesystem::exists(dir + "/data/korvanshade/settings.cfg"));
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}

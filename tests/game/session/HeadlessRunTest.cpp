@@ -35,18 +35,6 @@ bool has(const GameRun& r, const std::string& s) { return r.output.find(s) != st
 
 }  // namespace
 
-TEST(HeadlessRun, ListenHostsTestWorldWithSeed12AndExits0) {
-  if (!engine::files::exists(std::string(KORVAN_BINARY_DIR) + "/korvanshade")) GTEST_SKIP() << "game not built";
-  GameRun r = runGame("--frames 300 listen");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  if (has(r, "Start refused") && has(r, "no scenario"))
-    GTEST_SKIP() << "the built-in content has no scenario \"custom\" loaded yet:\n" << r.output;
-  EXPECT_TRUE(has(r, "Start sequence: set name testWorld")) << r.output;
-  EXPECT_TRUE(has(r, "Start sequence: regenerate with seed 12")) << r.output;
-  EXPECT_TRUE(has(r, "Start sequence: notify settings")) << r.output;
-  EXPECT_FALSE(has(r, "Scenario 'custom' not found")) << r.output;
-}
-
 TEST(HeadlessRun, UnknownArgumentGoesToTheMenuAndExits0) {
   if (!engine::files::exists(std::string(KORVAN_BINARY_DIR) + "/korvanshade")) GTEST_SKIP() << "game not built";
   GameRun r = runGame("--frames 30 --no-such-option");
