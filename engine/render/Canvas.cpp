@@ -203,12 +203,52 @@ void Canvas::fillCircle(Vec2 center, float radius, Color c, int segments) {
   fillPolygon(pts, c);
 }
 
+namespace {
+bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+}  // namespace
+
+// Whole-pixel source regions under a transform without rotation go through a plain copy.
+// Given a quad, SDL turns the texture coordinates back into a source rectangle by rounding
+// down, so a region whose coordinates are not exact in float (column 13 of a 9-pixel grid
+// on a 360-pixel sheet) would lose a row and take its neighbour's edge instead.
+bool Canvas::copyExact(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Color c, bool flipX, bool flipY) {
+  if (!m_renderer || m_transform.x.y != 0 || m_transform.y.x != 0) return false;
+  if (!whole(src.position.x) || !whole(src.position.y) || !whole(src.size.x) || !whole(src.size.y)) return false;
+  Vec2 a = m_transform.xform(dst.position), b = m_transform.xform(dst.end());
+  // A mirroring transform is a flip of the copy.
+  if (a.x > b.x) {
+    std::swap(a.x, b.x);
+    flipX = !flipX;
+  }
+  if (a.y > b.y) {
+    std::swap(a.y, b.y);
+    flipY = !flipY;
+  }
+  const SDL_Rect s{int(std::lround(src.position.x)), int(std::lround(src.position.y)), int(std::lround(src.size.x)),
+                   int(std::lround(src.size.y))};
+  if (s.w <= 0 || s.h <= 0) return true;
+  const SDL_FRect d{a.x, a.y, b.x - a.x, b.y - a.y};
+  const SDL_Color k = toSdl(c * m_modulate);
+  Uint8 r0 = 255, g0 = 255, b0 = 255, a0 = 255;
+  SDL_GetTextureColorMod(tex, &r0, &g0, &b0);
+  SDL_GetTextureAlphaMod(tex, &a0);
+  SDL_SetTextureColorMod(tex, k.r, k.g, k.b);
+  SDL_SetTextureAlphaMod(tex, k.a);
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(m_renderer, tex, &s, &d, 0.0, nullptr, SDL_RendererFlip(flip));
+  SDL_SetTextureColorMod(tex, r0, g0, b0);
+  SDL_SetTextureAlphaMod(tex, a0);
+  ++m_drawCalls;
+  return true;
+}
+
 void Canvas::drawTextureRect(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Color c, bool flipX, bool flipY,
                              bool transpose) {
   if (!tex) return;
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   if (tw <= 0 || th <= 0) return;
+  if (!transpose && copyExact(tex, src, dst, c, flipX, flipY)) return;
   float u0 = src.position.x / float(tw), v0 = src.position.y / float(th);
   float u1 = (src.position.x + src.size.x) / float(tw), v1 = (src.position.y + src.size.y) / float(th);
   // Corner uvs in order top-left, top-right, bottom-right, bottom-left.

@@ -60,6 +60,7 @@ class Canvas {
  private:
   struct Cache;
   void sweepIfGrown();
+  bool copyExact(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Color c, bool flipX, bool flipY);
   SDL_Renderer* m_renderer;
   std::shared_ptr<Cache> m_cache;
   Transform2D m_transform;

@@ -1,16 +1,21 @@
 // World generation commands: load the content the way the game does and generate chunks.
 //   chunk-hash --seed S --scenario NAME --from X,Y --to X,Y --threads N [--res DIR] [--user DIR] [--mods DIR]
-//   world-png  --seed S --scenario NAME --from X,Y --to X,Y FILE [same options]
+//   world-png  --seed S --scenario NAME --from X,Y --to X,Y FILE [--scale N] [--biomes] [--threads N] [same options]
 // Without any biome in the loaded content both use the generation fixture content, and say
 // so. A scenario name of "none" (or one that the content lacks) generates without scenario.
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/ThreadPool.h"
 #include "engine/render/Image.h"
 #include "game/content/Collections.h"
 #include "game/content/ScenarioData.h"
@@ -31,6 +36,9 @@ struct WorldOptions {
   std::string scenario = "none";
   game::ChunkArea area{{0, 0}, {0, 0}};
   int threads = 1;
+  bool threadsGiven = false;
+  int scale = 1;         // world-png: pixels per tile
+  bool biomes = false;   // world-png: the plain biome-colour look
   std::string out;
   bool ok = true;
 };
@@ -70,7 +78,14 @@ WorldOptions parseWorldOptions(int argc, char** argv, bool wantFile) {
     } else if (a == "--threads") {
       o.ok = o.ok && hasValue && parseInt(v, n) && n >= 1 && n <= 256;
       o.threads = int(n);
+      o.threadsGiven = true;
       ++i;
+    } else if (wantFile && a == "--scale") {
+      o.ok = o.ok && hasValue && parseInt(v, n) && n >= 1 && n <= 8;
+      o.scale = int(n);
+      ++i;
+    } else if (wantFile && a == "--biomes") {
+      o.biomes = true;
     } else if (a == "--from" || a == "--to") {
       o.ok = o.ok && hasValue && parsePair(v, a == "--from" ? o.area.from : o.area.to);
       ++i;
@@ -96,6 +111,7 @@ struct WorldSource {
   game::GenContent content;
   game::GenFixture fixture;
   game::MapGenerator gen;
+  bool fromFixture = false;  // the fixture's tile ids do not match the loaded pictures
   bool ok = true;
 
   explicit WorldSource(const WorldOptions& o) : packages(o.paths), collections(packages, &steam) {
@@ -111,6 +127,7 @@ struct WorldSource {
       std::fprintf(stderr, "korvan-tool: the content has no biomes; generating the fixture set in %s\n", file.c_str());
       ok = fixture.load(file);
       content = fixture.content();
+      fromFixture = true;
     }
     gen.init(o.seed);
     if (o.scenario != "none") {
@@ -129,8 +146,145 @@ struct WorldSource {
 
 int worldUsage(const char* cmd, bool wantFile) {
   std::fprintf(stderr, "usage: korvan-tool %s --seed S --scenario NAME --from X,Y --to X,Y %s[--res DIR] [--user DIR] [--mods DIR]\n",
-               cmd, wantFile ? "FILE " : "--threads N ");
+               cmd, wantFile ? "FILE [--scale 1..8] [--biomes] [--threads N] " : "--threads N ");
   return 2;
+}
+
+// What one tile picture looks like from far away: its mean colour over the opaque pixels and
+// how much of the cell those cover.
+struct TileColor {
+  float r = 0, g = 0, b = 0;
+  float cover = 0;
+  bool known = false;
+};
+
+TileColor meanColor(const engine::TileDef* t) {
+  TileColor c;
+  if (!t || !t->texture || t->texture->empty()) return c;
+  const engine::Image& img = t->texture->image();
+  const int x0 = std::max(0, t->region.position.x), y0 = std::max(0, t->region.position.y);
+  const int x1 = std::min(img.width(), t->region.end().x), y1 = std::min(img.height(), t->region.end().y);
+  double sr = 0, sg = 0, sb = 0, sa = 0;
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++n) {
+      const engine::Rgba8 p = img.pixel(x, y);
+      sr += double(p.r) * p.a;
+      sg += double(p.g) * p.a;
+      sb += double(p.b) * p.a;
+      sa += p.a;
+    }
+  if (n == 0 || sa <= 0) return c;
+  c.r = float(sr / sa / 255.0);
+  c.g = float(sg / sa / 255.0);
+  c.b = float(sb / sa / 255.0);
+  c.cover = float(sa / (255.0 * n));
+  c.known = true;
+  return c;
+}
+
+// Colours looked up per tile, built once on the main thread before any worker starts and
+// only read afterwards.
+struct WorldPalette {
+  std::vector<TileColor> blocks;  // by block id: the block's first tile picture
+  std::vector<TileColor> backs;   // by visual tile id
+
+  static WorldPalette build(const WorldSource& src) {
+    WorldPalette p;
+    if (src.fromFixture) return p;  // no pictures: everything falls back to biome colours
+    const engine::TileSet* set = src.sets.tileset.get();
+    if (!set) return p;
+    const int visual = set->nextId();
+    p.backs.resize(size_t(std::max(0, visual)));
+    for (const auto& [id, def] : set->tiles())
+      if (id >= 0 && id < visual) p.backs[size_t(id)] = meanColor(&def);
+    for (const auto& [id, b] : src.content.blocksbyid) {
+      if (id < 0 || !b || b->tiles.empty()) continue;
+      if (size_t(id) >= p.blocks.size()) p.blocks.resize(size_t(id) + 1);
+      const int tile = b->tiles.front().id;
+      if (tile >= 0 && size_t(tile) < p.backs.size()) p.blocks[size_t(id)] = p.backs[size_t(tile)];
+    }
+    return p;
+  }
+  static const TileColor* at(const std::vector<TileColor>& v, int64_t id) {
+    return id >= 0 && uint64_t(id) < v.size() && v[size_t(id)].known ? &v[size_t(id)] : nullptr;
+  }
+};
+
+struct Rgb {
+  float r, g, b;
+};
+Rgb over(Rgb under, float r, float g, float b, float a) {
+  return {under.r + (r - under.r) * a, under.g + (g - under.g) * a, under.b + (b - under.b) * a};
+}
+
+// What the player sees behind open cells: the back wall darkened, else the daytime sky.
+constexpr Rgb kSky{0.55f, 0.72f, 0.88f};
+constexpr float kBackShade = 0.7f;
+constexpr float kWaterAlpha = 0.6f;
+constexpr Rgb kWater{0.1f, 0.3f, 0.75f};
+// Small decorations (grass, icicles) would vanish at one pixel per tile at their true coverage.
+constexpr float kMinCover = 0.6f;
+
+// Paints one generated chunk into its own square of the picture, so workers never share pixels.
+void paintChunk(const game::GeneratedChunk& c, const WorldPalette& pal, bool biomesOnly, game::Vec2i origin, int scale,
+                engine::Image& img) {
+  constexpr int N = game::MapGenerator::CHUNK;
+  const engine::Color base = c.biome->map_color;
+  std::array<int32_t, N * N> data, back;
+  data.fill(-1);
+  back.fill(-1);
+  auto unpack = [](const std::vector<int32_t>& v, std::array<int32_t, N * N>& into, bool packedFlags) {
+    for (size_t k = 0; k + 2 < v.size(); k += 3) {
+      const uint32_t pos = uint32_t(v[k]);
+      const uint32_t x = pos & 0xFFFF, y = pos >> 16;
+      if (x >= uint32_t(N) || y >= uint32_t(N)) continue;
+      // Back tiles carry the flips in their top three bits; a cleared cell is -1.
+      const int32_t id = v[k + 1];
+      into[size_t(y * N + x)] = packedFlags && id != -1 ? int32_t(uint32_t(id) & 0x1FFFFFFFu) : id;
+    }
+  };
+  unpack(c.tilemapdata, data, false);
+  unpack(c.tilemapback, back, true);
+  const game::Vec2i coord{c.chunkpos.x * N, c.chunkpos.y * N};
+  const int w = img.width();
+  uint8_t* px = img.data();
+  for (int ty = 0; ty < N; ++ty)
+    for (int tx = 0; tx < N; ++tx) {
+      const int id = data[size_t(ty * N + tx)];
+      engine::Rgba8 out{0, 0, 0, 0};
+      if (biomesOnly) {
+        if (id < 0) continue;
+        out = engine::Rgba8::from(base);
+      } else {
+        Rgb col = kSky;
+        const int bt = back[size_t(ty * N + tx)];
+        if (bt >= 0) {
+          const TileColor* bc = WorldPalette::at(pal.backs, bt);
+          const Rgb wall = bc ? Rgb{bc->r, bc->g, bc->b} : Rgb{base.r, base.g, base.b};
+          col = over(col, wall.r * kBackShade, wall.g * kBackShade, wall.b * kBackShade, bc ? bc->cover : 1.0f);
+        }
+        if (!c.cells.empty() && c.cells.count({coord.x + tx, coord.y + ty}))
+          col = over(col, kWater.r, kWater.g, kWater.b, kWaterAlpha);
+        if (id >= 0) {
+          if (const TileColor* tc = WorldPalette::at(pal.blocks, id))
+            col = over(col, tc->r, tc->g, tc->b, std::max(tc->cover, kMinCover));
+          else
+            col = {base.r, base.g, base.b};
+        }
+        out = engine::Rgba8::from(engine::Color{col.r, col.g, col.b, 1});
+      }
+      const int x0 = (coord.x + tx - origin.x) * scale, y0 = (coord.y + ty - origin.y) * scale;
+      for (int y = y0; y < y0 + scale; ++y) {
+        uint8_t* row = px + (size_t(y) * size_t(w) + size_t(x0)) * 4;
+        for (int k = 0; k < scale; ++k, row += 4) {
+          row[0] = out.r;
+          row[1] = out.g;
+          row[2] = out.b;
+          row[3] = out.a;
+        }
+      }
+    }
 }
 
 }  // namespace
@@ -147,27 +301,34 @@ int cmdChunkHash(int argc, char** argv) {
 int cmdWorldPng(int argc, char** argv) {
   WorldOptions o = parseWorldOptions(argc, argv, true);
   if (!o.ok) return worldUsage("world-png", true);
-  WorldSource src(o);
-  if (!src.ok) return 1;
-  const int w = (o.area.to.x - o.area.from.x + 1) * 16, h = (o.area.to.y - o.area.from.y + 1) * 16;
-  if (int64_t(w) * h > 64LL * 1024 * 1024) {
+  const int64_t w = int64_t(o.area.to.x - o.area.from.x + 1) * 16 * o.scale;
+  const int64_t h = int64_t(o.area.to.y - o.area.from.y + 1) * 16 * o.scale;
+  if (w * h > 64LL * 1024 * 1024) {
     std::fprintf(stderr, "korvan-tool: the picture would be too large\n");
     return 2;
   }
-  engine::Image img(w, h, engine::Rgba8{0, 0, 0, 0});
+  WorldSource src(o);
+  if (!src.ok) return 1;
+  const WorldPalette pal = o.biomes ? WorldPalette{} : WorldPalette::build(src);
+  engine::Image img(int(w), int(h), engine::Rgba8{0, 0, 0, 0});
   const engine::Json names = engine::Json::object();
-  for (int cy = o.area.from.y; cy <= o.area.to.y; ++cy)
-    for (int cx = o.area.from.x; cx <= o.area.to.x; ++cx) {
-      auto c = src.gen.generate({cx, cy}, nullptr, names, true);
-      if (!c || !c->biome) continue;
-      const engine::Color col = c->biome->map_color;
-      for (auto& [p, id] : c->datatiles) {
-        const int x = p.x - o.area.from.x * 16, y = p.y - o.area.from.y * 16;
-        if (x < 0 || y < 0 || x >= w || y >= h) continue;
-        if (engine::floorDiv(p.x, 16) != cx || engine::floorDiv(p.y, 16) != cy) continue;  // border entries
-        img.setPixel(x, y, col);
-      }
-    }
+  const game::Vec2i origin{o.area.from.x * 16, o.area.from.y * 16};
+  const int cw = o.area.to.x - o.area.from.x + 1;
+  const size_t count = size_t(o.area.count());
+  auto one = [&](size_t k) {
+    const game::Vec2i p{o.area.from.x + int(k % size_t(cw)), o.area.from.y + int(k / size_t(cw))};
+    auto c = src.gen.generate(p, nullptr, names, true);
+    if (c && c->biome) paintChunk(*c, pal, o.biomes, origin, o.scale, img);
+  };
+  // Generation is the cost; chunks are independent, so they spread over the cores.
+  const int threads = o.threadsGiven ? o.threads : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  if (threads <= 1 || count < 2) {
+    for (size_t k = 0; k < count; ++k) one(k);
+  } else {
+    engine::ThreadPool pool(threads);
+    for (size_t k = 0; k < count; ++k) pool.submit([&one, k] { one(k); });
+    pool.waitIdle();
+  }
   if (!img.savePng(o.out)) {
     std::fprintf(stderr, "korvan-tool: cannot write %s\n", o.out.c_str());
     return 1;

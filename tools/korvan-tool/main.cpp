@@ -29,10 +29,10 @@ const Command kCommands[] = {
     {"content-dump", "record count of every system, in system-list order", cmdContentDump},
     {"find", "SYSTEM NAME: the record's stored fields as JSON", cmdFind},
     {"tileset-png", "FILE: the padded tile texture map as a picture", cmdTilesetPng},
-    {"blocks-png", "FILE: every block's tiles in all eight alignments", cmdBlocksPng},
+    {"blocks-png", "FILE: every block stamped as a patch in all eight alignments", cmdBlocksPng},
     {"ui-demo", "FILE: one headless screen of the UI kit as a PNG", cmdUiDemo},
     {"chunk-hash", "--seed S --scenario NAME --from X,Y --to X,Y --threads N: hash of the chunks", cmdChunkHash},
-    {"world-png", "--seed S --scenario NAME --from X,Y --to X,Y FILE: blocks in biome colours", cmdWorldPng},
+    {"world-png", "--seed S --scenario NAME --from X,Y --to X,Y [--scale N] [--biomes] FILE: a map of the generated blocks", cmdWorldPng},
 };
 
 void usage(FILE* out) {

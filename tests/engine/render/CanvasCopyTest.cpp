@@ -1,0 +1,64 @@
+// Texture regions land on the target pixel for pixel.
+#include <gtest/gtest.h>
+
+#include "RenderTestUtil.h"
+#include "engine/render/Texture.h"
+
+using engine::Rgba8;
+
+namespace {
+
+// Every pixel of the sheet tells where it came from.
+Rgba8 sheetPixel(int x, int y) { return Rgba8{uint8_t(x % 251), uint8_t(y % 241), uint8_t((x / 251) * 16 + y / 241), 255}; }
+
+engine::TexturePtr gridSheet() {
+  // The size of the built-in tile sheet: 40 x 25 cells of 9 pixels (8 and a gutter).
+  engine::Image img(360, 225);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, sheetPixel(x, y));
+  return engine::Texture::make(std::move(img));
+}
+
+}  // namespace
+
+TEST(CanvasCopy, GridCellsAreCopiedExactlyInEveryAlignment) {
+  auto sheet = gridSheet();
+  struct Case {
+    int col, row;
+  };
+  // Cells whose float texture coordinates are not exact, and two that are.
+  const Case cells[] = {{13, 0}, {21, 2}, {26, 5}, {4, 13}, {13, 13}, {0, 0}, {39, 24}};
+  for (const Case& cell : cells)
+    for (int code = 0; code < 8; ++code) {
+      const bool flipX = code & 1, flipY = code & 2, transpose = code & 4;
+      rendertest::SoftTarget target(8, 8);
+      engine::Canvas canvas(target.renderer);
+      target.clear({0, 0, 0, 255});
+      const float sx = float(cell.col * 9), sy = float(cell.row * 9);
+      canvas.drawTextureRect(*sheet, {sx, sy, 8, 8}, {0, 0, 8, 8}, engine::Color{}, flipX, flipY, transpose);
+      const engine::Image out = target.read();
+      int wrong = 0;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          // Flips act on the drawn picture, the transpose on the source cell.
+          const int dx = flipX ? 7 - x : x, dy = flipY ? 7 - y : y;
+          const int u = transpose ? dy : dx, v = transpose ? dx : dy;
+          const Rgba8 want = sheetPixel(int(sx) + u, int(sy) + v), got = out.pixel(x, y);
+          wrong += (want.r != got.r || want.g != got.g || want.b != got.b);
+        }
+      EXPECT_EQ(wrong, 0) << "cell (" << cell.col << "," << cell.row << ") alignment " << code;
+    }
+}
+
+TEST(CanvasCopy, ModulateTintsTheCopyAndLeavesTheTextureUntinted) {
+  auto sheet = gridSheet();
+  rendertest::SoftTarget target(16, 8);
+  engine::Canvas canvas(target.renderer);
+  target.clear({0, 0, 0, 255});
+  canvas.drawTextureRect(*sheet, {117, 0, 8, 8}, {0, 0, 8, 8}, engine::Color{0.5f, 1, 1, 1});
+  canvas.drawTextureRect(*sheet, {117, 0, 8, 8}, {8, 0, 8, 8});
+  const engine::Image out = target.read();
+  const Rgba8 src = sheetPixel(117, 0);
+  EXPECT_NEAR(out.pixel(0, 0).r, src.r / 2, 1);
+  EXPECT_EQ(out.pixel(8, 0).r, src.r) << "a tint is not left behind on the shared texture";
+}
