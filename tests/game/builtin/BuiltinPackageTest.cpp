@@ -357,3 +357,21 @@ TEST(BuiltinPackage, ANormalWorldHoldsEveryBiomeOresAndLootDownToTheDeepRock) {
 }
 
 }  // namespace
+
+TEST(BuiltinPackage, LayoutsPlaceSurfacePiecesJustAboveTheSurfaceAndBuriedOnesJustBelow) {
+  // The rows the generator itself gives a biome's ground and ground-below master templates.
+  auto& c = content();
+  std::set<const game::MasterTemplateData*> ground, below;
+  for (auto* b : c.all<game::BiomeData>()) {
+    ground.insert(b->ground_template_datas.begin(), b->ground_template_datas.end());
+    below.insert(b->ground_below_template_datas.begin(), b->ground_below_template_datas.end());
+  }
+  for (auto* l : c.all<game::LayoutData>())
+    for (const auto& [cell, entry] : l->master_chunks) {
+      ASSERT_NE(entry.masterTemplate, nullptr) << l->pan << " " << entry.template_name;
+      if (ground.count(entry.masterTemplate) && !below.count(entry.masterTemplate))
+        EXPECT_EQ(cell.y, -1) << l->pan << ": " << entry.template_name;
+      if (below.count(entry.masterTemplate) && !ground.count(entry.masterTemplate))
+        EXPECT_EQ(cell.y, 0) << l->pan << ": " << entry.template_name;
+    }
+}
