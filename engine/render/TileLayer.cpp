@@ -11,13 +11,13 @@ TileLayer::TileLayer(std::string name, TileSetPtr tileSet) : Node2D(std::move(na
 
 void TileLayer::setTileSet(TileSetPtr set) {
   m_tileSet = std::move(set);
-  m_dirty = true;
+  markChanged();
 }
 
 void TileLayer::setCell(Vec2i cell, int tile, bool flipX, bool flipY, bool transpose) {
   Key k{cell.y, cell.x};
   if (tile < 0) {
-    if (m_cells.erase(k)) m_dirty = true;
+    if (m_cells.erase(k)) markChanged();
     return;
   }
   Cell c{tile, flipX, flipY, transpose};
@@ -26,7 +26,7 @@ void TileLayer::setCell(Vec2i cell, int tile, bool flipX, bool flipY, bool trans
     if (it->second == c) return;
     it->second = c;
   }
-  m_dirty = true;
+  markChanged();
 }
 
 int TileLayer::getCell(Vec2i cell) const {
@@ -45,7 +45,7 @@ int TileLayer::getCellAlignment(Vec2i cell) const {
 }
 
 void TileLayer::clear() {
-  if (!m_cells.empty()) m_dirty = true;
+  if (!m_cells.empty()) markChanged();
   m_cells.clear();
 }
 
@@ -88,11 +88,10 @@ void TileLayer::drawCell(Canvas& canvas, Vec2i pos, const Cell& c, const TileDef
   canvas.drawTextureRect(*t.texture, src, cellRect(pos, c, t), Color{}, c.flipX, c.flipY, c.transpose);
 }
 
-void TileLayer::drawAll(Canvas& canvas, bool animated) const {
+void TileLayer::drawStatic(Canvas& canvas) const {
   for (const auto& [k, c] : m_cells) {
     const TileDef* t = std::as_const(*m_tileSet).tile(c.tile);
-    if (!t || (t->material != nullptr) != animated) continue;
-    drawCell(canvas, {k.second, k.first}, c, *t, animated ? t->material->frameAt(m_time) : 0);
+    if (t && !t->material) drawCell(canvas, {k.second, k.first}, c, *t, 0);
   }
 }
 
@@ -101,12 +100,12 @@ void TileLayer::draw(Canvas& canvas) {
   if (m_seenSet != m_tileSet.get() || m_seenSetVersion != m_tileSet->version()) {
     m_seenSet = m_tileSet.get();
     m_seenSetVersion = m_tileSet->version();
-    m_dirty = true;
+    markChanged();
   }
   SDL_Renderer* r = canvas.sdl();
   if (!m_cached || !r) {
-    drawAll(canvas, false);
-    drawAll(canvas, true);
+    drawStatic(canvas);
+    drawAnimated(canvas);
     return;
   }
   Rect2 bounds = drawnRect();
@@ -115,7 +114,7 @@ void TileLayer::draw(Canvas& canvas) {
   bool fresh = false;
   SDL_Texture* target = canvas.renderTarget(*this, size, fresh);
   if (!target) {
-    drawAll(canvas, false);
+    drawStatic(canvas);
   } else {
     if (m_dirty || fresh) {
       SDL_Texture* before = SDL_GetRenderTarget(r);
@@ -129,7 +128,7 @@ void TileLayer::draw(Canvas& canvas) {
       shift.origin = -lo;
       canvas.setTransform(shift);
       canvas.setModulate(Color{});
-      drawAll(canvas, false);
+      drawStatic(canvas);
       SDL_SetRenderTarget(r, before);
       canvas.setTransform(savedXf);
       canvas.setModulate(savedMod);
@@ -139,7 +138,24 @@ void TileLayer::draw(Canvas& canvas) {
     canvas.drawTextureRect(target, Rect2{0, 0, float(size.x), float(size.y)},
                            Rect2{lo, Vec2{float(size.x), float(size.y)}});
   }
-  drawAll(canvas, true);
+  drawAnimated(canvas);
+}
+
+void TileLayer::drawAnimated(Canvas& canvas) {
+  if (m_animatedStale) {
+    m_animated.clear();
+    for (const auto& [k, c] : m_cells) {
+      const TileDef* t = std::as_const(*m_tileSet).tile(c.tile);
+      if (t && t->material) m_animated.push_back(k);
+    }
+    m_animatedStale = false;
+  }
+  for (const Key& k : m_animated) {
+    auto it = m_cells.find(k);
+    if (it == m_cells.end()) continue;
+    const TileDef* t = std::as_const(*m_tileSet).tile(it->second.tile);
+    if (t && t->material) drawCell(canvas, {k.second, k.first}, it->second, *t, t->material->frameAt(m_time));
+  }
 }
 
 }  // namespace engine

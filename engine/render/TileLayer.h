@@ -47,7 +47,10 @@ class TileLayer : public Node2D, public TileCells {
   Rect2 drawnRect() const;
 
   bool isCached() const { return m_cached; }
-  void setCached(bool on) { m_cached = on; m_dirty = true; }
+  void setCached(bool on) {
+    m_cached = on;
+    markChanged();
+  }
   double animationTime() const { return m_time; }
   void setAnimationTime(double t) { m_time = t; }
   int cacheRedraws() const { return m_cacheRedraws; }
@@ -58,13 +61,21 @@ class TileLayer : public Node2D, public TileCells {
  private:
   using Key = std::pair<int, int>;  // (y, x): the map's order is the drawing order
   void drawCell(Canvas& canvas, Vec2i pos, const Cell& c, const TileDef& t, int frame) const;
-  void drawAll(Canvas& canvas, bool animated) const;
+  void drawStatic(Canvas& canvas) const;
   Rect2 cellRect(Vec2i pos, const Cell& c, const TileDef& t) const;
 
   TileSetPtr m_tileSet;
   std::map<Key, Cell> m_cells;
   bool m_cached = true;
   bool m_dirty = true;
+  // Animated cells are drawn every frame; kept apart so a frame does not walk every cell.
+  std::vector<Key> m_animated;
+  bool m_animatedStale = true;
+  void markChanged() {
+    m_dirty = true;
+    m_animatedStale = true;
+  }
+  void drawAnimated(Canvas& canvas);
   uint64_t m_seenSetVersion = 0;
   const TileSet* m_seenSet = nullptr;
   double m_time = 0;

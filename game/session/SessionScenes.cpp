@@ -1,5 +1,6 @@
 #include "game/session/SessionScenes.h"
 
+#include "game/session/App.h"
 #include "game/session/AutoLauncher.h"
 #include "game/session/GameCamera.h"
 #include "game/session/GameInstance.h"
@@ -8,6 +9,7 @@
 #include "game/session/MenuScene.h"
 #include "game/session/ShowFloor.h"
 #include "game/session/Visibility.h"
+#include "game/world/TileMaps.h"
 
 namespace game {
 
@@ -16,10 +18,14 @@ void registerSessionScenes(engine::SceneTree& tree, Globals& globals, GameInstan
   tree.registerScene("boot", [&globals, &gi] { return std::make_unique<AutoLauncher>(globals, gi); });
   tree.registerScene("menu", [&globals, &gi] { return std::make_unique<MenuScene>(globals, gi); });
   tree.registerScene("demo", [&globals, &gi, &parts] { return std::make_unique<ShowFloor>(globals, gi, parts.videoDir); });
-  tree.registerScene("game", [&globals, &gi, &visibility, &parts] {
+  tree.registerScene("game", [&tree, &globals, &gi, &visibility, &parts] {
     auto root = std::make_unique<GameRoot>(globals, gi);
     for (auto& part : parts.gameSceneParts)
       if (part) part(*root);
+    // The world: stores itself as `tilemaps` of Globals.
+    if (!root->findChild("Tilemaps"))
+      if (App* app = App::of(&tree))
+        root->makeChild<TileMaps>(TileMaps::Deps{globals, visibility, &app->collections(), &app->tileSets(), &gi});
     if (!root->findChild("Tilemaps")) root->makeChild<engine::Node2D>("Tilemaps");
     if (!root->findChild("AudioController")) root->makeChild<engine::Node>("AudioController");
     if (!root->findChild("GameCamera")) root->makeChild<GameCamera>(globals, visibility);

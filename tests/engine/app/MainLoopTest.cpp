@@ -58,7 +58,9 @@ TEST(MainLoopPhysics, StepsSixtyTimesASecondForUnevenFrameTimes) {
     for (int r = 0; r < c.repeat; ++r)
       for (double f : c.frames) loop.step(f);
     EXPECT_EQ(n->steps, c.expectSteps) << c.what;
-    if (n->steps) EXPECT_DOUBLE_EQ(n->lastDelta, MainLoop::kPhysicsStep) << c.what;
+    if (n->steps) {
+      EXPECT_DOUBLE_EQ(n->lastDelta, MainLoop::kPhysicsStep) << c.what;
+    }
     EXPECT_EQ(tree.processFrames(), uint64_t(c.repeat * c.frames.size())) << c.what;
     EXPECT_GE(loop.physicsFraction(), 0.0) << c.what;
     EXPECT_LT(loop.physicsFraction(), 1.0) << c.what;

@@ -1,0 +1,47 @@
+#include "game/world/BackgroundLight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Canvas.h"
+
+namespace game {
+
+BackgroundLight::BackgroundLight(engine::TexturePtr blob, std::string name)
+    : engine::Node2D(std::move(name)), m_blob(blob ? std::move(blob) : makeBlob()) {}
+
+engine::TexturePtr BackgroundLight::makeBlob(int size) {
+  size = std::max(2, size);
+  engine::Image img(size, size);
+  const float c = (float(size) - 1) * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float d = std::sqrt((float(x) - c) * (float(x) - c) + (float(y) - c) * (float(y) - c)) / (c + 0.5f);
+      float f = std::clamp(1.f - d, 0.f, 1.f);
+      img.setPixel(x, y, engine::Rgba8{255, 255, 255, engine::Color::to8(f * f)});
+    }
+  return engine::Texture::make(std::move(img), "light_blob");
+}
+
+void BackgroundLight::draw(engine::Canvas& canvas) { drawBlob(canvas, SDL_BLENDMODE_ADD); }
+
+void BackgroundLight::drawCoverage(engine::Canvas& canvas) {
+  // Shade is made of strong blobs (the layer's tint of a chunk's darkness is faint); the
+  // surface's own colour says how dark.
+  const engine::Color glow = m_color;
+  m_color = {1, 1, 1, COVERAGE_STRENGTH};
+  drawBlob(canvas, SDL_BLENDMODE_BLEND);
+  m_color = glow;
+}
+
+void BackgroundLight::drawBlob(engine::Canvas& canvas, SDL_BlendMode mode) {
+  if (!m_blob || m_color.a <= 0) return;
+  SDL_Texture* t = canvas.textureFor(*m_blob);
+  if (!t) return;
+  SDL_SetTextureBlendMode(t, mode);
+  const float h = DIAMETER * 0.5f;
+  canvas.drawTextureRect(t, engine::Rect2{0, 0, float(m_blob->width()), float(m_blob->height())},
+                         engine::Rect2{-h, -h, DIAMETER, DIAMETER}, m_color);
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// A soft glow added onto what lies behind it: a round blob, brightest in the middle, drawn
+// with additive blending and tinted by its colour (the alpha is the strength). At scale 1
+// it is DIAMETER pixels across, a chunk wide. The chunks' ambient lights and the light slots' glow on the
+// back walls use it.
+#include <SDL.h>
+
+#include "engine/core/CanvasItem.h"
+#include "engine/render/Texture.h"
+
+namespace game {
+
+class BackgroundLight : public engine::Node2D {
+ public:
+  static constexpr float DIAMETER = 128;
+  // Alpha factor of a blob drawn as coverage (alpha above 1 is clamped per pixel).
+  static constexpr float COVERAGE_STRENGTH = 2.5f;
+
+  // Without a texture it makes its own blob.
+  explicit BackgroundLight(engine::TexturePtr blob = nullptr, std::string name = "BackgroundLight");
+
+  engine::Color color() const { return m_color; }
+  void setColor(engine::Color c) { m_color = c; }
+
+  // A white blob whose alpha falls from 1 in the middle to 0 at the rim.
+  static engine::TexturePtr makeBlob(int size = 64);
+
+  void draw(engine::Canvas& canvas) override;
+  // The blob as plain coverage (alpha blending), for surfaces that make shade of it.
+  void drawCoverage(engine::Canvas& canvas);
+
+ private:
+  void drawBlob(engine::Canvas& canvas, SDL_BlendMode mode);
+  engine::TexturePtr m_blob;
+  // A chunk's ambient glow is faint; the light slots set their own strength.
+  engine::Color m_color{1, 1, 1, 0.35f};
+};
+
+}  // namespace game

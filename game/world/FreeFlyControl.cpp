@@ -1,0 +1,52 @@
+#include "game/world/FreeFlyControl.h"
+
+#include "engine/core/SceneTree.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/SdlNumbering.h"
+#include "game/session/Globals.h"
+#include "game/world/TileHits.h"
+#include "game/world/TileMaps.h"
+
+namespace game {
+
+FreeFlyControl::FreeFlyControl(Globals& globals, TileMaps& world)
+    : engine::Node("FreeFlyControl"), m_globals(globals), m_world(&world) {}
+
+bool FreeFlyControl::active() const { return !m_globals.localPlayer.get() && m_world.get(); }
+
+engine::Node2D* FreeFlyControl::camera() const {
+  engine::Node* scene = tree() ? tree()->currentScene() : nullptr;
+  return scene ? dynamic_cast<engine::Node2D*>(scene->findChild("GameCamera")) : nullptr;
+}
+
+engine::Vec2 FreeFlyControl::pointerWorld() const {
+  return tree() ? tree()->canvasTransform().affineInverse().xform(m_pointer) : m_pointer;
+}
+
+void FreeFlyControl::debugBlast(engine::Vec2 worldpos) {
+  TileMaps* world = m_world.get();
+  auto tile = TileHits::tileAt(worldpos);
+  if (!world || !tile) return;
+  world->blast(*tile, BLAST_RADIUS, BLAST_STRENGTH);
+  m_globals.onSetLightSource.emit(worldpos, engine::Color{1.0f, 0.6f, 0.3f, 1}, 160, 0.5f, -1);
+}
+
+void FreeFlyControl::process(double delta) {
+  if (!active()) return;
+  engine::Node2D* cam = camera();
+  const auto& strength = m_globals.services.actionStrength;
+  if (!cam || !strength) return;
+  engine::Vec2 dir{strength("RIGHT") - strength("LEFT"), strength("DOWN") - strength("UP")};
+  if (dir.x == 0 && dir.y == 0) return;
+  cam->setGlobalPosition(cam->globalPosition() + dir * (SPEED * float(delta)));
+}
+
+void FreeFlyControl::unhandledInput(const engine::InputEvent& e) {
+  if (e.isMouse()) m_pointer = e.position;
+  if (!active() || e.type != engine::InputEventType::Key || !e.pressed || e.echo) return;
+  if (e.keycode != engine::sdlnum::keycodeFromName("B")) return;
+  debugBlast(pointerWorld());
+  if (tree()) tree()->setInputAsHandled();
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#include "game/world/WorldSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/Canvas.h"
+#include "game/world/BackgroundLight.h"
+#include "game/world/SubtreeDraw.h"
+
+namespace game {
+
+WorldSurface::WorldSurface(std::string name, Mode mode) : engine::Node2D(std::move(name)), m_mode(mode) {
+  m_content = static_cast<engine::Node2D*>(addChild(std::make_unique<engine::Node2D>("Content")));
+  m_content->hide();
+}
+
+void WorldSurface::draw(engine::Canvas& canvas) {
+  SDL_Renderer* r = canvas.sdl();
+  engine::SceneTree* t = tree();
+  if (!t) return;
+  const engine::Transform2D world = t->canvasTransform();
+  if (!r) {
+    // Nothing to draw into: draw the content straight onto the canvas.
+    drawSubtree(canvas, gatherSubtree({m_content}, world));
+    return;
+  }
+  const int div = m_mode == Mode::Darkness ? DARKNESS_DIVISOR : 1;
+  const engine::Vec2 view = t->viewportSize();
+  const engine::Vec2i size{int(std::ceil(view.x / float(div))), int(std::ceil(view.y / float(div)))};
+  engine::Transform2D scaled;
+  scaled.x = {1.f / float(div), 0};
+  scaled.y = {0, 1.f / float(div)};
+  const auto items = gatherSubtree({m_content}, scaled * world);
+  // Bare grouping nodes draw nothing; without anything else there is no picture to make.
+  const bool any = std::any_of(items.begin(), items.end(),
+                               [](const SubtreeItem& i) { return typeid(*i.item) != typeid(engine::Node2D); });
+  if (!any) return;
+  bool fresh = false;
+  SDL_Texture* target = canvas.renderTarget(m_target, size, fresh);
+  if (!target) return;
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, target);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+
+  if (m_mode == Mode::Darkness) {
+    drawSubtree(canvas, items, [](engine::Canvas& c, engine::CanvasItem& item) {
+      if (auto* blob = dynamic_cast<BackgroundLight*>(&item)) blob->drawCoverage(c);
+      else item.draw(c);
+    });
+  } else {
+    drawSubtree(canvas, items);
+  }
+
+  SDL_SetRenderTarget(r, before);
+  const engine::Transform2D savedXf = canvas.transform();
+  const engine::Color savedMod = canvas.modulate();
+  canvas.setTransform({});
+  canvas.setModulate({});
+  const engine::Rect2 src{0, 0, float(size.x), float(size.y)};
+  const engine::Rect2 dst{0, 0, float(size.x * div), float(size.y * div)};
+  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+  canvas.drawTextureRect(target, src, dst, m_mode == Mode::Darkness ? darknessColor : engine::Color{});
+  canvas.setTransform(savedXf);
+  canvas.setModulate(savedMod);
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+// Flying over the world before a player exists, and the debug blast at the pointer.
+#include <gtest/gtest.h>
+
+#include "TileMapsFixture.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/SdlNumbering.h"
+#include "game/session/CameraRig.h"
+#include "game/world/FreeFlyControl.h"
+#include "game/world/LightMap.h"
+
+using namespace tilemapstest;
+
+namespace {
+struct Flight : World {
+  game::CameraRig* camera = nullptr;
+  std::map<std::string, float> held;
+  Flight() : World(true) {
+    camera = scene->makeChild<game::CameraRig>("GameCamera");
+    globals.services.actionStrength = [this](std::string_view a) {
+      auto it = held.find(std::string(a));
+      return it == held.end() ? 0.f : it->second;
+    };
+  }
+  game::FreeFlyControl* control() const {
+    return dynamic_cast<game::FreeFlyControl*>(maps->findChild("FreeFlyControl"));
+  }
+};
+}  // namespace
+
+TEST(TileMapsFreeFly, MovementActionsFlyTheCameraUntilThereIsAPlayer) {
+  Flight f;
+  ASSERT_NE(f.control(), nullptr);
+  f.held["RIGHT"] = 1;
+  f.held["UP"] = 0.5f;
+  f.frames(1, 0.5);
+  EXPECT_EQ(f.camera->globalPosition(), (Vec2{game::FreeFlyControl::SPEED * 0.5f, -game::FreeFlyControl::SPEED * 0.25f}));
+  auto* player = f.scene->makeChild<engine::Node2D>("Player");
+  f.globals.localPlayer = player;
+  const Vec2 before = f.camera->globalPosition();
+  f.frames(1, 0.5);
+  EXPECT_EQ(f.camera->globalPosition(), before);
+  f.globals.localPlayer.reset();
+}
+
+TEST(TileMapsFreeFly, OnlyTheGameSceneFliesFree) {
+  World editorView;
+  EXPECT_EQ(editorView.maps->findChild("FreeFlyControl"), nullptr);
+  Flight game;
+  EXPECT_NE(game.control(), nullptr);
+}
+
+TEST(TileMapsFreeFly, TheDebugKeyBlastsTheTilesUnderThePointer) {
+  Flight f;
+  ASSERT_TRUE(f.settle());
+  std::optional<Vec2i> solid;
+  for (int y = 0; y < 40 && !solid; ++y)
+    for (int x = 2; x < 6 && !solid; ++x)
+      if (f.maps->content().isSolid(f.maps->getTileData({x, y}))) solid = Vec2i{x, y};
+  ASSERT_TRUE(solid.has_value());
+  f.look({0, 0});  // world pixel = base pixel
+  engine::InputEvent move;
+  move.type = engine::InputEventType::MouseMotion;
+  move.position = Vec2{float(solid->x * 8 + 4), float(solid->y * 8 + 4)};
+  f.tree.pushInput(move);
+  EXPECT_EQ(f.control()->pointerWorld(), move.position);
+  engine::InputEvent key;
+  key.type = engine::InputEventType::Key;
+  key.pressed = true;
+  key.keycode = engine::sdlnum::keycodeFromName("B");
+  f.tree.pushInput(key);
+  EXPECT_EQ(f.maps->getTileData(*solid), -1);
+  EXPECT_EQ(f.maps->lightMap()->lightsources.size(), 1u) << "with a flash";
+}
