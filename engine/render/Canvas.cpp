@@ -99,6 +99,12 @@ SDL_Texture* Canvas::renderTarget(const Object& owner, Vec2i size, bool& fresh) 
   return e.tex;
 }
 
+SDL_Texture* Canvas::existingRenderTarget(const Object& owner, Vec2i size) const {
+  auto it = m_cache->targets.find(owner.instanceId());
+  if (it == m_cache->targets.end() || !it->second.tex || it->second.size != size) return nullptr;
+  return it->second.tex;
+}
+
 void Canvas::collectGarbage() {
   for (auto* m : {&m_cache->textures, &m_cache->targets})
     for (auto it = m->begin(); it != m->end();) {
@@ -137,7 +143,32 @@ void Canvas::drawTextureRect(const Texture& tex, const Rect2& src, const Rect2& 
 
 namespace {
 SDL_Color toSdl(Color c) { return SDL_Color{Color::to8(c.r), Color::to8(c.g), Color::to8(c.b), Color::to8(c.a)}; }
+
+SDL_BlendMode toSdl(BlendMode b) {
+  switch (b) {
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+    case BlendMode::Add: return SDL_BLENDMODE_ADD;
+    // MOD, not MUL: a transparent black part of the picture makes the target black.
+    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
 }  // namespace
+
+void Canvas::drawTextureBlended(SDL_Texture* tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c) {
+  if (!tex) return;
+  SDL_BlendMode before = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(tex, &before);
+  // SDL takes the texture's mode when the draw is queued, so it can be put back at once.
+  SDL_SetTextureBlendMode(tex, toSdl(blend));
+  drawTextureRect(tex, src, dst, c);
+  SDL_SetTextureBlendMode(tex, before);
+}
+
+void Canvas::drawTextureBlended(const Texture& tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c) {
+  if (SDL_Texture* t = textureFor(tex)) drawTextureBlended(t, src, dst, blend, c);
+}
 
 void Canvas::drawTriangles(SDL_Texture* tex, const std::vector<Vec2>& pos, const std::vector<Vec2>& uv,
                            const std::vector<Color>& colors, const std::vector<int>& indices) {

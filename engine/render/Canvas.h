@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/BlendMode.h"
 
 namespace engine {
 
@@ -19,6 +20,8 @@ class Canvas {
  public:
   explicit Canvas(SDL_Renderer* renderer = nullptr);
   SDL_Renderer* sdl() const { return m_renderer; }
+  // Without one (a headless tree, a test) drawing calls do nothing.
+  bool hasRenderer() const { return m_renderer != nullptr; }
   void setRenderer(SDL_Renderer* r);
 
   const Transform2D& transform() const { return m_transform; }
@@ -40,6 +43,10 @@ class Canvas {
                        bool flipY = false, bool transpose = false);
   void drawTextureRect(const Texture& tex, const Rect2& src, const Rect2& dst, Color c = {}, bool flipX = false,
                        bool flipY = false, bool transpose = false);
+  // The same quad combined with the target by `blend` instead of the texture's own mode,
+  // which is left as it was (textures are shared between their drawers).
+  void drawTextureBlended(SDL_Texture* tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c = {});
+  void drawTextureBlended(const Texture& tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c = {});
 
   // This renderer's copy of `tex` (nearest filtering), made or refreshed on demand; null
   // without a renderer or for an empty picture.
@@ -49,6 +56,8 @@ class Canvas {
   // A render target owned by `owner` (a cached layer), made on first use and remade when
   // the size changes; `fresh` tells the caller its content is undefined.
   SDL_Texture* renderTarget(const Object& owner, Vec2i size, bool& fresh);
+  // The render target `owner` already has at exactly `size`, or null: never makes one.
+  SDL_Texture* existingRenderTarget(const Object& owner, Vec2i size) const;
   // Drops copies whose texture or owner is gone.
   void collectGarbage();
   // Renderer copies held (a transposed copy counts apart).

@@ -120,10 +120,14 @@ void TileLayer::draw(Canvas& canvas) {
       SDL_Texture* before = SDL_GetRenderTarget(r);
       Transform2D savedXf = canvas.transform();
       Color savedMod = canvas.modulate();
+      SDL_BlendMode drawMode = SDL_BLENDMODE_BLEND;
+      SDL_GetRenderDrawBlendMode(r, &drawMode);
       SDL_SetRenderTarget(r, target);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
       SDL_RenderClear(r);
+      // Later fills of other drawers blend as they did before.
+      SDL_SetRenderDrawBlendMode(r, drawMode);
       Transform2D shift;
       shift.origin = -lo;
       canvas.setTransform(shift);

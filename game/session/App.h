@@ -42,7 +42,7 @@ struct AppOptions {
   std::string resDir;
   bool headless = false;
   std::vector<std::string> args;  // the game's command line, engine options removed
-  // Tests step the loop without any SDL window; the game always opens one.
+  // Tests step the loop without any window; the game always opens one.
   bool openWindow = true;
   engine::Window::Options window;
   // Writes "log.txt" in the user data folder.

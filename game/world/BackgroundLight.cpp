@@ -23,25 +23,22 @@ engine::TexturePtr BackgroundLight::makeBlob(int size) {
   return engine::Texture::make(std::move(img), "light_blob");
 }
 
-void BackgroundLight::draw(engine::Canvas& canvas) { drawBlob(canvas, SDL_BLENDMODE_ADD); }
+void BackgroundLight::draw(engine::Canvas& canvas) { drawBlob(canvas, engine::BlendMode::Add); }
 
 void BackgroundLight::drawCoverage(engine::Canvas& canvas) {
   // Shade is made of strong blobs (the layer's tint of a chunk's darkness is faint); the
   // surface's own colour says how dark.
   const engine::Color glow = m_color;
   m_color = {1, 1, 1, COVERAGE_STRENGTH};
-  drawBlob(canvas, SDL_BLENDMODE_BLEND);
+  drawBlob(canvas, engine::BlendMode::Alpha);
   m_color = glow;
 }
 
-void BackgroundLight::drawBlob(engine::Canvas& canvas, SDL_BlendMode mode) {
+void BackgroundLight::drawBlob(engine::Canvas& canvas, engine::BlendMode mode) {
   if (!m_blob || m_color.a <= 0) return;
-  SDL_Texture* t = canvas.textureFor(*m_blob);
-  if (!t) return;
-  SDL_SetTextureBlendMode(t, mode);
   const float h = DIAMETER * 0.5f;
-  canvas.drawTextureRect(t, engine::Rect2{0, 0, float(m_blob->width()), float(m_blob->height())},
-                         engine::Rect2{-h, -h, DIAMETER, DIAMETER}, m_color);
+  canvas.drawTextureBlended(*m_blob, engine::Rect2{0, 0, float(m_blob->width()), float(m_blob->height())},
+                            engine::Rect2{-h, -h, DIAMETER, DIAMETER}, mode, m_color);
 }
 
 }  // namespace game

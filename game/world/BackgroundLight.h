@@ -3,9 +3,8 @@
 // with additive blending and tinted by its colour (the alpha is the strength). At scale 1
 // it is DIAMETER pixels across, a chunk wide. The chunks' ambient lights and the light slots' glow on the
 // back walls use it.
-#include <SDL.h>
-
 #include "engine/core/CanvasItem.h"
+#include "engine/render/BlendMode.h"
 #include "engine/render/Texture.h"
 
 namespace game {
@@ -30,7 +29,7 @@ class BackgroundLight : public engine::Node2D {
   void drawCoverage(engine::Canvas& canvas);
 
  private:
-  void drawBlob(engine::Canvas& canvas, SDL_BlendMode mode);
+  void drawBlob(engine::Canvas& canvas, engine::BlendMode mode);
   engine::TexturePtr m_blob;
   // A chunk's ambient glow is faint; the light slots set their own strength.
   engine::Color m_color{1, 1, 1, 0.35f};

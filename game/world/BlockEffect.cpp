@@ -79,11 +79,8 @@ void BlockEffect::draw(engine::Canvas& canvas) {
   if (m_maskDirty) buildMask();
   const engine::Color c = color();
   if (m_mask->empty() || (c.r <= 0 && c.g <= 0 && c.b <= 0)) return;
-  SDL_Texture* t = canvas.textureFor(*m_mask);
-  if (!t) return;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
   const engine::Vec2 size{float(m_mask->width()), float(m_mask->height())};
-  canvas.drawTextureRect(t, {{0, 0}, size}, {m_maskOrigin, size}, c);
+  canvas.drawTextureBlended(*m_mask, {{0, 0}, size}, {m_maskOrigin, size}, engine::BlendMode::Add, c);
 }
 
 }  // namespace game

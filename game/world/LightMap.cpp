@@ -78,8 +78,7 @@ void LightMap::drawLitRoots(engine::Canvas& canvas, const engine::Transform2D& w
 }
 
 void LightMap::draw(engine::Canvas& canvas) {
-  SDL_Renderer* r = canvas.sdl();
-  if (!r || !tree()) return;
+  if (!canvas.hasRenderer() || !tree()) return;
   const engine::Vec2 view = tree()->viewportSize();
   const engine::Transform2D world = tree()->canvasTransform();
   const float scale = world.getScale().x;
@@ -92,62 +91,41 @@ void LightMap::draw(engine::Canvas& canvas) {
     x0 = std::min(x0, c.x - radius), y0 = std::min(y0, c.y - radius);
     x1 = std::max(x1, c.x + radius), y1 = std::max(y1, c.y + radius);
   }
-  const SDL_Rect box{std::max(0, int(std::floor(x0))), std::max(0, int(std::floor(y0))), 0, 0};
-  const int bx1 = std::min(int(std::ceil(view.x)), int(std::ceil(x1)));
-  const int by1 = std::min(int(std::ceil(view.y)), int(std::ceil(y1)));
-  if (bx1 <= box.x || by1 <= box.y) return;
-  const SDL_Rect area{box.x, box.y, bx1 - box.x, by1 - box.y};
-
+  const int ax0 = std::max(0, int(std::floor(x0))), ay0 = std::max(0, int(std::floor(y0)));
+  const int ax1 = std::min(int(std::ceil(view.x)), int(std::ceil(x1)));
+  const int ay1 = std::min(int(std::ceil(view.y)), int(std::ceil(y1)));
+  if (ax1 <= ax0 || ay1 <= ay0) return;
+  const engine::Rect2i area{ax0, ay0, ax1 - ax0, ay1 - ay0};
+  const engine::Rect2 part{float(area.position.x), float(area.position.y), float(area.size.x), float(area.size.y)};
   const engine::Vec2i size{int(std::ceil(view.x)), int(std::ceil(view.y))};
-  bool fresh = false;
-  SDL_Texture* light = canvas.renderTarget(m_lightTarget, size, fresh);
-  SDL_Texture* mask = canvas.renderTarget(m_maskTarget, size, fresh);
-  if (!light || !mask) return;
-  SDL_Texture* before = SDL_GetRenderTarget(r);
-  const engine::Transform2D savedXf = canvas.transform();
-  const engine::Color savedMod = canvas.modulate();
-  const engine::Rect2 part{float(area.x), float(area.y), float(area.w), float(area.h)};
-  auto begin = [&](SDL_Texture* target, uint8_t alpha) {
-    SDL_SetRenderTarget(r, target);
-    SDL_RenderSetClipRect(r, &area);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, alpha);
-    SDL_RenderFillRect(r, &area);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  };
 
   // The lit surfaces as they look, on transparent black.
-  begin(mask, 0);
+  if (!m_mask.begin(canvas, size)) return;
+  m_mask.setClip(area);
+  m_mask.clear(area, {0, 0, 0, 0});
   drawLitRoots(canvas, world);
+  m_mask.end();
 
   // The light map: the lights summed on black.
-  begin(light, 255);
+  if (!m_light.begin(canvas, size)) return;
+  m_light.setClip(area);
+  m_light.clear(area, {0, 0, 0, 1});
   canvas.setTransform({});
   canvas.setModulate({});
-  if (SDL_Texture* blob = canvas.textureFor(*m_blob)) {
-    SDL_SetTextureBlendMode(blob, SDL_BLENDMODE_ADD);
-    const engine::Rect2 src{0, 0, float(m_blob->width()), float(m_blob->height())};
-    for (const Drawn& d : m_drawn) {
-      if (d.color.a <= 0 || d.size <= 0) continue;
-      const float radius = d.size * 0.5f * scale;
-      const engine::Vec2 c = world.xform(d.pos);
-      const float k = INTENSITY * d.color.a;
-      canvas.drawTextureRect(blob, src, {c - engine::Vec2{radius, radius}, {2 * radius, 2 * radius}},
-                             {d.color.r * k, d.color.g * k, d.color.b * k, 1});
-    }
+  const engine::Rect2 src{0, 0, float(m_blob->width()), float(m_blob->height())};
+  for (const Drawn& d : m_drawn) {
+    if (d.color.a <= 0 || d.size <= 0) continue;
+    const float radius = d.size * 0.5f * scale;
+    const engine::Vec2 c = world.xform(d.pos);
+    const float k = INTENSITY * d.color.a;
+    canvas.drawTextureBlended(*m_blob, src, {c - engine::Vec2{radius, radius}, {2 * radius, 2 * radius}},
+                              engine::BlendMode::Add, {d.color.r * k, d.color.g * k, d.color.b * k, 1});
   }
   // Light times the surfaces' own colours; nothing where no surface is.
-  SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_MOD);
-  canvas.drawTextureRect(mask, part, part);
-  SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetClipRect(r, nullptr);
+  m_mask.draw(canvas, part, part, engine::BlendMode::Multiply);
+  m_light.end();
 
-  SDL_SetRenderTarget(r, before);
-  SDL_SetTextureBlendMode(light, SDL_BLENDMODE_ADD);
-  canvas.drawTextureRect(light, part, part);
-  SDL_SetTextureBlendMode(light, SDL_BLENDMODE_BLEND);
-  canvas.setTransform(savedXf);
-  canvas.setModulate(savedMod);
+  m_light.draw(canvas, part, part, engine::BlendMode::Add);
 }
 
 }  // namespace game

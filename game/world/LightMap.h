@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/CanvasItem.h"
-#include "engine/core/Object.h"
+#include "engine/render/RenderSurface.h"
 #include "engine/render/Texture.h"
 #include "game/world/BackgroundLight.h"
 
@@ -70,8 +70,7 @@ class LightMap : public engine::Node2D {
   std::vector<engine::Ref<engine::Node>> m_litRoots;
   Drawn m_drawn[MAX_SLOTS];
   engine::TexturePtr m_blob;
-  // Owners of the two render targets kept by the canvas.
-  engine::Object m_lightTarget, m_maskTarget;
+  engine::RenderSurface m_light, m_mask;
 };
 
 }  // namespace game

@@ -863,24 +863,26 @@ std::vector<Vec2i> TileMapChunks::chunksAround(Vec2 position, float radius) {
   return out;
 }
 
-std::vector<Node*> TileMapChunks::getEntitiesInRadius(Vec2 position, float radius) const {
-  std::vector<Node*> out;
+namespace {
+// The live objects of one list of each searched chunk strictly inside the circle.
+template <class T, class List, class Pos>
+std::vector<T*> inRadius(const TileMapChunks& world, Vec2 position, float radius, List chunkData::*list, Pos pos) {
+  std::vector<T*> out;
   const float r2 = radius * radius;
-  for (Vec2i c : chunksAround(position, radius))
-    if (const chunkData* rec = findChunk(c))
-      for (const auto& e : rec->entities)
-        if (Node* n = e.get(); alive(n) && positionOf(n).distanceSquaredTo(position) < r2) out.push_back(n);
+  for (Vec2i c : TileMapChunks::chunksAround(position, radius))
+    if (const chunkData* rec = world.findChunk(c))
+      for (const auto& ref : rec->*list)
+        if (T* n = ref.get(); alive(n) && pos(n).distanceSquaredTo(position) < r2) out.push_back(n);
   return out;
+}
+}  // namespace
+
+std::vector<Node*> TileMapChunks::getEntitiesInRadius(Vec2 position, float radius) const {
+  return inRadius<Node>(*this, position, radius, &chunkData::entities, [](const Node* n) { return positionOf(n); });
 }
 
 std::vector<Node2D*> TileMapChunks::getDebrisInRadius(Vec2 position, float radius) const {
-  std::vector<Node2D*> out;
-  const float r2 = radius * radius;
-  for (Vec2i c : chunksAround(position, radius))
-    if (const chunkData* rec = findChunk(c))
-      for (const auto& d : rec->debris)
-        if (Node2D* n = d.get(); alive(n) && n->position().distanceSquaredTo(position) < r2) out.push_back(n);
-  return out;
+  return inRadius<Node2D>(*this, position, radius, &chunkData::debris, [](const Node2D* n) { return n->position(); });
 }
 
 // --- saved chunks

@@ -17,11 +17,10 @@ WorldSurface::WorldSurface(std::string name, Mode mode) : engine::Node2D(std::mo
 }
 
 void WorldSurface::draw(engine::Canvas& canvas) {
-  SDL_Renderer* r = canvas.sdl();
   engine::SceneTree* t = tree();
   if (!t) return;
   const engine::Transform2D world = t->canvasTransform();
-  if (!r) {
+  if (!canvas.hasRenderer()) {
     // Nothing to draw into: draw the content straight onto the canvas.
     drawSubtree(canvas, gatherSubtree({m_content}, world));
     return;
@@ -37,15 +36,8 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   const bool any = std::any_of(items.begin(), items.end(),
                                [](const SubtreeItem& i) { return typeid(*i.item) != typeid(engine::Node2D); });
   if (!any) return;
-  bool fresh = false;
-  SDL_Texture* target = canvas.renderTarget(m_target, size, fresh);
-  if (!target) return;
-  SDL_Texture* before = SDL_GetRenderTarget(r);
-  SDL_SetRenderTarget(r, target);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-  SDL_RenderClear(r);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  if (!m_surface.begin(canvas, size)) return;
+  m_surface.clear({0, 0, 0, 0});
 
   if (m_mode == Mode::Darkness) {
     drawSubtree(canvas, items, [](engine::Canvas& c, engine::CanvasItem& item) {
@@ -56,17 +48,11 @@ void WorldSurface::draw(engine::Canvas& canvas) {
     drawSubtree(canvas, items);
   }
 
-  SDL_SetRenderTarget(r, before);
-  const engine::Transform2D savedXf = canvas.transform();
-  const engine::Color savedMod = canvas.modulate();
-  canvas.setTransform({});
-  canvas.setModulate({});
+  m_surface.end();
   const engine::Rect2 src{0, 0, float(size.x), float(size.y)};
   const engine::Rect2 dst{0, 0, float(size.x * div), float(size.y * div)};
-  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-  canvas.drawTextureRect(target, src, dst, m_mode == Mode::Darkness ? darknessColor : engine::Color{});
-  canvas.setTransform(savedXf);
-  canvas.setModulate(savedMod);
+  m_surface.draw(canvas, src, dst, engine::BlendMode::Alpha,
+                 m_mode == Mode::Darkness ? darknessColor : engine::Color{});
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/CanvasItem.h"
-#include "engine/core/Object.h"
+#include "engine/render/RenderSurface.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ class WorldSurface : public engine::Node2D {
  private:
   Mode m_mode;
   engine::Node2D* m_content;
-  engine::Object m_target;  // owner of the canvas's render target for this surface
+  engine::RenderSurface m_surface;
 };
 
 }  // namespace game

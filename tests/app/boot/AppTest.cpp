@@ -9,29 +9,13 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "game/session/Debug.h"
+#include "AppFolders.h"
 
 using namespace game;
 
 namespace {
-struct TempFolders {
-  std::string root;
-  TempFolders() {
-    std::string t = (std::filesystem::temp_directory_path() / "korvan-app-XXXXXX").string();
-    root = mkdtemp(t.data()) ? t : std::string();
-  }
-  ~TempFolders() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  AppOptions options() const {
-    AppOptions o;
-    o.userDataDir = root + "/user";
-    o.downloadsDir = root + "/downloads";
-    o.resDir = engine::files::resDir();
-    o.headless = true;
-    o.openWindow = false;
-    return o;
-  }
+struct TempFolders : AppFolders {
+  AppOptions options() const { return AppFolders::options(engine::files::resDir()); }
 };
 }  // namespace
 

@@ -19,30 +19,16 @@
 #include "game/session/GameRoot.h"
 #include "game/session/Globals.h"
 #include "game/session/Settings.h"
+#include "AppFolders.h"
 
 using namespace game;
 
 namespace {
 
-struct Folders {
-  std::string root;
-  Folders() {
-    std::string t = (std::filesystem::temp_directory_path() / "korvan-wiring-XXXXXX").string();
-    root = mkdtemp(t.data()) ? t : std::string();
-  }
-  ~Folders() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+struct Folders : AppFolders {
   AppOptions options(std::vector<std::string> args = {}) const {
-    AppOptions o;
-    o.userDataDir = root + "/user";
-    o.downloadsDir = root + "/downloads";
-    o.resDir = KORVAN_FIXTURES "/app/res";
-    o.headless = true;
-    o.openWindow = false;
+    AppOptions o = AppFolders::options(KORVAN_FIXTURES "/app/res", std::move(args));
     o.logToFile = false;
-    o.args = std::move(args);
     return o;
   }
 };

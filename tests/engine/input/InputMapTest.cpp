@@ -3,40 +3,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/InputEvents.h"
+
 using namespace engine;
 
 namespace {
-InputEvent key(int code, bool pressed, int mods = 0) {
-  InputEvent e;
-  e.type = InputEventType::Key;
-  e.keycode = code;
-  e.pressed = pressed;
-  e.mods = mods;
-  return e;
-}
-InputEvent padButton(int button, bool pressed, int device = 0) {
-  InputEvent e;
-  e.type = InputEventType::JoypadButton;
-  e.joyButton = button;
-  e.pressed = pressed;
-  e.device = device;
-  return e;
-}
-InputEvent padAxis(int axis, float v, int device = 0) {
-  InputEvent e;
-  e.type = InputEventType::JoypadMotion;
-  e.axis = axis;
-  e.axisValue = v;
-  e.device = device;
-  return e;
-}
-InputEvent mouse(int button, bool pressed) {
-  InputEvent e;
-  e.type = InputEventType::MouseButton;
-  e.button = button;
-  e.pressed = pressed;
-  return e;
-}
+using testinput::key;
+using testinput::padAxis;
+using testinput::padButton;
+InputEvent mouse(int button, bool pressed) { return testinput::mouseButton(button, pressed); }
 }  // namespace
 
 TEST(Binding, StrengthForEventsOfEachKind) {

@@ -3,40 +3,15 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/InputEvents.h"
+
 using namespace engine;
 
 namespace {
-InputEvent key(int code, bool pressed, bool echo = false) {
-  InputEvent e;
-  e.type = InputEventType::Key;
-  e.keycode = code;
-  e.pressed = pressed;
-  e.echo = echo;
-  return e;
-}
-InputEvent mouse(int button, bool pressed) {
-  InputEvent e;
-  e.type = InputEventType::MouseButton;
-  e.button = button;
-  e.pressed = pressed;
-  return e;
-}
-InputEvent axis(int a, float v, int device = 0) {
-  InputEvent e;
-  e.type = InputEventType::JoypadMotion;
-  e.axis = a;
-  e.axisValue = v;
-  e.device = device;
-  return e;
-}
-InputEvent padButton(int b, bool pressed, int device = 0) {
-  InputEvent e;
-  e.type = InputEventType::JoypadButton;
-  e.joyButton = b;
-  e.pressed = pressed;
-  e.device = device;
-  return e;
-}
+using testinput::key;
+using testinput::padButton;
+InputEvent mouse(int button, bool pressed) { return testinput::mouseButton(button, pressed); }
+InputEvent axis(int a, float v, int device = 0) { return testinput::padAxis(a, v, device); }
 
 struct InputFixture : ::testing::Test {
   InputMap map;
@@ -57,7 +32,7 @@ TEST_F(InputFixture, JustPressedAndJustReleasedLastOneFrame) {
   EXPECT_TRUE(input.isActionPressed("JUMP"));
   EXPECT_TRUE(input.isActionJustPressed("JUMP"));
   input.nextFrame();
-  input.feed(key(SDLK_SPACE, true, /*echo*/ true));
+  input.feed(key(SDLK_SPACE, true, 0, /*echo*/ true));
   EXPECT_TRUE(input.isActionPressed("JUMP"));
   EXPECT_FALSE(input.isActionJustPressed("JUMP"));
   input.nextFrame();

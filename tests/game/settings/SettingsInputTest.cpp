@@ -6,6 +6,7 @@
 #include "engine/input/SdlNumbering.h"
 #include "game/session/PromptIcons.h"
 #include "game/settings/SettingsTestSupport.h"
+#include "support/InputEvents.h"
 
 using namespace game;
 using namespace settings_test;
@@ -15,29 +16,9 @@ using engine::InputEventType;
 using engine::Rect2i;
 
 namespace {
-InputEvent keyEvent(int code) {
-  InputEvent e;
-  e.type = InputEventType::Key;
-  e.keycode = code;
-  e.pressed = true;
-  return e;
-}
-InputEvent padButton(int b, int device = 0) {
-  InputEvent e;
-  e.type = InputEventType::JoypadButton;
-  e.joyButton = b;
-  e.device = device;
-  e.pressed = true;
-  return e;
-}
-InputEvent padAxis(int a, float v, int device = 0) {
-  InputEvent e;
-  e.type = InputEventType::JoypadMotion;
-  e.axis = a;
-  e.axisValue = v;
-  e.device = device;
-  return e;
-}
+InputEvent keyEvent(int code) { return testinput::key(code); }
+InputEvent padButton(int b, int device = 0) { return testinput::padButton(b, true, device); }
+using testinput::padAxis;
 InputEvent motion() {
   InputEvent e;
   e.type = InputEventType::MouseMotion;
