@@ -89,6 +89,7 @@ void Globals::loadScenario(Record* s) {
   if (services.mapSeed)
     if (auto gen = services.mapSeed()) sseed = *gen;
   if (services.setupScenario) services.setupScenario(*s, sseed);
+  onScenarioLoaded.emit();
 
   engine::Json fields = s->writeFields();
   std::string vehicleName = engine::json::get(fields, "vehicle", "");

@@ -73,6 +73,8 @@ class Globals {
   // (pos, color, size, ttl, idx)
   engine::Signal<engine::Vec2, engine::Color, float, float, int> onSetLightSource;
   engine::Signal<double> onPauseMusic;
+  // The running scenario's set-up is done: the world may generate with its biome map.
+  engine::Signal<> onScenarioLoaded;
   engine::Signal<engine::Node*> onRegisterEntity;
   engine::Signal<engine::Node*> onUpdateEntity;
   engine::Signal<engine::Node*> onRemoveEntity;

@@ -198,6 +198,7 @@ void TileMaps::ready() {
     m_gameInstance->onRegenerate.connect(this, [this](int64_t seed, Record* layout) {
       init(seed, dynamic_cast<const LayoutData*>(layout));
     });
+  m_globals.onScenarioLoaded.connect(this, [this] { m_scenarioReady = true; });
   m_globals.onSetLightSource.connect(this, [this](engine::Vec2 p, engine::Color c, float size, float ttl, int idx) {
     onSetLightSource(p, c, size, ttl, idx);
   });
@@ -243,11 +244,9 @@ void TileMaps::init(int64_t seed, const LayoutData* layout) {
   applyTileSets();
   mapgenerator.init(seed);
   mapgenerator.layout = layout;
-  // The scenario's set-up runs from a deferred call of Globals queued before the world is
-  // regenerated; its calls due now run newest first, so by the time this one has run, the
-  // set-up has too.
+  // In a game the scenario's set-up (its biome map) runs after the regeneration; chunks
+  // wait for it (onScenarioLoaded).
   m_scenarioReady = false;
-  m_globals.timeout(this, [this] { m_scenarioReady = true; }, 0.0);
 }
 
 void TileMaps::clear() { m_chunks->clear(); }

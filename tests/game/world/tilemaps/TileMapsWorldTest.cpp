@@ -97,6 +97,9 @@ TEST(TileMapsWorld, GenerationWaitsForTheScenariosSetUpInAGame) {
   w.maps->process(0);  // the same frame as the regeneration: nothing submitted yet
   EXPECT_EQ(w.maps->tilemapchunks()->lastFrame.submitted, 0);
   EXPECT_FALSE(w.maps->tilemapchunks()->generatingChunks.empty());
+  w.frames(3);
+  EXPECT_EQ(w.maps->tilemapchunks()->lastFrame.submitted, 0) << "still waiting for the scenario";
+  w.globals.loadScenario(&scenario);
   ASSERT_TRUE(w.settle());
   EXPECT_FALSE(w.maps->tilemapchunks()->chunks.empty());
   w.globals.scenario = nullptr;
