@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Canvas.h"
 
@@ -154,6 +156,23 @@ std::string encode(const std::u32string& s) {
   std::string o;
   for (char32_t c : s) o += encode(c);
   return o;
+}
+
+size_t insertAt(std::string& text, size_t& caret, std::string_view in, size_t maxLength,
+                const std::function<bool(char32_t)>& accept) {
+  std::u32string cur = decode(text), add;
+  for (char32_t c : decode(in))
+    if (accept(c)) add.push_back(c);
+  if (maxLength > 0) {
+    const size_t room = cur.size() >= maxLength ? 0 : maxLength - cur.size();
+    if (add.size() > room) add.resize(room);
+  }
+  if (add.empty()) return 0;
+  const size_t at = std::min(caret, cur.size());
+  cur.insert(at, add);
+  text = encode(cur);
+  caret = at + add.size();
+  return add.size();
 }
 
 size_t length(std::string_view s) {

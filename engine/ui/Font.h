@@ -7,6 +7,7 @@
 // before that renderer is destroyed.
 #include <SDL.h>
 
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ size_t offset(std::string_view s, size_t index);
 std::u32string decode(std::string_view s);
 std::string encode(const std::u32string& s);
 std::string encode(char32_t c);
+// Inserts the code points of `in` that `accept` takes at code point `caret` of `text`,
+// no more than leave `text` at `maxLength` code points (0: no limit). Returns how many
+// went in and moves `caret` behind them.
+size_t insertAt(std::string& text, size_t& caret, std::string_view in, size_t maxLength,
+                const std::function<bool(char32_t)>& accept);
 }  // namespace utf8
 
 }  // namespace engine

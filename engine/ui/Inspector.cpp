@@ -28,26 +28,10 @@ std::vector<std::string> splitPath(std::string_view p) {
   return out;
 }
 
-const Json* walk(const Json& root, std::string_view path) {
-  const Json* cur = &root;
-  for (auto& part : splitPath(path)) {
-    if (cur->is_object()) {
-      cur = json::find(*cur, part);
-    } else if (cur->is_array()) {
-      char* end = nullptr;
-      unsigned long i = std::strtoul(part.c_str(), &end, 10);
-      if (part.empty() || *end || i >= cur->size()) return nullptr;
-      cur = &(*cur)[i];
-    } else {
-      return nullptr;
-    }
-    if (!cur) return nullptr;
-  }
-  return cur;
-}
-
-Json* walkMut(Json& root, std::string_view path) {
-  Json* cur = &root;
+// The value at a "/"-separated path of object keys and array indices, or null.
+template <class J>
+J* walkPath(J& root, std::string_view path) {
+  J* cur = &root;
   for (auto& part : splitPath(path)) {
     if (cur->is_object()) {
       auto it = cur->find(part);
@@ -64,6 +48,8 @@ Json* walkMut(Json& root, std::string_view path) {
   }
   return cur;
 }
+const Json* walk(const Json& root, std::string_view path) { return walkPath(root, path); }
+Json* walkMut(Json& root, std::string_view path) { return walkPath(root, path); }
 
 // A swatch next to colour components.
 class Swatch : public Control {

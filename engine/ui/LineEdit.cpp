@@ -64,20 +64,8 @@ void LineEdit::setCaret(size_t c) { m_caret = std::min(c, utf8::length(m_text));
 
 void LineEdit::insertText(std::string_view in) {
   if (!m_editable) return;
-  std::u32string cur = utf8::decode(m_text);
-  std::u32string add;
-  for (char32_t c : utf8::decode(in))
-    if (m_filter.accepts(c)) add.push_back(c);
-  if (m_maxLength > 0) {
-    size_t room = cur.size() >= m_maxLength ? 0 : m_maxLength - cur.size();
-    if (add.size() > room) add.resize(room);
-  }
-  if (add.empty()) return;
-  size_t at = std::min(m_caret, cur.size());
-  cur.insert(at, add);
-  m_text = utf8::encode(cur);
-  m_caret = at + add.size();
-  onTextChanged.emit(m_text);
+  auto accept = [this](char32_t c) { return m_filter.accepts(c); };
+  if (utf8::insertAt(m_text, m_caret, in, m_maxLength, accept) > 0) onTextChanged.emit(m_text);
 }
 
 bool LineEdit::guiInput(const InputEvent& e) {

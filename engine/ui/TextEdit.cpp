@@ -23,18 +23,8 @@ void TextEdit::setText(std::string t) {
 }
 
 void TextEdit::insertText(std::string_view in) {
-  std::u32string cur = utf8::decode(m_text), add;
-  for (char32_t c : utf8::decode(in))
-    if (c == U'\n' || (c >= 0x20 && c != 0x7F)) add.push_back(c);
-  if (m_maxLength > 0) {
-    size_t room = cur.size() >= m_maxLength ? 0 : m_maxLength - cur.size();
-    if (add.size() > room) add.resize(room);
-  }
-  if (add.empty()) return;
-  cur.insert(std::min(m_caret, cur.size()), add);
-  m_caret += add.size();
-  m_text = utf8::encode(cur);
-  onTextChanged.emit(m_text);
+  auto accept = [](char32_t c) { return c == U'\n' || (c >= 0x20 && c != 0x7F); };
+  if (utf8::insertAt(m_text, m_caret, in, m_maxLength, accept) > 0) onTextChanged.emit(m_text);
 }
 
 void TextEdit::moveLine(int dir) {

@@ -4,6 +4,7 @@
 
 #include "game/content/AchievementData.h"
 #include "game/content/BeamData.h"
+#include "game/content/BiomeData.h"
 #include "game/content/BlockData.h"
 #include "game/content/ConstructData.h"
 #include "game/content/DisplayData.h"
@@ -12,37 +13,20 @@
 #include "game/content/ExplosionData.h"
 #include "game/content/FactionData.h"
 #include "game/content/ImageData.h"
+#include "game/content/LayoutData.h"
 #include "game/content/MachineData.h"
+#include "game/content/MasterTemplateData.h"
 #include "game/content/ModuleData.h"
 #include "game/content/PackageData.h"
 #include "game/content/ProjectileData.h"
+#include "game/content/ScenarioData.h"
 #include "game/content/SheetData.h"
 #include "game/content/SoundData.h"
 #include "game/content/TaskData.h"
+#include "game/content/TemplateData.h"
 #include "game/content/TradeData.h"
 #include "game/content/VehicleData.h"
 #include "game/content/stateData.h"
-// Record types of other areas join as their headers appear.
-#if __has_include("game/content/TemplateData.h")
-#include "game/content/TemplateData.h"
-#define KORVAN_HAS_TEMPLATE 1
-#endif
-#if __has_include("game/content/MasterTemplateData.h")
-#include "game/content/MasterTemplateData.h"
-#define KORVAN_HAS_MASTER_TEMPLATE 1
-#endif
-#if __has_include("game/content/BiomeData.h")
-#include "game/content/BiomeData.h"
-#define KORVAN_HAS_BIOME 1
-#endif
-#if __has_include("game/content/LayoutData.h")
-#include "game/content/LayoutData.h"
-#define KORVAN_HAS_LAYOUT 1
-#endif
-#if __has_include("game/content/ScenarioData.h")
-#include "game/content/ScenarioData.h"
-#define KORVAN_HAS_SCENARIO 1
-#endif
 
 namespace game {
 
@@ -75,21 +59,11 @@ const std::vector<std::pair<std::string_view, RecordFactory>>& table() {
       {"TradeData", &make<TradeData>},
       {"VehicleData", &make<VehicleData>},
       {"stateData", &make<stateData>},
-#ifdef KORVAN_HAS_TEMPLATE
       {"TemplateData", &make<TemplateData>},
-#endif
-#ifdef KORVAN_HAS_MASTER_TEMPLATE
       {"MasterTemplateData", &make<MasterTemplateData>},
-#endif
-#ifdef KORVAN_HAS_BIOME
       {"BiomeData", &make<BiomeData>},
-#endif
-#ifdef KORVAN_HAS_LAYOUT
       {"LayoutData", &make<LayoutData>},
-#endif
-#ifdef KORVAN_HAS_SCENARIO
       {"ScenarioData", &make<ScenarioData>},
-#endif
   };
   return t;
 }
