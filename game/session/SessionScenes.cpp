@@ -7,8 +7,10 @@
 #include "game/session/GameRoot.h"
 #include "game/session/Globals.h"
 #include "game/session/MenuScene.h"
+#include "game/session/Settings.h"
 #include "game/session/ShowFloor.h"
 #include "game/session/Visibility.h"
+#include "game/world/SkyBackground.h"
 #include "game/world/TileMaps.h"
 
 namespace game {
@@ -22,6 +24,13 @@ void registerSessionScenes(engine::SceneTree& tree, Globals& globals, GameInstan
     auto root = std::make_unique<GameRoot>(globals, gi);
     for (auto& part : parts.gameSceneParts)
       if (part) part(*root);
+    // The sky behind the world: stores itself as `parallaxBackground` of Globals.
+    if (!root->findChild("ParallaxBackground"))
+      if (App* app = App::of(&tree))
+        root->makeChild<SkyBackground>(SkyBackground::Deps{
+            globals, SkyBackground::picturesFrom(app->collections()),
+            [app](engine::Color c) { if (engine::Window* w = app->window()) w->setClearColor(c); },
+            &app->settings().mediaCaptureData});
     // The world: stores itself as `tilemaps` of Globals.
     if (!root->findChild("Tilemaps"))
       if (App* app = App::of(&tree))

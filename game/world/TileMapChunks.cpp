@@ -16,6 +16,7 @@
 #include "game/session/Visibility.h"
 #include "game/world/ChunkBulkCells.h"
 #include "game/world/ChunkDebris.h"
+#include "game/world/DarknessReveal.h"
 #include "game/world/MapGenerator.h"
 
 namespace game {
@@ -195,6 +196,9 @@ std::vector<TileMapChunks::Window> TileMapChunks::activeWindows() const {
 // --- frame driver
 
 void TileMapChunks::updateChunks() {
+  // The reveal runs every frame; the water below waits for its own tick.
+  revealDarkness();
+  fadeDarkness();
   // At most one water tick per frame, 60 per second of game time.
   const double clock = m_globals.timeSinceStart;
   if (!(clock > nextTickTime)) return;
@@ -529,6 +533,83 @@ Node2D* TileMapChunks::generateDarkness(std::map<Vec2i, engine::Ref<Node2D>>& ta
   Node2D* out = node.get();
   owner.detached.push_back({std::move(node), m_layers.darknessLayer});
   return out;
+}
+
+// --- darkness reveal
+
+std::vector<TileMapChunks::DarknessSource> TileMapChunks::darknessSources() const {
+  std::vector<DarknessSource> out;
+  auto add = [&out](const Node* n) {
+    const auto* n2 = dynamic_cast<const Node2D*>(n);
+    if (!n2 || n2->isQueuedForDeletion()) return;
+    const Vec2 p = n2->globalPosition();
+    if (std::isfinite(p.x) && std::isfinite(p.y)) out.push_back({p, n2});
+  };
+  for (const auto& [id, ref] : m_globals.players) add(ref.get());
+  if (m_globals.players.empty()) add(m_globals.localPlayer.get());
+  // Until there is a player the free-fly camera stands in for it, so the demo world can
+  // be explored: the centre of the local view reveals like a player would. Editor world
+  // views (with a layout) have no such camera.
+  if (!m_globals.localPlayer.get() && !layout) {
+    const Vec2 c = m_visibility.getScreenPos(nullptr) + m_visibility.getScreenSize(nullptr) * 0.5f;
+    if (std::isfinite(c.x) && std::isfinite(c.y)) out.push_back({c, nullptr});
+  }
+  for (const auto& l : m_globals.dlights) add(l.get());
+  return out;
+}
+
+bool TileMapChunks::removeDarkness(int sample, int reach, int side, Vec2i sourceCell, const DarknessSource& source,
+                                   const engine::PhysicsWorld* space) {
+  namespace dr = darknessreveal;
+  const std::optional<Vec2i> d = dr::sampleOffset(m_globals.ticksSinceStart, sample, reach, side);
+  if (!d) return false;
+  const Vec2i target = sourceCell + *d;
+  chunkData* rec = findChunk(dr::chunkOfCell(target));
+  if (!rec || !rec->darkness.get()) return false;
+  auto cell = rec->darkness_lights.find(dr::localCell(target));
+  if (cell == rec->darkness_lights.end()) return false;
+  const Vec2 corner = dr::cellCorner(target);
+  if (space) {
+    engine::RayQuery q;
+    q.from = source.position;
+    q.to = corner;
+    q.filter.mask = engine::layerBit(1);
+    if (source.self) q.filter.exclude.push_back(source.self);
+    const engine::PhysicsHit hit = space->intersectRay(q);
+    if (hit && (hit.position - corner).length() > dr::SIGHT_SLACK) return false;
+  }
+  if (Node2D* blob = cell->second.get(); alive(blob)) removingDarknessLights.push_back(blob);
+  rec->darkness_lights.erase(cell);
+  return true;
+}
+
+void TileMapChunks::revealDarkness() {
+  namespace dr = darknessreveal;
+  const std::vector<DarknessSource> sources = darknessSources();
+  const engine::PhysicsWorld* space = m_physics.get();
+  for (const DarknessSource& s : sources) {
+    const Vec2i cell = dr::cellOfPixel(s.position);
+    for (int i = 0; i < dr::FAR_SAMPLES; ++i)
+      removeDarkness(i, dr::FAR_REACH, dr::squareSide(dr::FAR_REACH), cell, s, space);
+    for (int i = 0; i < dr::NEAR_SAMPLES; ++i)
+      removeDarkness(i, dr::NEAR_REACH, dr::squareSide(dr::NEAR_REACH), cell, s, space);
+  }
+}
+
+void TileMapChunks::fadeDarkness() {
+  size_t kept = 0;
+  for (size_t i = 0; i < removingDarknessLights.size(); ++i) {
+    Node2D* blob = removingDarknessLights[i].get();
+    if (!alive(blob)) continue;  // freed with its chunk meanwhile
+    const float a = darknessreveal::fadeStep(blob->modulate().a);
+    if (a > 0) {
+      blob->setModulate(Color(1, 1, 1, a));
+      removingDarknessLights[kept++] = removingDarknessLights[i];
+    } else {
+      blob->queueFree();
+    }
+  }
+  removingDarknessLights.resize(kept);
 }
 
 // --- enabling and disabling

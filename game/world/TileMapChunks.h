@@ -220,6 +220,22 @@ class TileMapChunks : public engine::Node2D {
   engine::Node2D* generateDarkness(std::map<Vec2i, engine::Ref<engine::Node2D>>& table, Vec2i coord,
                                    const std::vector<Vec2i>& dark, const std::vector<Vec2i>& unrevealed,
                                    chunkData& owner);
+  // A light source of the darkness reveal: where it stands, and the object its sight rays
+  // pass through (null: none).
+  struct DarknessSource {
+    Vec2 position;
+    const engine::Object* self = nullptr;
+  };
+  // The sources of this frame: every player (the local one when the table is empty), the
+  // view's centre while there is no local player, then the wandering lights of Globals.
+  std::vector<DarknessSource> darknessSources() const;
+  // One reveal sample around `sourceCell` (world cell of `source`); true when it revealed a
+  // cell. Never creates a record. `space` null: nothing blocks the sight.
+  bool removeDarkness(int sample, int reach, int side, Vec2i sourceCell, const DarknessSource& source,
+                      const engine::PhysicsWorld* space);
+  // The reveal of every source, then the fade of revealed blobs; updateChunks runs both.
+  void revealDarkness();
+  void fadeDarkness();
 
   void enterTree() override;
   void exitTree() override;

@@ -21,6 +21,7 @@
 #include "game/world/FreeFlyControl.h"
 #include "game/world/LightMap.h"
 #include "game/world/TileMapChunks.h"
+#include "game/world/Water.h"
 #include "game/world/WorldSurface.h"
 
 namespace game {
@@ -80,7 +81,8 @@ TileMaps::TileMaps(Deps deps)
   m_backTilemaps = group(m_back, "BackTilemaps");
   m_lights = group(m_back, "Lights");
   m_middle = group(this, "Middle");
-  m_water = group(m_middle, "Water");
+  auto* water = static_cast<Water*>(m_middle->addChild(std::make_unique<Water>()));
+  m_water = water;
   m_frontLayer = group(this, "Front");
   m_front = group(m_frontLayer, "Front");
   m_tilemaps = group(m_front, "Tilemaps");
@@ -104,6 +106,17 @@ TileMaps::TileMaps(Deps deps)
   layers.water = m_water;
   m_chunks->setLayers(layers);
   applyTileSets();
+  // The water rule reads the solid threshold of the content generation reads: both are
+  // replaced only while no task runs.
+  m_chunks->updateChunkWater = [gen = m_genContent.get()](chunkData& chunk, const ChunkNeighbours& around,
+                                                          int64_t timestamp) {
+    Water::updateChunkWater(chunk, around, timestamp, gen->firstSolidTileId);
+  };
+  m_chunks->generateChunkWater = [](chunkData& chunk) { return Water::generateChunkWater(chunk); };
+  m_chunks->makeWaterMesh = [ref = engine::Ref<Water>(water)](const ChunkWaterMesh& mesh) {
+    const Water* w = ref.get();
+    return w ? w->makeWaterMesh(mesh) : nullptr;
+  };
   m_chunks->makeBackgroundLight = [blob = BackgroundLight::makeBlob()] {
     return std::make_unique<BackgroundLight>(blob);
   };

@@ -1,0 +1,295 @@
+#include "game/world/Water.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "game/world/ChunkCoords.h"
+#include "game/world/WaterMesh.h"
+#include "game/world/chunkData.h"
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec2i;
+namespace cc = chunkcoords;
+
+namespace {
+
+// A neighbour's lock for one sub-step. Holds nothing when the neighbour is the stepping
+// chunk (its lock is the caller's) or a chunk this sub-step already holds.
+class NeighbourLock {
+ public:
+  NeighbourLock() = default;
+  bool held() const { return m_held; }
+  // Waiting: only ever used for the chunk below.
+  void wait(chunkData& c, const chunkData& self) {
+    m_held = true;
+    if (&c != &self) m_lock = std::unique_lock(c.water_mutex);
+  }
+  // One try; `shared` is a chunk already locked by the caller.
+  void tryOnce(chunkData& c, const chunkData& self, const chunkData* shared = nullptr) {
+    if (&c == &self || &c == shared) {
+      m_held = true;
+      return;
+    }
+    m_lock = std::unique_lock(c.water_mutex, std::try_to_lock);
+    m_held = m_lock.owns_lock();
+  }
+  // A side neighbour: a second try after 1 ms when `patient`. Columns side by side step in
+  // different ticks, so a busy side is rare and short.
+  void trySide(chunkData& c, const chunkData& self, bool patient) {
+    tryOnce(c, self);
+    if (m_held || !patient) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    tryOnce(c, self);
+  }
+
+ private:
+  std::unique_lock<std::mutex> m_lock;
+  bool m_held = false;
+};
+
+class Step {
+ public:
+  Step(chunkData& self, const ChunkNeighbours& around, int64_t timestamp, int firstSolid)
+      : m_self(self), m_around(around), m_firstSolid(firstSolid), m_even((timestamp & 1) == 0) {}
+
+  void run() {
+    // Cells woken during this step wait for the next one.
+    for (Vec2i p : m_self.active_cells.keys()) stepCell(p);
+  }
+
+ private:
+  chunkData* holder(Vec2i tile) const {
+    const Vec2i c = cc::chunkOfTile(tile);
+    return c == m_self.coord ? &m_self : m_around.at(c);
+  }
+  static double amountIn(const chunkData& c, Vec2i t, double none) {
+    const WaterCell* w = c.cells.find(t);
+    return w ? w->amount : none;
+  }
+  bool solid(const chunkData& c, Vec2i t) const {
+    auto it = c.blocks.find(t);
+    return it != c.blocks.end() && it->second >= 0 && it->second >= m_firstSolid;
+  }
+  static bool fellAt(const chunkData& c, Vec2i t) {
+    const WaterCell* w = c.cells.find(t);
+    return w && w->fell;
+  }
+  static void wake(chunkData& c, Vec2i t) { c.active_cells.set(t, 1); }
+  void sleep(Vec2i p) { m_self.active_cells.erase(p); }
+
+  // Pours into a partly filled cell below a side neighbour (steps 4.1 and 5.1). `shared`
+  // is the side chunk this sub-step holds.
+  void topUp(Vec2i t, const chunkData* shared, double& a, bool& changed) {
+    chunkData* g = holder(t);
+    if (!g) return;
+    NeighbourLock lock;
+    lock.tryOnce(*g, m_self, shared);
+    if (!lock.held()) return;
+    const double rd = amountIn(*g, t, -1);
+    if (!(rd > 0 && rd < Water::FULL)) return;
+    double f = std::min(1 - rd, a);
+    if (rd + f > Water::SNAP) f = 1 - rd;
+    g->cells.set(t, WaterCell{rd + f, false, 0});
+    if (f > Water::WAKE_FLOW) {
+      wake(*g, t);
+      changed = true;
+    }
+    a = a - f;
+  }
+
+  // Steps 4 and 6: spread one cell to side `dir` (+1 right, -1 left). False when the
+  // neighbour chunk is missing (the cell goes to sleep).
+  bool spreadOne(Vec2i p, int dir, WaterCell& cell, double& a, bool& changed, bool& restricted) {
+    const Vec2i n = p + Vec2i{dir, 0};
+    chunkData* side = holder(n);
+    if (!side) return false;
+    NeighbourLock lock;
+    lock.trySide(*side, m_self, dir > 0 ? m_even : !m_even);
+    if (!lock.held()) {
+      restricted = true;
+      return true;
+    }
+    const double r = amountIn(*side, n, 0);
+    if (!(r < a) || solid(*side, n)) return true;
+    topUp(n + Vec2i{0, 1}, side, a, changed);
+    double f = (a - r) * 0.5;
+    if (r + f > Water::SNAP) f = 1 - r;
+    side->cells.set(n, WaterCell{r + f, fellAt(*side, n), dir * f});
+    if (f > Water::WAKE_FLOW) {
+      wake(*side, n);
+      changed = true;
+    }
+    a = a - f;
+    cell.amount = a;
+    cell.flow = dir * f;
+    return true;
+  }
+
+  // Steps 5 and 7: top up below and level with the cell three to side `dir`. False when
+  // that cell's chunk is missing.
+  bool levelThree(Vec2i p, Vec2i local, int dir, WaterCell& cell, double& a, bool& changed) {
+    const Vec2i far = p + Vec2i{3 * dir, 0};
+    chunkData* farChunk = holder(far);
+    if (!farChunk) return false;
+    NeighbourLock lock;
+    lock.trySide(*farChunk, m_self, dir > 0 ? m_even : !m_even);
+    if (!lock.held()) return true;
+    // The near cell lies in this chunk or in the far one, which this sub-step holds.
+    const Vec2i n = p + Vec2i{dir, 0};
+    chunkData* nearChunk = holder(n);
+    if (!nearChunk) return true;
+    const double r = amountIn(*nearChunk, n, 0);
+    if (!(r < a) || solid(*nearChunk, n)) return true;
+    topUp(far + Vec2i{0, 1}, farChunk, a, changed);
+    // What was poured below leaves this cell even when no levelling follows.
+    cell.amount = a;
+    const bool inside = dir > 0 ? local.x < cc::CHUNKSIZE - 3 : local.x > 2;
+    if (!inside) return true;
+    const double rr = amountIn(m_self, far, -1);
+    if (!(rr >= 0 && rr < Water::FULL)) return true;
+    double h = (a + r + rr) / 3;
+    if (h > Water::SNAP) h = 1;
+    m_self.cells.set(n, WaterCell{h, fellAt(m_self, n), 0});
+    m_self.cells.set(far, WaterCell{h, fellAt(m_self, far), 0});
+    // The left side wakes only on bigger changes, so levelling does not ping-pong.
+    const double wakeAbove = dir > 0 ? 0.01 : 0.05;
+    if (std::abs(a - h) > wakeAbove) {
+      wake(m_self, n);
+      wake(m_self, far);
+      changed = true;
+    }
+    cell.amount = h;
+    cell.flow = dir > 0 ? a - h : h - a;
+    a = h;
+    return true;
+  }
+
+  void wakeIfFuller(Vec2i t, double than, bool onlyPositive) {
+    chunkData* c = holder(t);
+    if (!c) return;
+    NeighbourLock lock;
+    lock.tryOnce(*c, m_self);
+    if (!lock.held()) return;
+    const WaterCell* w = c->cells.find(t);
+    if (!w || !(w->amount > 0)) return;
+    if (!onlyPositive && !(w->amount > than)) return;
+    wake(*c, t);
+  }
+
+  void stepCell(Vec2i p) {
+    WaterCell* cellp = m_self.cells.find(p);
+    if (!cellp) {
+      // A key whose cell went elsewhere would keep the chunk awake for good.
+      sleep(p);
+      return;
+    }
+    // List nodes stay put while other cells are added, so the reference stays valid
+    // until this cell itself is erased below.
+    WaterCell& cell = *cellp;
+    double a = cell.amount;
+    if (a < Water::MIN_AMOUNT) {
+      m_self.cells.erase(p);
+      m_self.active_cells.erase(p);
+      return;
+    }
+    const Vec2i local = cc::localTile(p);
+    bool changed = false, restricted = false;
+
+    // Down.
+    {
+      const Vec2i b = p + Vec2i{0, 1};
+      chunkData* below = holder(b);
+      if (!below) {
+        sleep(p);
+        return;
+      }
+      NeighbourLock lock;
+      lock.wait(*below, m_self);
+      const double d = amountIn(*below, b, 0);
+      if (a > 0 && d < Water::FULL && !solid(*below, b)) {
+        double f = std::min(1 - d, a);
+        if (d + f > Water::SNAP) f = 1 - d;
+        below->cells.set(b, WaterCell{d + f, true, 0});
+        if (f > Water::WAKE_FLOW) {
+          wake(*below, b);
+          changed = true;
+        }
+        a = a - f;
+        cell.amount = a;
+      }
+    }
+    // Sideways, the right first.
+    if (!spreadOne(p, 1, cell, a, changed, restricted) || !levelThree(p, local, 1, cell, a, changed) ||
+        !spreadOne(p, -1, cell, a, changed, restricted) || !levelThree(p, local, -1, cell, a, changed)) {
+      sleep(p);
+      return;
+    }
+    if (changed) {
+      wakeIfFuller(p + Vec2i{1, 0}, a, false);
+      wakeIfFuller(p + Vec2i{-1, 0}, a, false);
+      wakeIfFuller(p + Vec2i{0, -1}, a, true);
+    }
+    if (solid(m_self, p)) {
+      m_self.cells.erase(p);
+      m_self.active_cells.erase(p);
+    } else if (!changed && !restricted) {
+      sleep(p);
+    }
+  }
+
+  chunkData& m_self;
+  const ChunkNeighbours& m_around;
+  int m_firstSolid;
+  bool m_even;
+};
+
+}  // namespace
+
+void Water::updateChunkWater(chunkData& chunk, const ChunkNeighbours& around, int64_t timestamp,
+                             int firstSolidTileId) {
+  Step(chunk, around, timestamp, firstSolidTileId).run();
+}
+
+ChunkWaterMesh Water::generateChunkWater(chunkData& chunk) {
+  ChunkWaterMesh m;
+  const size_t n = chunk.cells.size();
+  m.vertices.reserve(4 * n);
+  m.uvs.reserve(4 * n);
+  m.indices.reserve(6 * n);
+  const Vec2i first = cc::firstTile(chunk.coord);
+  int k = 0;
+  for (auto& [p, cell] : chunk.cells) {
+    double s = 0, t = 0;
+    if (cell.fell) {
+      cell.fell = false;
+    } else {
+      s = 8 - 8 * cell.amount;
+      t = 4 * cell.flow;
+    }
+    cell.flow = 0;
+    const Vec2i local = p - first;
+    const double ox = 8.0 * local.x, oy = 8.0 * local.y;
+    // Overfilled or broken cells must not throw spikes across the chunk.
+    auto top = [oy](double y) { return float(std::isfinite(y) ? std::clamp(y, oy - 8, oy + 8) : oy); };
+    m.vertices.push_back({float(ox), top(oy + s - t)});
+    m.vertices.push_back({float(ox + 8), top(oy + s + t)});
+    m.vertices.push_back({float(ox), float(oy + 8)});
+    m.vertices.push_back({float(ox + 8), float(oy + 8)});
+    for (Vec2 uv : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) m.uvs.push_back(uv);
+    for (int i : {0, 1, 2, 3, 2, 1}) m.indices.push_back(4 * k + i);
+    ++k;
+  }
+  return m;
+}
+
+std::unique_ptr<engine::Node2D> Water::makeWaterMesh(const ChunkWaterMesh& mesh) const {
+  return std::make_unique<WaterMesh>(mesh, bodyTop, bodyBottom, surface);
+}
+
+}  // namespace game
