@@ -87,7 +87,7 @@ Settings::Settings(Options options) : m_options(std::move(options)) {
   standardFont = firstExisting({fs::join(m_options.resDir, "fonts/Game.ttf"),
                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
   // Placeholder until content supplies the pictures.
-  cursorImage = fs::join(m_options.resDir, "sheets/pointer.png");
+  cursorImage = fs::join(m_options.resDir, CURSOR_IMAGE);
   promptSheet = fs::join(m_options.resDir, "sheets/prompts.png");
   mediaCaptureData.setCursor = [this](bool visible) { setCursor(visible); };
   if (m_options.window) m_baseSize = m_options.window->baseSize();

@@ -92,7 +92,9 @@ class Settings {
   engine::Vec2i baseSize() const;
   void setCursor(bool visible);
   bool cursorVisible() const { return m_cursorVisible; }
-  std::string cursorImage;  // the game's pointer picture
+  // The game's pointer picture, under the built-in content folder.
+  static constexpr const char* CURSOR_IMAGE = "images/cursor.png";
+  std::string cursorImage;
   // Strengths 0..1, scaled by the `vibration` setting, on the last pad used.
   void vibrate(float weak, float strong, double duration);
   bool virt_buttons_visible = true;

@@ -22,6 +22,7 @@
 #include "game/content/SoundData.h"
 #include "game/content/TemplateData.h"
 #include "game/content/TileSets.h"
+#include "game/session/Settings.h"
 #include "game/online/SteamService.h"
 #include "game/packages/PackageManager.h"
 #include "game/world/MapGenerator.h"
@@ -108,6 +109,8 @@ TEST(BuiltinPackage, FindsEveryNameTheGameLooksUp) {
     EXPECT_EQ(r->package, "korvanshade") << name;
     EXPECT_FALSE(r->external) << name;
   }
+  // Pictures the game opens by path rather than by record.
+  EXPECT_TRUE(std::filesystem::exists(kRes + "/" + game::Settings::CURSOR_IMAGE));
 }
 
 TEST(BuiltinPackage, LoadsWithoutAnyComplaint) {
