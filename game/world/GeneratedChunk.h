@@ -23,23 +23,11 @@ struct GeneratedEntity {
   std::optional<engine::Json> state;
 };
 
-// The signed amount the last sideways spread moved through a cell (right positive). A
-// real number, written as an integer when whole so that generated chunks (whose flow is
-// always 0) keep their stored and hashed form.
-struct WaterFlow {
-  double value = 0;
-  WaterFlow(double v = 0) : value(v) {}
-  operator double() const { return value; }
-};
-inline void to_json(engine::Json& j, const WaterFlow& f) {
-  if (f.value == 0) j = 0;
-  else j = f.value;
-}
-
 struct WaterCell {
   double amount = 1.0;
   bool fell = false;
-  WaterFlow flow = 0;
+  // The signed amount the last sideways spread moved through the cell (right positive).
+  double flow = 0;
 };
 
 struct GeneratedChunk {

@@ -10,10 +10,13 @@
 #include "game/content/LayoutData.h"
 #include "game/content/ProcGen.h"
 #include "game/content/ScenarioData.h"
+#include "game/world/GenLayers.h"
 
 namespace game {
 
 using engine::Json;
+
+static_assert(GenLayers::W == MapGenerator::Fields::W, "the working layers cover the noise fields' tiles");
 
 GenContent GenContent::fromCollections(const Collections& c) {
   GenContent g;
@@ -75,6 +78,30 @@ const std::string* tableName(const Json* table, int64_t index) {
 
 std::string where(Vec2i c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
 
+// A caller's maps as working layers (tests, tools, the editor's previews). The maps are the
+// block records' sinks themselves, so there is nothing to flush.
+struct MapLayers {
+  TileIds* tiles = nullptr;
+  TileIds* datatiles = nullptr;
+  TileIds* fronttiles = nullptr;
+  TileIds* alignments = nullptr;
+  std::map<Vec2i, BlockData::CornerTile>* backtiles = nullptr;
+
+  const int* findData(Vec2i p) const {
+    auto it = datatiles->find(p);
+    return it != datatiles->end() ? &it->second : nullptr;
+  }
+  void setData(Vec2i p, int id) { (*datatiles)[p] = id; }
+  void setTile(Vec2i p, int id) { (*tiles)[p] = id; }
+  void setAlign(Vec2i p, int code) { (*alignments)[p] = code; }
+  void setBack(Vec2i p, BlockData::CornerTile c) { (*backtiles)[p] = c; }
+  TileIds& tileSink() { return *tiles; }
+  TileIds& dataSink() { return *datatiles; }
+  TileIds& frontSink() { return *fronttiles; }
+  std::map<Vec2i, BlockData::CornerTile>& backSink() { return *backtiles; }
+  void flush() {}
+};
+
 }  // namespace
 
 void MapGenerator::init(int64_t sseed) {
@@ -107,20 +134,37 @@ const BiomeData* MapGenerator::getBiome(Vec2i coord) const {
     if (it != sc->biome_map.end()) return it->second;  // null when its name did not resolve
   }
   const double d = std::abs(double(coord.y)) + std::sqrt(10.0 * std::abs(double(coord.x)));
-  std::vector<const BiomeData*> cands;
-  if (sc)
-    for (const auto& b : sc->biomes)
-      if (b.biome_data && BiomeData::bandContains(b.start_distance, b.end_distance, d)) cands.push_back(b.biome_data);
-  if (cands.empty() && content)
-    for (const BiomeData* b : content->biomes)
-      if (b->inBand(d)) cands.push_back(b);
-  if (cands.empty()) return nullptr;
+  // Candidates are counted, then the chosen one is found again: no list per chunk.
+  auto scenarioCands = [&](auto&& visit) {
+    if (sc)
+      for (const auto& b : sc->biomes)
+        if (b.biome_data && BiomeData::bandContains(b.start_distance, b.end_distance, d) && visit(b.biome_data))
+          return;
+  };
+  auto collectionCands = [&](auto&& visit) {
+    if (content)
+      for (const BiomeData* b : content->biomes)
+        if (b->inBand(d) && visit(b)) return;
+  };
+  size_t n = 0;
+  scenarioCands([&](const BiomeData*) { return ++n, false; });
+  const bool fromScenario = n > 0;
+  if (!fromScenario) collectionCands([&](const BiomeData*) { return ++n, false; });
+  if (n == 0) return nullptr;
   const Vec2 v = ProcGen::voronoiNoise(SEED, Vec2{float(coord.x * 0.01), float(coord.y * 0.01)});
   double u = double(v.y) - std::floor(double(v.y));
   u = 1.0 - (1.0 - u) * (1.0 - u) * (1.0 - u);
-  const size_t n = cands.size();
-  size_t idx = size_t(std::max(0.0, std::floor(u * double(n))));
-  return cands[std::min(idx, n - 1)];
+  const size_t idx = std::min(size_t(std::max(0.0, std::floor(u * double(n)))), n - 1);
+  const BiomeData* chosen = nullptr;
+  size_t k = 0;
+  auto pick = [&](const BiomeData* b) {
+    if (k++ != idx) return false;
+    chosen = b;
+    return true;
+  };
+  if (fromScenario) scenarioCands(pick);
+  else collectionCands(pick);
+  return chosen;
 }
 
 const MasterTemplateData* MapGenerator::getMasterTemplate(Vec2i cell, const BiomeData& biome) const {
@@ -172,34 +216,34 @@ void MapGenerator::generateNoises(Vec2i coord, const BiomeData& biome, const Noi
     }
 }
 
-void MapGenerator::updateBackTile(int i, int j, const BiomeData& biome, const Fields& f,
-                                  std::map<Vec2i, BlockData::CornerTile>& backtiles) const {
+template <class Layers>
+void MapGenerator::backTileRule(int i, int j, int rand, const BiomeData& biome, const Fields& f, Layers& out) const {
   const int bt1 = content ? content->backTile1 : 0;
   const int bt2 = content ? content->backTile2 : 1;
   const int kind = f.bg(i, j);
   if (!f.hasBg(i, j) || (kind != bt1 && kind != bt2)) return;
   const int t = f.bg(i, j - 1), b = f.bg(i, j + 1), l = f.bg(i - 1, j), r = f.bg(i + 1, j);
-  const int rand = rnd(SEED, i, j);
-  backtiles[{i, j}] = {kind, false, false};
+  out.setBack({i, j}, {kind, false, false});
   if (kind == bt2 && biome.back2 && biome.back2->block_data)
-    biome.back2->block_data->generateCorner(i, j, true, bt1, rand, t, b, l, r, backtiles);
+    biome.back2->block_data->generateCorner(i, j, true, bt1, rand, t, b, l, r, out.backSink());
   if (biome.back1 && biome.back1->block_data)
-    biome.back1->block_data->generateCorner(i, j, false, -1, rand, t, b, l, r, backtiles);
+    biome.back1->block_data->generateCorner(i, j, false, -1, rand, t, b, l, r, out.backSink());
+  out.flush();
 }
 
-void MapGenerator::updateFrontTile(int i, int j, const BiomeData& biome, const Noises& n, const Fields& f,
-                                   TileIds& tiles, TileIds& datatiles, TileIds& fronttiles) const {
+template <class Layers>
+void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome, const Noises& n, const Fields& f,
+                                 Layers& out) const {
   if (!f.hasFg(i, j)) return;
   const int g = f.fg(i, j);
   if (g == -1) return;
-  if (datatiles.count({i, j})) return;
-  const int rand = rnd(SEED, i, j);
+  if (out.findData({i, j})) return;
   const int def = content ? content->defaultTile : -1;
   const int solid = content ? content->firstSolidTileId : -1;
   if (g == def) {
     auto placed = [&](int x, int y) {
-      auto it = datatiles.find({x, y});
-      return it != datatiles.end() ? it->second : f.fg(x, y);
+      const int* d = out.findData({x, y});
+      return d ? *d : f.fg(x, y);
     };
     const int t = f.fg(i, j - 1), l = f.fg(i - 1, j), tr = f.fg(i + 1, j - 1);
     const int b = placed(i, j + 1), r = placed(i + 1, j), br = placed(i + 1, j + 1);
@@ -224,22 +268,44 @@ void MapGenerator::updateFrontTile(int i, int j, const BiomeData& biome, const N
       }
       if (res.veins > 0 && !(getRigidValue(i * 0.33, j * 0.27, n.rigidnoise) < res.veins)) continue;
       if (!res.block_data) continue;
-      if (res.block_data->update(i, j, rand, r, b, br, t, tr, 0, tiles, datatiles, fronttiles, def, solid)) return;
+      const bool settled = res.block_data->update(i, j, rand, r, b, br, t, tr, 0, out.tileSink(), out.dataSink(),
+                                                  out.frontSink(), def, solid);
+      out.flush();
+      if (settled) return;
     }
     int light = 0;
     if (t >= solid && l >= solid && std::abs(r) >= solid && std::abs(b) >= solid) {
       light = 1;
       if (f.fn(i, j) > biome.threshold + 0.2) light = 2;
     }
-    if (biome.block && biome.block->block_data)
-      biome.block->block_data->update(i, j, rand, r, b, br, t, tr, light, tiles, datatiles, fronttiles, def, solid);
+    if (biome.block && biome.block->block_data) {
+      biome.block->block_data->update(i, j, rand, r, b, br, t, tr, light, out.tileSink(), out.dataSink(),
+                                      out.frontSink(), def, solid);
+      out.flush();
+    }
     return;
   }
   if (!content) return;
   auto it = content->blocksbyid.find(g);
   if (it == content->blocksbyid.end() || !it->second) return;
-  tiles[{i, j}] = it->second->getSingleTileId(rand);
-  datatiles[{i, j}] = it->second->id;
+  out.setTile({i, j}, it->second->getSingleTileId(rand));
+  out.setData({i, j}, it->second->id);
+}
+
+void MapGenerator::updateBackTile(int i, int j, const BiomeData& biome, const Fields& f,
+                                  std::map<Vec2i, BlockData::CornerTile>& backtiles) const {
+  MapLayers out;
+  out.backtiles = &backtiles;
+  backTileRule(i, j, rnd(SEED, i, j), biome, f, out);
+}
+
+void MapGenerator::updateFrontTile(int i, int j, const BiomeData& biome, const Noises& n, const Fields& f,
+                                   TileIds& tiles, TileIds& datatiles, TileIds& fronttiles) const {
+  MapLayers out;
+  out.tiles = &tiles;
+  out.datatiles = &datatiles;
+  out.fronttiles = &fronttiles;
+  frontTileRule(i, j, rnd(SEED, i, j), biome, n, f, out);
 }
 
 void MapGenerator::addEntities(Vec2i cell, const BiomeData& biome, const MasterTemplateData* mt, const Noises& n,
@@ -286,58 +352,75 @@ void MapGenerator::addEntities(Vec2i cell, const BiomeData& biome, const MasterT
     entities.push_back({{base.x + int(rx % 8), base.y + int(ry % 8)}, biome.hazard_data, {}, {}, {}});
 }
 
-void MapGenerator::generateChunkFromTemplate(Vec2i coord, const MasterTemplateData::templateGenData& entry,
-                                             const BiomeData& biome, Work& w) const {
+template <class Layers>
+void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateGenData& entry, const BiomeData& biome,
+                                const Noises& n, const TileIds& modified_blocks, Fields& f, Layers& out) const {
   const TemplateData* tpl = entry.template_data;
   if (!tpl) return;
   TileBlocks blocks, backs;
   TileAlignments aligns;
   tpl->getAllBlocks({0, 0}, entry.alignment, blocks, backs, aligns);
   const int def = content ? content->defaultTile : -1;
-  std::vector<Vec2i> queue;
-  queue.reserve(64);
-  Fields& f = w.fields;
+  // Each cell is queued at most once: either for its stamp or for its saved change.
+  std::array<Vec2i, CELL * CELL> queue;
+  size_t queued = 0;
   for (int row = 0; row < CELL; ++row)
     for (int col = 0; col < CELL; ++col) {
       const Vec2i local{col, row};
       const int x = coord.x + col, y = coord.y + row;
       const Vec2i pos{x, y};
       auto al = aligns.find(local);
-      w.alignments[pos] = al != aligns.end() ? al->second : 0;
-      const bool saved = w.modified_blocks.count(pos) > 0;
+      out.setAlign(pos, al != aligns.end() ? al->second : 0);
+      auto mod = modified_blocks.find(pos);
+      const bool saved = mod != modified_blocks.end();
       auto fb = blocks.find(local);
       const BlockData* front = fb != blocks.end() ? fb->second : nullptr;
       if (front && !saved) {
         if (front->name == "generated") {
           if (f.inside(x, y)) f.frontGen[size_t(f.index(x, y))] = def;
-          w.alignments[pos] = 0;
-          queue.push_back(pos);
+          out.setAlign(pos, 0);
+          queue[queued++] = pos;
         } else if (front->name == "default") {
-          w.alignments[pos] = 0;
-          queue.push_back(pos);
+          out.setAlign(pos, 0);
+          queue[queued++] = pos;
         } else {
-          w.datatiles[pos] = front->id;
+          out.setData(pos, front->id);
           if (f.inside(x, y)) f.frontGen[size_t(f.index(x, y))] = def;
           auto dt = [&](int a, int b) {
-            auto it = w.datatiles.find({a, b});
-            return it != w.datatiles.end() ? it->second : -1;
+            const int* d = out.findData({a, b});
+            return d ? *d : -1;
           };
-          front->generate(x, y, rnd(SEED, x, y), dt(x, y - 1), dt(x - 1, y), dt(x - 1, y - 1), 0, w.tiles,
-                          w.datatiles, w.fronttiles);
+          front->generate(x, y, rnd(SEED, x, y), dt(x, y - 1), dt(x - 1, y), dt(x - 1, y - 1), 0, out.tileSink(),
+                          out.dataSink(), out.frontSink());
+          out.flush();
         }
       }
       auto bb = backs.find(local);
       const BlockData* back = bb != backs.end() ? bb->second : nullptr;
       if (!back || back->name == "defaultBack" || back == tpl->defaultBack_data)
-        updateBackTile(x, y, biome, f, w.backtiles);
+        backTileRule(x, y, rnd(SEED, x, y), biome, f, out);
       else
-        w.backtiles[pos] = {back->getSingleTileId(rnd(0, x, y)), false, false};
+        out.setBack(pos, {back->getSingleTileId(rnd(0, x, y)), false, false});
       if (saved) {
-        if (f.inside(x, y)) f.frontGen[size_t(f.index(x, y))] = w.modified_blocks[pos];
-        queue.push_back(pos);
+        if (f.inside(x, y)) f.frontGen[size_t(f.index(x, y))] = mod->second;
+        queue[queued++] = pos;
       }
     }
-  for (Vec2i p : queue) updateFrontTile(p.x, p.y, biome, w.noises, f, w.tiles, w.datatiles, w.fronttiles);
+  for (size_t q = 0; q < queued; ++q) {
+    const Vec2i p = queue[q];
+    frontTileRule(p.x, p.y, rnd(SEED, p.x, p.y), biome, n, f, out);
+  }
+}
+
+void MapGenerator::generateChunkFromTemplate(Vec2i coord, const MasterTemplateData::templateGenData& entry,
+                                             const BiomeData& biome, Work& w) const {
+  MapLayers out;
+  out.tiles = &w.tiles;
+  out.datatiles = &w.datatiles;
+  out.fronttiles = &w.fronttiles;
+  out.alignments = &w.alignments;
+  out.backtiles = &w.backtiles;
+  templateRule(coord, entry, biome, w.noises, w.modified_blocks, w.fields, out);
 }
 
 MapGenerator::SavedChunk MapGenerator::decodeSaved(Vec2i chunkpos, const Json& saved, const Json& names) const {
@@ -461,12 +544,15 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
   SavedChunk sv;
   if (hasSaved) sv = decodeSaved(chunkpos, *saved, names);
 
-  auto work = std::make_unique<Work>();
-  Work& w = *work;
-  w.noises = noisesFor(*biome);
-  w.modified_blocks = std::move(sv.modified);
-  w.entities = std::move(sv.entities);
-  generateNoises(coord, *biome, w.noises, w.modified_blocks, w.fields);
+  GeneratedChunk out;
+  out.chunkpos = chunkpos;
+  out.biome = biome;
+  out.entities = std::move(sv.entities);
+  const Noises noises = noisesFor(*biome);
+  Fields fields;
+  generateNoises(coord, *biome, noises, sv.modified, fields);
+  GenLayers layers;
+  layers.reset(fields.origin);
 
   const Vec2i firstCell = coord.floorDiv(CELL);
   for (int ox = 0; ox < 2; ++ox)
@@ -480,20 +566,20 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
         if (it != mt->chunks.end()) entry = &it->second;
       }
       if (entry) {
-        generateChunkFromTemplate(area, *entry, *biome, w);
+        templateRule(area, *entry, *biome, noises, sv.modified, fields, layers);
       } else {
         for (int y = area.y; y < area.y + CELL; ++y)
           for (int x = area.x; x < area.x + CELL; ++x) {
-            updateBackTile(x, y, *biome, w.fields, w.backtiles);
-            updateFrontTile(x, y, *biome, w.noises, w.fields, w.tiles, w.datatiles, w.fronttiles);
+            // Open air without a back wall needs neither rule, nor its random draw.
+            if (!fields.hasBg(x, y) && !fields.hasFg(x, y)) continue;
+            const int rand = rnd(SEED, x, y);
+            backTileRule(x, y, rand, *biome, fields, layers);
+            frontTileRule(x, y, rand, *biome, noises, fields, layers);
           }
       }
-      if (!hasSaved && host) addEntities(cell, *biome, mt, w.noises, w.entities);
+      if (!hasSaved && host) addEntities(cell, *biome, mt, noises, out.entities);
     }
 
-  GeneratedChunk out;
-  out.chunkpos = chunkpos;
-  out.biome = biome;
   const int r1 = rnd(SEED, chunkpos.x, chunkpos.y);
   const int r2 = rnd(SEED, int64_t(chunkpos.y) - 100, int64_t(chunkpos.x) + 100);
   out.lightColor = biome->light_color;
@@ -505,45 +591,47 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
       const Vec2i b{coord.x + 4 * i, coord.y + 4 * j};
       static constexpr int kProbe[8][2] = {{0, 0}, {3, 3}, {0, 3}, {3, 0}, {-1, -1}, {4, 4}, {-1, 4}, {4, -1}};
       bool dark = true;
-      for (auto& o : kProbe) dark = dark && w.fields.hasBg(b.x + o[0], b.y + o[1]);
+      for (auto& o : kProbe) dark = dark && fields.hasBg(b.x + o[0], b.y + o[1]);
       if (dark) out.darkness.push_back({i, j});
     }
 
-  auto inChunk = [&](Vec2i p) {
-    return p.x >= coord.x && p.y >= coord.y && p.x < coord.x + CHUNK && p.y < coord.y + CHUNK;
-  };
+  // The bulk arrays list a layer's cells of the chunk in the order of a map keyed by
+  // position (x, then y): the order the tile layers and the golden chunk hashes have always seen.
   auto packPos = [&](Vec2i p) { return int32_t(((p.x - coord.x) & 65535) + ((p.y - coord.y) & 65535) * 65536); };
-  auto bulkPlain = [&](const TileIds& m, std::vector<int32_t>& dst) {
-    for (auto& [p, id] : m)
-      if (inChunk(p)) dst.insert(dst.end(), {packPos(p), int32_t(id), 0});
+  auto bulk = [&](const auto& layer, std::vector<int32_t>& dst, auto&& value) {
+    size_t count = 0;
+    layer.forEachIn(coord, CHUNK, [&](Vec2i, const auto&) { ++count; });
+    dst.assign(3 * count, 0);
+    int32_t* cell = dst.data();
+    layer.forEachIn(coord, CHUNK, [&](Vec2i p, const auto& v) {
+      cell[0] = packPos(p);
+      cell[1] = value(p, v);
+      cell += 3;
+    });
   };
-  for (auto* v : {&out.tilemapdata, &out.tilemapfront, &out.tilemap, &out.tilemapback}) v->reserve(3 * CHUNK * CHUNK);
-  bulkPlain(w.datatiles, out.tilemapdata);
-  bulkPlain(w.fronttiles, out.tilemapfront);
-  for (auto& [p, id] : w.tiles) {
-    if (!inChunk(p)) continue;
-    auto a = w.alignments.find(p);
-    const int code = a != w.alignments.end() ? a->second : 0;
-    out.tilemap.insert(out.tilemap.end(), {packPos(p), packTile(id, code & 1, code & 2, code & 4), 0});
-  }
-  for (auto& [p, c] : w.backtiles)
-    if (inChunk(p)) out.tilemapback.insert(out.tilemapback.end(), {packPos(p), packTile(c.tile, c.flipX, c.flipY, false), 0});
+  bulk(layers.data(), out.tilemapdata, [](Vec2i, int id) { return int32_t(id); });
+  bulk(layers.front(), out.tilemapfront, [](Vec2i, int id) { return int32_t(id); });
+  bulk(layers.tiles(), out.tilemap, [&](Vec2i p, int id) {
+    const int* a = layers.aligns().find(p);
+    const int code = a ? *a : 0;
+    return packTile(id, code & 1, code & 2, code & 4);
+  });
+  bulk(layers.back(), out.tilemapback,
+       [](Vec2i, const BlockData::CornerTile& c) { return packTile(c.tile, c.flipX, c.flipY, false); });
 
   if (content && content->water) {
-    for (int y = coord.y + CHUNK - 1; y >= coord.y; --y) {
-      if (y <= 10) break;
-      for (int x = coord.x; x < coord.x + CHUNK; ++x) {
-        const double fnv = w.fields.fn(x, y);
+    // Filled in key order, so each cell goes in at the end of the map.
+    for (int x = coord.x; x < coord.x + CHUNK; ++x)
+      for (int y = std::max(coord.y, 11); y < coord.y + CHUNK; ++y) {
+        const double fnv = fields.fn(x, y);
         if (!(fnv < biome->water_threshold - 0.6 && fnv > -1)) continue;
-        auto dt = w.datatiles.find({x, y});
-        if (dt != w.datatiles.end() && dt->second >= content->firstSolidTileId) continue;
-        out.cells[{x, y}] = WaterCell{};
+        const int* dt = layers.findData({x, y});
+        if (dt && *dt >= content->firstSolidTileId) continue;
+        out.cells.emplace_hint(out.cells.end(), Vec2i{x, y}, WaterCell{});
       }
-    }
   }
-  out.datatiles = std::move(w.datatiles);
-  out.modified = std::move(w.modified_blocks);
-  out.entities = std::move(w.entities);
+  layers.data().forEach([&](Vec2i p, int id) { out.datatiles.emplace_hint(out.datatiles.end(), p, id); });
+  out.modified = std::move(sv.modified);
   out.debris = std::move(sv.debris);
   return out;
 }
@@ -599,7 +687,9 @@ Json GeneratedChunk::toJson() const {
   }
   j["debris"] = std::move(deb);
   Json cs = Json::array();
-  for (auto& [p, c] : cells) cs.push_back(Json::array({p.x, p.y, c.amount, c.fell, c.flow}));
+  // A whole flow (always 0 when generated) is written as an integer, as it always was.
+  for (auto& [p, c] : cells)
+    cs.push_back(Json::array({p.x, p.y, c.amount, c.fell, c.flow == 0 ? Json(0) : Json(c.flow)}));
   j["cells"] = std::move(cs);
   Json mod = Json::array();
   for (auto& [p, v] : modified) mod.push_back(Json::array({p.x, p.y, v}));

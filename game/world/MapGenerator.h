@@ -89,7 +89,8 @@ class MapGenerator {
     double fn(int i, int j) const { return inside(i, j) ? front[size_t(index(i, j))] : 0.0; }
   };
 
-  // Working maps of one chunk.
+  // Working maps for stamping one template cell outside a chunk (tools and tests, through
+  // generateChunkFromTemplate); generate() keeps its working layers on flat arrays instead.
   struct Work {
     Noises noises;
     Fields fields;
@@ -147,6 +148,18 @@ class MapGenerator {
                                          bool host) const;
   // input: [chunk position, saved record or null, name tables, host]; emits the result.
   void generateChunk(const engine::Json& input);
+
+ private:
+  // The tile rules, written once for both kinds of working layers: generate() runs them on
+  // flat arrays (GenLayers), the map-based calls above on the caller's maps.
+  template <class Layers>
+  void backTileRule(int i, int j, int rand, const BiomeData& biome, const Fields& f, Layers& out) const;
+  template <class Layers>
+  void frontTileRule(int i, int j, int rand, const BiomeData& biome, const Noises& n, const Fields& f,
+                     Layers& out) const;
+  template <class Layers>
+  void templateRule(Vec2i coord, const MasterTemplateData::templateGenData& entry, const BiomeData& biome,
+                    const Noises& n, const TileIds& modified_blocks, Fields& f, Layers& out) const;
 };
 
 }  // namespace game

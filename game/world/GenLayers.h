@@ -1,0 +1,137 @@
+#pragma once
+// The working tile layers of one chunk while it is generated: data, main, front and back
+// tiles and the main tiles' alignment codes, on flat arrays over the chunk and its one-tile
+// border, which is every position a tile rule reads or writes. The rules look at the
+// neighbours of every tile, so a lookup here is an index instead of a tree search, and a
+// chunk allocates nothing per tile.
+//
+// Block records hand their tile choices back in maps (the interface they share with the
+// editor and the tools). The generator passes them the small sink maps below and calls
+// flush() right after each call, which moves what they hold into the layers; a later write
+// to a position replaces an earlier one, as in a map. The sinks never grow beyond the few
+// tiles of one call. Block records only write into those maps, never read them.
+//
+// A position beyond the border (no rule writes one today) is kept in a per-layer overflow
+// map, so nothing is lost and the layer still reads and lists like a plain map.
+#include <array>
+#include <cstdint>
+#include <map>
+
+#include "engine/core/Math.h"
+#include "game/content/BlockData.h"
+
+namespace game {
+
+class GenLayers {
+ public:
+  static constexpr int W = 18;  // a chunk (16) and its border
+
+  // One layer: a value or nothing per position.
+  template <class T>
+  class Layer {
+   public:
+    void reset(Vec2i origin) {
+      m_origin = origin;
+      m_has.fill(0);
+      m_overflow.clear();
+    }
+    const T* find(Vec2i p) const {
+      if (const int k = slot(p); k >= 0) return m_has[size_t(k)] ? &m_value[size_t(k)] : nullptr;
+      return m_overflow.empty() ? nullptr : findOverflow(p);
+    }
+    void set(Vec2i p, const T& v) {
+      if (const int k = slot(p); k >= 0) {
+        m_value[size_t(k)] = v;
+        m_has[size_t(k)] = 1;
+      } else {
+        m_overflow[p] = v;
+      }
+    }
+    // Moves a sink's entries in and empties it.
+    void take(std::map<Vec2i, T>& sink) {
+      if (sink.empty()) return;
+      for (const auto& [p, v] : sink) set(p, v);
+      sink.clear();
+    }
+    // Every entry in the order a std::map keyed by Vec2i lists them (x, then y).
+    template <class F>
+    void forEach(F&& f) const {
+      auto it = m_overflow.begin();
+      for (int dx = 0; dx < W; ++dx)
+        for (int dy = 0; dy < W; ++dy) {
+          const Vec2i p{m_origin.x + dx, m_origin.y + dy};
+          for (; it != m_overflow.end() && it->first < p; ++it) f(it->first, it->second);
+          const size_t k = size_t(dx * W + dy);
+          if (m_has[k]) f(p, m_value[k]);
+        }
+      for (; it != m_overflow.end(); ++it) f(it->first, it->second);
+    }
+    // The entries of the square of `size` tiles from `from`, which must lie inside the
+    // border, in map order.
+    template <class F>
+    void forEachIn(Vec2i from, int size, F&& f) const {
+      const int x0 = from.x - m_origin.x, y0 = from.y - m_origin.y;
+      for (int dx = x0; dx < x0 + size; ++dx)
+        for (int dy = y0; dy < y0 + size; ++dy) {
+          const size_t k = size_t(dx * W + dy);
+          if (m_has[k]) f(Vec2i{m_origin.x + dx, m_origin.y + dy}, m_value[k]);
+        }
+    }
+
+   private:
+    [[gnu::noinline]] const T* findOverflow(Vec2i p) const {
+      auto it = m_overflow.find(p);
+      return it != m_overflow.end() ? &it->second : nullptr;
+    }
+    // Column-major, so that forEach walks the arrays in map order.
+    int slot(Vec2i p) const {
+      const int64_t dx = int64_t(p.x) - m_origin.x, dy = int64_t(p.y) - m_origin.y;
+      return dx >= 0 && dy >= 0 && dx < W && dy < W ? int(dx * W + dy) : -1;
+    }
+
+    Vec2i m_origin;
+    std::array<T, W * W> m_value{};
+    std::array<uint8_t, W * W> m_has{};
+    std::map<Vec2i, T> m_overflow;
+  };
+
+  // `origin`: the top-left tile of the border.
+  void reset(Vec2i origin) {
+    m_data.reset(origin);
+    m_tiles.reset(origin);
+    m_front.reset(origin);
+    m_aligns.reset(origin);
+    m_back.reset(origin);
+  }
+
+  const Layer<int>& data() const { return m_data; }
+  const Layer<int>& tiles() const { return m_tiles; }
+  const Layer<int>& front() const { return m_front; }
+  const Layer<int>& aligns() const { return m_aligns; }
+  const Layer<BlockData::CornerTile>& back() const { return m_back; }
+
+  const int* findData(Vec2i p) const { return m_data.find(p); }
+  void setData(Vec2i p, int id) { m_data.set(p, id); }
+  void setTile(Vec2i p, int id) { m_tiles.set(p, id); }
+  void setAlign(Vec2i p, int code) { m_aligns.set(p, code); }
+  void setBack(Vec2i p, BlockData::CornerTile c) { m_back.set(p, c); }
+
+  TileIds& tileSink() { return m_tileSink; }
+  TileIds& dataSink() { return m_dataSink; }
+  TileIds& frontSink() { return m_frontSink; }
+  std::map<Vec2i, BlockData::CornerTile>& backSink() { return m_backSink; }
+  void flush() {
+    m_tiles.take(m_tileSink);
+    m_data.take(m_dataSink);
+    m_front.take(m_frontSink);
+    m_back.take(m_backSink);
+  }
+
+ private:
+  Layer<int> m_data, m_tiles, m_front, m_aligns;
+  Layer<BlockData::CornerTile> m_back;
+  TileIds m_tileSink, m_dataSink, m_frontSink;
+  std::map<Vec2i, BlockData::CornerTile> m_backSink;
+};
+
+}  // namespace game
