@@ -75,6 +75,9 @@ void RenderSurface::draw(Canvas& canvas, const Rect2& src, const Rect2& dst, Ble
   const Color savedMod = canvas.modulate();
   canvas.setTransform({});
   canvas.setModulate({});
+  // The picture is this surface's own; renderers read the scale mode when the queued draw
+  // runs, so it stays set rather than being put back.
+  SDL_SetTextureScaleMode(tex, m_smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   canvas.drawTextureBlended(tex, src, dst, blend, modulate);
   canvas.setTransform(savedXf);
   canvas.setModulate(savedMod);

@@ -46,10 +46,15 @@ class RenderSurface {
   // `blend` and tinted by `modulate`. Draws nothing before the picture exists at its size,
   // or while it is itself the target.
   void draw(Canvas& canvas, const Rect2& src, const Rect2& dst, BlendMode blend, Color modulate = {}) const;
+  // Scaled draws filter the picture smoothly instead of by nearest pixel (a picture made at
+  // a fraction of the screen size, such as soft shade).
+  void setSmooth(bool on) { m_smooth = on; }
+  bool smooth() const { return m_smooth; }
 
  private:
   Object m_owner;  // keys the canvas's render target
   Vec2i m_size;
+  bool m_smooth = false;
   // Saved by begin() for end().
   Canvas* m_canvas = nullptr;
   SDL_Texture* m_before = nullptr;

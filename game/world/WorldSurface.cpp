@@ -49,6 +49,8 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   }
 
   m_surface.end();
+  // The shade is made at a fraction of the screen: scaled up smoothly it stays soft.
+  m_surface.setSmooth(div > 1);
   const engine::Rect2 src{0, 0, float(size.x), float(size.y)};
   const engine::Rect2 dst{0, 0, float(size.x * div), float(size.y * div)};
   m_surface.draw(canvas, src, dst, engine::BlendMode::Alpha,

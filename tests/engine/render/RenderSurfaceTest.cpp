@@ -190,3 +190,28 @@ TEST(CanvasBlend, ABlendedDrawLeavesTheTextureAsItsOtherDrawersKnowIt) {
   // The software renderer's alpha blending rounds down a little.
   EXPECT_TRUE(near(out.pixel(1, 0), {110, 60, 35, 255}, 2)) << str(out.pixel(1, 0));
 }
+
+TEST(RenderSurface, ASmoothSurfaceBlendsBetweenItsPixelsWhenScaledUpAndASharpOneDoesNot) {
+  // A black and a white pixel drawn eight times wider: sharp gives only the two, smooth
+  // grades between them.
+  for (bool smooth : {false, true}) {
+    rendertest::SoftTarget target(16, 1);
+    engine::Canvas canvas(target.renderer);
+    target.clear(kBackground);
+    RenderSurface surface;
+    ASSERT_TRUE(surface.begin(canvas, {2, 1}));
+    surface.clear({0, 0, 0, 1});
+    canvas.fillRect({1, 0, 1, 1}, {1, 1, 1, 1});
+    surface.end();
+    surface.setSmooth(smooth);
+    surface.draw(canvas, {0, 0, 2, 1}, {0, 0, 16, 1}, BlendMode::None);
+    const engine::Image out = target.read();
+    int between = 0;
+    for (int x = 0; x < 16; ++x) between += out.pixel(x, 0).r > 20 && out.pixel(x, 0).r < 235;
+    if (smooth) {
+      EXPECT_GT(between, 2);
+    } else {
+      EXPECT_EQ(between, 0);
+    }
+  }
+}
