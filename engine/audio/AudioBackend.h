@@ -2,7 +2,13 @@
 // The sound output the game's sound player drives. Voices are numbered; 0 is "nothing".
 // Gains are linear (1 = as recorded); pan runs from -1 (left) to 1 (right).
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioEffect.h"
 
 namespace engine {
 
@@ -32,6 +38,21 @@ class AudioBackend {
   // Length of a sound file in seconds; 0 when unknown.
   virtual double length(const std::string& file) = 0;
   virtual void update(double delta) {}
+
+  // Effect chains of buses, in order. The backend owns them so they live as long as the
+  // output that may apply them.
+  void addBusEffect(const std::string& bus, std::unique_ptr<AudioEffect> effect) {
+    if (effect) m_busEffects[bus].push_back(std::move(effect));
+  }
+  // Null when the bus has no effect at that place.
+  AudioEffect* busEffect(std::string_view bus, size_t index) const {
+    auto it = m_busEffects.find(bus);
+    if (it == m_busEffects.end() || index >= it->second.size()) return nullptr;
+    return it->second[index].get();
+  }
+
+ private:
+  std::map<std::string, std::vector<std::unique_ptr<AudioEffect>>, std::less<>> m_busEffects;
 };
 
 }  // namespace engine

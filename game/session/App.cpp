@@ -1,6 +1,7 @@
 #include "game/session/App.h"
 
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/ReverbEffect.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -125,6 +126,8 @@ void App::bootAudio() {
     else engine::Log::warn("No sound device; the game runs silent");
   }
   if (!m_audioBackend) m_audioBackend = std::make_unique<engine::SilentAudioBackend>();
+  // The world sounds' reverb follows the depth (the music controller sets it).
+  m_audioBackend->addBusEffect("Sounds", std::make_unique<engine::ReverbEffect>());
   m_audioClipGroup = std::make_unique<AudioClipGroup>(*m_audioBackend);
 }
 

@@ -84,6 +84,7 @@ class App {
   Visibility& visibility() { return *m_visibility; }
   // Factory:         Factory& factory();
   AudioClipGroup& audioClipGroup() { return *m_audioClipGroup; }
+  engine::AudioBackend& audioBackend() { return *m_audioBackend; }
   Debug& debug() { return *m_debug; }
   Multiplayer& multiplayer() { return *m_multiplayer; }
   GameInstance& gameInstance() { return *m_gameInstance; }

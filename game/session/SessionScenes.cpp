@@ -1,6 +1,8 @@
 #include "game/session/SessionScenes.h"
 
+#include "engine/audio/AudioBackend.h"
 #include "game/session/App.h"
+#include "game/session/AudioController.h"
 #include "game/session/AutoLauncher.h"
 #include "game/session/GameCamera.h"
 #include "game/session/GameInstance.h"
@@ -36,6 +38,11 @@ void registerSessionScenes(engine::SceneTree& tree, Globals& globals, GameInstan
       if (App* app = App::of(&tree))
         root->makeChild<TileMaps>(TileMaps::Deps{globals, visibility, &app->collections(), &app->tileSets(), &gi});
     if (!root->findChild("Tilemaps")) root->makeChild<engine::Node2D>("Tilemaps");
+    if (!root->findChild("AudioController"))
+      if (App* app = App::of(&tree))
+        root->makeChild<AudioController>(AudioController::Deps{
+            globals, app->audioClipGroup(),
+            [app](std::string_view bus, size_t i) { return app->audioBackend().busEffect(bus, i); }, {}});
     if (!root->findChild("AudioController")) root->makeChild<engine::Node>("AudioController");
     if (!root->findChild("GameCamera")) root->makeChild<GameCamera>(globals, visibility);
     return root;

@@ -15,6 +15,7 @@
 #include "game/packages/PackageManager.h"
 #include "game/session/App.h"
 #include "game/session/AudioClipGroup.h"
+#include "game/session/AudioController.h"
 #include "game/session/GameInstance.h"
 #include "game/session/GameRoot.h"
 #include "game/session/Globals.h"
@@ -240,4 +241,13 @@ TEST(AppWiring, ListenWithoutACustomOrAnyScenarioIsRefusedWithALogLine) {
   stepFrames(app, 30);
   EXPECT_NE(app.tree().currentSceneName(), "game");
   EXPECT_TRUE(log.contains("Start refused"));
+}
+
+TEST(AppWiring, TheGamesMusicControllerReachesTheWorldSoundsReverb) {
+  Folders f;
+  App app(f.options({"listen"}));
+  stepFrames(app, 30);
+  auto* music = dynamic_cast<AudioController*>(app.tree().currentScene()->findChild("AudioController"));
+  ASSERT_NE(music, nullptr);
+  EXPECT_NE(music->reverb(), nullptr);
 }
