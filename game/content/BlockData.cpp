@@ -93,31 +93,7 @@ Json BlockData::get_tooltips() {
               {"drop_table", "If defined, resource drops are chosen from this table."}};
 }
 
-std::string BlockData::getDisplayName() {
-  std::vector<std::string> words;
-  std::string cur;
-  auto flush = [&] {
-    if (!cur.empty()) words.push_back(std::move(cur));
-    cur.clear();
-  };
-  for (size_t i = 0; i < name.size(); ++i) {
-    unsigned char ch = static_cast<unsigned char>(name[i]);
-    if (ch == '_') { flush(); continue; }
-    if (i > 0 && std::isupper(ch) && std::islower(static_cast<unsigned char>(name[i - 1]))) flush();
-    cur.push_back(char(ch));
-  }
-  flush();
-  std::string out;
-  for (auto& w : words) {
-    for (size_t k = 0; k < w.size(); ++k) {
-      unsigned char ch = static_cast<unsigned char>(w[k]);
-      w[k] = char(k == 0 ? std::toupper(ch) : std::tolower(ch));
-    }
-    if (!out.empty()) out += ' ';
-    out += w;
-  }
-  return out;
-}
+std::string BlockData::getDisplayName() { return displayNameOf(name); }
 
 engine::TextureRegion BlockData::getPrevewTexture(const engine::TileSet* tileset, bool allowTile) const {
   int tile = getSingleTileId(0);

@@ -1,6 +1,8 @@
 #include "game/content/Record.h"
 
+#include <cctype>
 #include <charconv>
+#include <vector>
 
 namespace game {
 
@@ -39,6 +41,32 @@ bool Record::changeData(std::string_view field, const Json& value) {
   std::vector<std::string> problems;
   readFields(in, &problems, key.c_str());
   return problems.empty();
+}
+
+std::string displayNameOf(std::string_view name) {
+  std::vector<std::string> words;
+  std::string cur;
+  auto flush = [&] {
+    if (!cur.empty()) words.push_back(std::move(cur));
+    cur.clear();
+  };
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(name[i]);
+    if (ch == '_') { flush(); continue; }
+    if (i > 0 && std::isupper(ch) && std::islower(static_cast<unsigned char>(name[i - 1]))) flush();
+    cur.push_back(char(ch));
+  }
+  flush();
+  std::string out;
+  for (auto& w : words) {
+    for (size_t k = 0; k < w.size(); ++k) {
+      unsigned char ch = static_cast<unsigned char>(w[k]);
+      w[k] = char(k == 0 ? std::toupper(ch) : std::tolower(ch));
+    }
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
 }
 
 }  // namespace game

@@ -463,4 +463,8 @@ class RecordT : public Record {
   }
 };
 
+// A record name as players read it: words split at underscores and lower-to-upper case
+// changes, each capitalised ("max_tools" -> "Max Tools").
+std::string displayNameOf(std::string_view name);
+
 }  // namespace game
