@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "support/ChunkLockHolder.h"
 #include "ChunkWorldFixture.h"
 
 using namespace chunkstest;
@@ -27,32 +28,7 @@ void putWater(chunkData& c, std::initializer_list<Vec2i> tiles) {
   c.active_cells.clear();
 }
 
-// Holds a chunk's lock on another thread until released, as a busy worker would.
-struct Holder {
-  std::mutex m;
-  std::condition_variable cv;
-  bool locked = false, release = false;
-  std::thread t;
-  explicit Holder(chunkData& c) {
-    t = std::thread([this, &c] {
-      std::lock_guard hold(c.water_mutex);
-      std::unique_lock l(m);
-      locked = true;
-      cv.notify_all();
-      cv.wait(l, [this] { return release; });
-    });
-    std::unique_lock l(m);
-    cv.wait(l, [this] { return locked; });
-  }
-  ~Holder() {
-    {
-      std::lock_guard l(m);
-      release = true;
-    }
-    cv.notify_all();
-    t.join();
-  }
-};
+using Holder = ChunkLockHolder;
 
 }  // namespace
 

@@ -6,38 +6,14 @@
 #include <optional>
 #include <thread>
 
+#include "support/ChunkLockHolder.h"
 #include "WaterGrid.h"
 
 using namespace watertest;
 
 namespace {
 
-// Holds a chunk's lock on another thread, as a neighbour's running step would.
-struct Busy {
-  std::mutex m;
-  std::condition_variable cv;
-  bool locked = false, release = false;
-  std::thread t;
-  explicit Busy(chunkData& c) {
-    t = std::thread([this, &c] {
-      std::lock_guard hold(c.water_mutex);
-      std::unique_lock l(m);
-      locked = true;
-      cv.notify_all();
-      cv.wait(l, [this] { return release; });
-    });
-    std::unique_lock l(m);
-    cv.wait(l, [this] { return locked; });
-  }
-  ~Busy() {
-    {
-      std::lock_guard l(m);
-      release = true;
-    }
-    cv.notify_all();
-    t.join();
-  }
-};
+using Busy = ChunkLockHolder;
 
 }  // namespace
 
