@@ -1,9 +1,14 @@
 #include "game/world/FreeFlyControl.h"
 
+#include <cmath>
+#include <memory>
+
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/SdlNumbering.h"
+#include "game/content/ProcGen.h"
 #include "game/session/Globals.h"
+#include "game/world/Dustparticle.h"
 #include "game/world/TileHits.h"
 #include "game/world/TileMaps.h"
 
@@ -29,6 +34,14 @@ void FreeFlyControl::debugBlast(engine::Vec2 worldpos) {
   if (!world || !tile) return;
   world->blast(*tile, BLAST_RADIUS, BLAST_STRENGTH);
   m_globals.onSetLightSource.emit(worldpos, engine::Color{1.0f, 0.6f, 0.3f, 1}, 160, 0.5f, -1);
+  // A few dust puffs thrown outward from the blast, each a little different.
+  if (engine::Node* root = m_globals.entityRoot.get())
+    for (int i = 0; i < DUST_PUFFS; ++i) {
+      auto* dust = static_cast<Dustparticle*>(root->addChild(std::make_unique<Dustparticle>()));
+      const float ang = float(ProcGen::getRandom(int64_t(i), int64_t(tile->x), int64_t(tile->y)) % 360) * float(engine::PI) / 180.f;
+      dust->setGlobalPosition(worldpos);
+      dust->start(engine::Vec2{std::cos(ang), std::sin(ang)} * 24.f);
+    }
 }
 
 void FreeFlyControl::process(double delta) {

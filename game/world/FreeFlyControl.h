@@ -16,6 +16,7 @@ class FreeFlyControl : public engine::Node {
   static constexpr float SPEED = 240;  // pixels per second at full stick
   static constexpr int BLAST_RADIUS = 4;
   static constexpr int BLAST_STRENGTH = 3;
+  static constexpr int DUST_PUFFS = 4;
 
   FreeFlyControl(Globals& globals, TileMaps& world);
 

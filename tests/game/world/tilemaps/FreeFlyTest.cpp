@@ -5,6 +5,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/input/SdlNumbering.h"
 #include "game/session/CameraRig.h"
+#include "game/world/Dustparticle.h"
 #include "game/world/FreeFlyControl.h"
 #include "game/world/LightMap.h"
 
@@ -70,4 +71,14 @@ TEST(TileMapsFreeFly, TheDebugKeyBlastsTheTilesUnderThePointer) {
   f.tree.pushInput(key);
   EXPECT_EQ(f.maps->getTileData(*solid), -1);
   EXPECT_EQ(f.maps->lightMap()->lightsources.size(), 1u) << "with a flash";
+  // and dust thrown from the blast, gone once its lifetime is over
+  auto puffs = [&f] {
+    int n = 0;
+    if (engine::Node* root = f.globals.entityRoot.get())
+      for (auto& c : root->children()) n += dynamic_cast<game::Dustparticle*>(c.get()) != nullptr;
+    return n;
+  };
+  EXPECT_EQ(puffs(), game::FreeFlyControl::DUST_PUFFS);
+  f.frames(int(game::Dustparticle::LIFETIME * 60) + 10);
+  EXPECT_EQ(puffs(), 0);
 }
