@@ -1,0 +1,66 @@
+#include "game/content/TaskData.h"
+
+#include "game/content/AchievementData.h"
+#include "game/content/Collections.h"
+#include "game/content/DisplayData.h"
+#include "game/content/EquipmentData.h"
+#include "game/content/ImageData.h"
+#include "game/content/MasterTemplateData.h"
+#include "game/content/TradeData.h"
+#include "game/content/stateData.h"
+
+namespace game {
+
+namespace {
+
+// Blocks and stats live in their own ordered collections, not in findData's systems.
+RecordLookup contentLookup(Collections& c) {
+  return [&c](std::string_view sys, std::string_view n) -> Record* {
+    if (sys == "Block") return c.blocks->get(n);
+    if (sys == "Stat") return c.stats->get(n);
+    return c.findData(sys, n);
+  };
+}
+
+Record* linked(const RecordLookup& find, std::string_view sys, const std::string& n) {
+  return n.empty() || !find ? nullptr : find(sys, n);
+}
+
+}  // namespace
+
+void subTaskData::connectWith(const RecordLookup& find) {
+  location_data = dynamic_cast<MasterTemplateData*>(linked(find, "MasterTemplate", location));
+  block_data = dynamic_cast<const BlockData*>(linked(find, "Block", block));
+  equipment_data = dynamic_cast<EquipmentData*>(linked(find, "Equipment", equipment));
+  trade_data = dynamic_cast<TradeData*>(linked(find, "Trade", trade));
+  image2_data = dynamic_cast<ImageData*>(linked(find, "Image", image2));
+  stat_data = dynamic_cast<const stateData*>(linked(find, "Stat", stat));
+}
+
+void subTaskData::connectData(Collections& c) { connectWith(contentLookup(c)); }
+
+engine::TextureRegion subTaskData::getPrevewTexture() const {
+  if (image2_data) return image2_data->getPreviewRegion();
+  if (stat_data) return stat_data->icon_atlas;
+  return {};
+}
+
+void TaskData::connectWith(const RecordLookup& find) {
+  next_task_data = dynamic_cast<TaskData*>(linked(find, "Task", next_task));
+  for (auto& s : subtasks) s.connectWith(find);
+  // The rewards are handed out by block, so resolve them with the rest.
+  for (auto& r : reward_table) r.block_data = dynamic_cast<const BlockData*>(linked(find, "Block", r.block));
+  display_data = dynamic_cast<DisplayData*>(linked(find, "Display", display));
+  achievement_data = dynamic_cast<AchievementData*>(linked(find, "Achievement", achievement));
+}
+
+void TaskData::connectData(Collections& c) { connectWith(contentLookup(c)); }
+
+std::vector<std::string> TaskData::animations() const {
+  std::vector<std::string> out;
+  if (!animation_1.empty()) out.push_back(animation_1);
+  if (!animation_2.empty() && animation_2 != animation_1) out.push_back(animation_2);
+  return out;
+}
+
+}  // namespace game
