@@ -1,15 +1,87 @@
 #pragma once
+// Something a weapon or an explosion throws: how it flies, bounces, paints and explodes.
+#include <string>
 #include <string_view>
 
+#include "game/content/BlockData.h"
 #include "game/content/Record.h"
 
 namespace game {
 
-// "Projectile" record; holds the shared record fields until its own fields are added.
+struct ExplosionData;
+struct ImageData;
+struct SoundData;
+
 struct ProjectileData : RecordT<ProjectileData> {
   static constexpr std::string_view kSystem = "Projectile";
+  static constexpr std::string_view kPrefab = "projectile";
+
+  std::string hit_sound;
+  std::string image;
+  std::string bounce_projectile;
+  std::string explosion;
+  std::string explosion2;
+  std::string explosion3;
+  std::string trail_explosion;
+  bool collide_with_actors = false;
+  double bounce_spread = 0.2;
+  double bounce_coefficient = 1;
+  int bounce_duplicates = 1;
+  int gravity = 100;
+  int launch_speed = 150;
+  double paint_amount = 0.0;
+  int glow_size = 0;
+  double rotation_speed = 0.0;
+  double remove_time = 10.0;
+  bool explode_on_remove = false;
+  bool fall_to_water = false;
+  Color color{1, 1, 1, 1};
+  Color decal_color{1, 1, 1, 1};
+
+  // Working members.
+  std::string prefab;  // set by postLoad
+  SoundData* hit_sound_data = nullptr;
+  ImageData* image_data = nullptr;
+  const ProjectileData* bounce_projectile_data = nullptr;
+  ExplosionData* explosion_data = nullptr;
+  ExplosionData* explosion2_data = nullptr;
+  ExplosionData* explosion3_data = nullptr;
+  ExplosionData* trail_explosion_data = nullptr;
+
   template <class V>
-  void fields(V&) {}
+  void fields(V& v) {
+    v.field("hit_sound", hit_sound, Hint::link("Sound"));
+    v.field("image", image, Hint::link("Image"));
+    v.field("bounce_projectile", bounce_projectile, Hint::link("Projectile"));
+    v.field("explosion", explosion, Hint::link("Explosion"));
+    v.field("explosion2", explosion2, Hint::link("Explosion"));
+    v.field("explosion3", explosion3, Hint::link("Explosion"));
+    v.field("trail_explosion", trail_explosion, Hint::link("Explosion"));
+    v.field("collide_with_actors", collide_with_actors);
+    v.field("bounce_spread", bounce_spread);
+    v.field("bounce_coefficient", bounce_coefficient, Hint::range(0, 2, 0.1));
+    v.field("bounce_duplicates", bounce_duplicates);
+    v.field("gravity", gravity, Hint::range(0, 300));
+    v.field("launch_speed", launch_speed, Hint::range(0, 1000));
+    v.field("paint_amount", paint_amount);
+    v.field("glow_size", glow_size);
+    v.field("rotation_speed", rotation_speed);
+    v.field("remove_time", remove_time);
+    v.field("explode_on_remove", explode_on_remove);
+    v.field("fall_to_water", fall_to_water);
+    v.field("color", color);
+    v.field("decal_color", decal_color);
+  }
+
+  void postLoad() override { prefab = std::string(kPrefab); }
+  void connectData(Collections& c) override;
+  void connectWith(const RecordLookup& find);
+  Json getEditorInfo() override { return Json{{"showPreview", true}}; }
+  std::string getCSV() override;
+
+  // A painting projectile calls hit on what it meets instead of exploding there.
+  bool paints() const { return paint_amount > 0; }
+  bool bounces() const { return bounce_projectile_data != nullptr; }
 };
 
 }  // namespace game
