@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/RecordWorld.h"
 #include "engine/core/Log.h"
 #include "game/content/Collections.h"
 #include "game/content/FactionData.h"
@@ -104,23 +105,7 @@ TEST(StatRecord, DisplayNameSplitsAtUnderscoresAndCaseChanges) {
 
 // --- links
 
-struct StatWorld {
-  std::map<std::string, std::unique_ptr<game::Record>> records;  // "System/name"
-  template <class T>
-  T& add(const std::string& name) {
-    auto r = std::make_unique<T>();
-    r->name = r->pan = name;
-    T& ref = *r;
-    records[std::string(T::kSystem) + "/" + name] = std::move(r);
-    return ref;
-  }
-  game::RecordLookup lookup() {
-    return [this](std::string_view sys, std::string_view n) -> game::Record* {
-      auto it = records.find(std::string(sys) + "/" + std::string(n));
-      return it == records.end() ? nullptr : it->second.get();
-    };
-  }
-};
+using StatWorld = RecordWorld;
 
 TEST(StatRecord, ResolvesItsCapSheetIconAndLargeCard) {
   StatWorld w;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RecordWorld.h"
 #include "game/content/AchievementData.h"
 #include "game/content/BlockData.h"
 #include "game/content/DisplayData.h"
@@ -129,23 +130,7 @@ TEST(TaskAchievementDisplayRecords, DescribeLinksChoicesAndSubRecordsForTheEdito
 
 // --- links
 
-struct World {
-  std::map<std::string, std::unique_ptr<game::Record>> records;  // "System/name"
-  template <class T>
-  T& add(const std::string& name) {
-    auto r = std::make_unique<T>();
-    r->name = r->pan = name;
-    T& ref = *r;
-    records[std::string(T::kSystem) + "/" + name] = std::move(r);
-    return ref;
-  }
-  game::RecordLookup lookup() {
-    return [this](std::string_view sys, std::string_view n) -> game::Record* {
-      auto it = records.find(std::string(sys) + "/" + std::string(n));
-      return it == records.end() ? nullptr : it->second.get();
-    };
-  }
-};
+using World = RecordWorld;
 
 TEST(TaskRecord, ResolvesItsLinksAndEachSubtaskAndRewardAndAMissingLinkGivesNone) {
   World w;
