@@ -46,6 +46,16 @@ struct Fixture {
     std::lock_guard lock(chunk->water_mutex);
     game::Water::updateChunkWater(*chunk, around, 0, kSolid);
   }
+  // Times one step from the same starting water each time.
+  void stepRepeatedly(benchmark::State& state) {
+    keep();
+    for (auto _ : state) {
+      state.PauseTiming();
+      restore();
+      state.ResumeTiming();
+      step();
+    }
+  }
 };
 
 // The top half full and awake over an open lower half: every cell pours.
@@ -56,13 +66,7 @@ void BM_StepFalling(benchmark::State& state) {
       f.chunk->cells.set({x, y}, WaterCell{1.0, false, 0});
       f.chunk->active_cells.set({x, y}, 1);
     }
-  f.keep();
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.restore();
-    state.ResumeTiming();
-    f.step();
-  }
+  f.stepRepeatedly(state);
   state.counters["cells"] = 128;
 }
 
@@ -82,13 +86,7 @@ void BM_StepSettledAwake(benchmark::State& state) {
     f.around.around[5]->blocks[{16, y}] = kSolid;
     f.around.around[3]->blocks[{-1, y}] = kSolid;
   }
-  f.keep();
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.restore();
-    state.ResumeTiming();
-    f.step();
-  }
+  f.stepRepeatedly(state);
   state.counters["cells"] = 112;
 }
 

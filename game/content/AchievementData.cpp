@@ -49,7 +49,7 @@ std::string AchievementData::descriptionText() const {
 }
 
 void AchievementData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) -> Record* { return n.empty() || !find ? nullptr : find(sys, n); };
+  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
   desc = description;
   if (resource.empty()) resource = name;
   task_data = dynamic_cast<TaskData*>(get("Task", task));
@@ -74,10 +74,7 @@ void AchievementData::connectWith(const RecordLookup& find) {
 }
 
 void AchievementData::connectData(Collections& c) {
-  connectWith([&c](std::string_view sys, std::string_view n) -> Record* {
-    if (sys == "Block") return c.blocks->get(n);
-    return c.findData(sys, n);
-  });
+  connectWith(lookupIn(c));
 }
 
 std::string AchievementData::getCSV() {

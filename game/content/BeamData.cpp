@@ -10,7 +10,7 @@ void BeamData::connectWith(const RecordLookup& find) {
 }
 
 void BeamData::connectData(Collections& c) {
-  connectWith([&c](std::string_view sys, std::string_view n) { return c.findData(sys, n); });
+  connectWith(lookupIn(c));
 }
 
 Json BeamData::get_tooltips() {

@@ -63,7 +63,7 @@ void BlockData::postLoad() {
 }
 
 void BlockData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) -> Record* { return n.empty() || !find ? nullptr : find(sys, n); };
+  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
   broken_data = dynamic_cast<const BlockData*>(get("Block", broken));
   special_sound_data = get("Sound", special_sound);
   special_explosion_data = get("Explosion", special_explosion);
@@ -76,12 +76,11 @@ void BlockData::connectWith(const RecordLookup& find) {
   if (icon && icon_sheet_data) iconAtlas = icon_sheet_data->getTileAtlas(icon->spos);
 }
 
-void BlockData::connectData(Collections& c) {
-  connectWith([&c](std::string_view sys, std::string_view n) -> Record* {
-    if (sys == "Block") return c.blocks->get(n);  // the block collection, by package-aware name
-    return c.findData(sys, n);
-  });
+RecordLookup lookupIn(Collections& c) {
+  return [&c](std::string_view system, std::string_view name) -> Record* { return c.findData(system, name); };
 }
+
+void BlockData::connectData(Collections& c) { connectWith(lookupIn(c)); }
 
 Json BlockData::get_tooltips() {
   return Json{{"collider", "If checked, the block is solid."},

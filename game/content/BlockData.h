@@ -25,6 +25,13 @@ struct SheetData;
 
 // Finds a record by system and package-aware name; null for an empty or unknown name.
 using RecordLookup = std::function<Record*(std::string_view system, std::string_view name)>;
+// Link passes take a RecordLookup so they run without a loaded content database; this
+// one answers from the content database.
+RecordLookup lookupIn(Collections& c);
+// The record a link names, or null for an empty name or no lookup.
+inline Record* linked(const RecordLookup& find, std::string_view system, const std::string& name) {
+  return name.empty() || !find ? nullptr : find(system, name);
+}
 
 struct BlockData;
 // Caller-owned maps keyed by tile position (y grows downward).

@@ -7,23 +7,11 @@
 
 namespace game {
 
-namespace {
-
-Record* linked(const RecordLookup& find, std::string_view sys, const std::string& n) {
-  return n.empty() || !find ? nullptr : find(sys, n);
-}
-
-RecordLookup contentLookup(Collections& c) {
-  return [&c](std::string_view sys, std::string_view n) { return c.findData(sys, n); };
-}
-
-}  // namespace
-
 void displayElementData::connectWith(const RecordLookup& find) {
   image_data = dynamic_cast<ImageData*>(linked(find, "Image", image));
 }
 
-void displayElementData::connectData(Collections& c) { connectWith(contentLookup(c)); }
+void displayElementData::connectData(Collections& c) { connectWith(lookupIn(c)); }
 
 displayElementData::Kind displayElementData::kind() const {
   // An image name that resolves to nothing shows no picture; the text then stands in.
@@ -39,7 +27,7 @@ void DisplayData::connectWith(const RecordLookup& find) {
   for (auto& e : display_elements) e.connectWith(find);
 }
 
-void DisplayData::connectData(Collections& c) { connectWith(contentLookup(c)); }
+void DisplayData::connectData(Collections& c) { connectWith(lookupIn(c)); }
 
 const DisplayData* DisplayData::pick(const std::vector<const DisplayData*>& displays, const TaskData* current) {
   for (const DisplayData* d : displays)

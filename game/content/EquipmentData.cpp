@@ -10,7 +10,7 @@
 namespace game {
 
 void EquipmentData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) -> Record* { return n.empty() || !find ? nullptr : find(sys, n); };
+  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
   trade_datas.clear();
   for (const std::string& t : trades)
     if (auto* d = dynamic_cast<TradeData*>(get("Trade", t))) trade_datas.push_back(d);
@@ -22,7 +22,7 @@ void EquipmentData::connectWith(const RecordLookup& find) {
 }
 
 void EquipmentData::connectData(Collections& c) {
-  connectWith([&c](std::string_view sys, std::string_view n) { return c.findData(sys, n); });
+  connectWith(lookupIn(c));
 }
 
 Json EquipmentData::get_tooltips() {

@@ -13,7 +13,7 @@ void ExplosionData::postLoad() {
 }
 
 void ExplosionData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) -> Record* { return n.empty() || !find ? nullptr : find(sys, n); };
+  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
   sound_data = dynamic_cast<SoundData*>(get("Sound", sound));
   image_data = dynamic_cast<ImageData*>(get("Image", image));
   projectile_data = dynamic_cast<ProjectileData*>(get("Projectile", projectile));
@@ -21,7 +21,7 @@ void ExplosionData::connectWith(const RecordLookup& find) {
 
 void ExplosionData::connectData(Collections& c) {
   m_collections = &c;
-  connectWith([&c](std::string_view sys, std::string_view n) { return c.findData(sys, n); });
+  connectWith(lookupIn(c));
 }
 
 }  // namespace game

@@ -55,7 +55,7 @@ void FactionData::connectWith(const RecordLookup& find) {
 }
 
 void FactionData::connectData(Collections& c) {
-  connectWith([&c](std::string_view sys, std::string_view n) { return c.findData(sys, n); });
+  connectWith(lookupIn(c));
 }
 
 }  // namespace game

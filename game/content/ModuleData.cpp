@@ -14,7 +14,7 @@ void ModuleData::connectWith(const RecordLookup& find) {
 }
 
 void ModuleData::connectData(Collections& c) {
-  connectWith([&c](std::string_view sys, std::string_view n) { return c.findData(sys, n); });
+  connectWith(lookupIn(c));
 }
 
 }  // namespace game

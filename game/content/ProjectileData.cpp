@@ -8,7 +8,7 @@
 namespace game {
 
 void ProjectileData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) -> Record* { return n.empty() || !find ? nullptr : find(sys, n); };
+  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
   auto boom = [&](const std::string& n) { return dynamic_cast<ExplosionData*>(get("Explosion", n)); };
   hit_sound_data = dynamic_cast<SoundData*>(get("Sound", hit_sound));
   image_data = dynamic_cast<ImageData*>(get("Image", image));
@@ -20,7 +20,7 @@ void ProjectileData::connectWith(const RecordLookup& find) {
 }
 
 void ProjectileData::connectData(Collections& c) {
-  connectWith([&c](std::string_view sys, std::string_view n) { return c.findData(sys, n); });
+  connectWith(lookupIn(c));
 }
 
 std::string ProjectileData::getCSV() { return pan + "," + bounce_projectile + "," + explosion + "," + explosion2; }

@@ -11,23 +11,6 @@
 
 namespace game {
 
-namespace {
-
-// Blocks and stats live in their own ordered collections, not in findData's systems.
-RecordLookup contentLookup(Collections& c) {
-  return [&c](std::string_view sys, std::string_view n) -> Record* {
-    if (sys == "Block") return c.blocks->get(n);
-    if (sys == "Stat") return c.stats->get(n);
-    return c.findData(sys, n);
-  };
-}
-
-Record* linked(const RecordLookup& find, std::string_view sys, const std::string& n) {
-  return n.empty() || !find ? nullptr : find(sys, n);
-}
-
-}  // namespace
-
 void subTaskData::connectWith(const RecordLookup& find) {
   location_data = dynamic_cast<MasterTemplateData*>(linked(find, "MasterTemplate", location));
   block_data = dynamic_cast<const BlockData*>(linked(find, "Block", block));
@@ -37,7 +20,7 @@ void subTaskData::connectWith(const RecordLookup& find) {
   stat_data = dynamic_cast<const stateData*>(linked(find, "Stat", stat));
 }
 
-void subTaskData::connectData(Collections& c) { connectWith(contentLookup(c)); }
+void subTaskData::connectData(Collections& c) { connectWith(lookupIn(c)); }
 
 engine::TextureRegion subTaskData::getPrevewTexture() const {
   if (image2_data) return image2_data->getPreviewRegion();
@@ -54,7 +37,7 @@ void TaskData::connectWith(const RecordLookup& find) {
   achievement_data = dynamic_cast<AchievementData*>(linked(find, "Achievement", achievement));
 }
 
-void TaskData::connectData(Collections& c) { connectWith(contentLookup(c)); }
+void TaskData::connectData(Collections& c) { connectWith(lookupIn(c)); }
 
 std::vector<std::string> TaskData::animations() const {
   std::vector<std::string> out;

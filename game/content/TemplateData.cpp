@@ -4,10 +4,6 @@
 
 namespace game {
 
-RecordLookup lookupIn(Collections& c) {
-  return [&c](std::string_view system, std::string_view name) -> Record* { return c.findData(system, name); };
-}
-
 Vec2i orientedSourceCell(Vec2i dst, int code, int size) {
   int tx = (code & 1) ? size - 1 - dst.x : dst.x;
   int ty = (code & 2) ? size - 1 - dst.y : dst.y;

@@ -17,10 +17,6 @@
 
 namespace game {
 
-// Link passes take a RecordLookup (BlockData.h) so they run without a loaded content
-// database; this one answers from the content database.
-RecordLookup lookupIn(Collections& c);
-
 // Source cell of destination cell `dst` for a stamp of side `size` turned by `code`:
 // flips first, then the transpose.
 Vec2i orientedSourceCell(Vec2i dst, int code, int size);

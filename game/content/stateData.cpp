@@ -12,7 +12,7 @@
 namespace game {
 
 void stateData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) -> Record* { return n.empty() || !find ? nullptr : find(sys, n); };
+  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
   max_stat_data = dynamic_cast<const stateData*>(get("Stat", max_stat));
   icon_sheet_data = dynamic_cast<SheetData*>(get("Spritesheet", icon_sheet));
   large_icon_image_data = dynamic_cast<ImageData*>(get("Image", large_icon_image));
@@ -30,10 +30,7 @@ void stateData::connectWith(const RecordLookup& find) {
 }
 
 void stateData::connectData(Collections& c) {
-  connectWith([&c](std::string_view sys, std::string_view n) -> Record* {
-    if (sys == "Stat") return c.stats->get(n);
-    return c.findData(sys, n);
-  });
+  connectWith(lookupIn(c));
 }
 
 
