@@ -19,12 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BuiltinContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
-#include "game/content/Collections.h"
-#include "game/content/TileSets.h"
-#include "game/online/SteamService.h"
-#include "game/packages/PackageManager.h"
 #include "game/session/Globals.h"
 #include "game/session/Visibility.h"
 #include "game/world/MapGenerator.h"
@@ -43,33 +40,7 @@ struct Options {
   double seconds = 60;
 };
 
-struct Content {
-  std::string tmp;
-  game::SteamService steam;
-  std::unique_ptr<game::PackageManager> packages;
-  std::unique_ptr<game::Collections> collections;
-  game::TileSets sets;
-  game::GenContent gen;
-
-  Content() {
-    const std::string res = std::string(KORVAN_SOURCE_DIR) + "/res";
-    tmp = (fs::temp_directory_path() / ("korvan-chunkfly-" + std::to_string(::getpid()))).string();
-    fs::remove_all(tmp);
-    fs::create_directories(tmp);
-    packages = std::make_unique<game::PackageManager>(game::ContentPaths{res, tmp + "/user", tmp + "/mods"});
-    collections = std::make_unique<game::Collections>(*packages, &steam);
-    collections->writeDependencyFile = false;
-    sets.attach(*collections);
-    collections->loadCollections(false);
-    collections->flushFrameEnd();
-    gen = game::GenContent::fromCollections(*collections);
-  }
-  ~Content() {
-    collections.reset();
-    packages.reset();
-    fs::remove_all(tmp);
-  }
-};
+using Content = bench::BuiltinContent;
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -186,7 +157,7 @@ int main(int argc, char** argv) {
   }
   // Entities of the built-in records have no builders here; their warnings are noise.
   engine::Log::setMinLevel(engine::LogLevel::Error);
-  Content content;
+  Content content("chunkfly");
   if (content.gen.biomes.empty()) {
     std::fprintf(stderr, "chunkfly: the built-in content has no biomes\n");
     return 1;

@@ -1,5 +1,5 @@
-// Chunk generation figures over a fixed 32 x 32 chunk area of the generation fixture content
-// (the built-in content has no biomes yet). Prints, in one run: the median and 99th
+// Chunk generation figures over a fixed 32 x 32 chunk area of the built-in planet (res/, the
+// "custom" scenario set up for seed 12, as a game starts it). Prints, in one run: the median and 99th
 // percentile of one chunk on one thread, the median of the same chunk's noise fields alone
 // (the floor) and their ratio, and chunks per second on 1, 2, 4 and 8 workers with the
 // scaling against linear. Then runs the Google Benchmark cases.
@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "BuiltinContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
 #include "game/content/ProcGen.h"
-#include "game/world/GenFixture.h"
+#include "game/content/ScenarioData.h"
 #include "game/world/MapGenerator.h"
 
 namespace {
@@ -23,15 +24,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const game::Vec2i kFrom{-16, -4}, kTo{15, 27};
 
+constexpr int64_t kSeed = 12;
+
 struct Setup {
-  game::GenFixture fx;
+  bench::BuiltinContent content{"worldgen"};
   game::MapGenerator gen;
   engine::Json names = engine::Json::object();
   std::vector<game::Vec2i> chunks;
   Setup() {
-    fx.load(std::string(KORVAN_SOURCE_DIR) + "/tests/fixtures/worldgen/records.json");
-    gen.content = &fx.content();
-    gen.init(4711);
+    if (auto* sc = content.collections->find<game::ScenarioData>("custom")) {
+      sc->setup(kSeed);
+      content.gen.scenario = sc;
+    } else {
+      std::fprintf(stderr, "worldgen: the built-in content has no \"custom\" scenario\n");
+    }
+    gen.content = &content.gen;
+    gen.init(kSeed);
     for (int y = kFrom.y; y <= kTo.y; ++y)
       for (int x = kFrom.x; x <= kTo.x; ++x) chunks.push_back({x, y});
   }
@@ -89,13 +97,14 @@ void printFigures() {
       const int scale = std::max(1, b->voro_scale);
       for (int j = coord.y; j < coord.y + 16; ++j)
         for (int i = coord.x; i < coord.x + 16; ++i)
-          if (f.fg(i, j) == s.fx.content().defaultTile)
+          if (f.fg(i, j) == s.content.gen.defaultTile)
             benchmark::DoNotOptimize(game::ProcGen::voronoiNoise(s.gen.SEED, game::Vec2{float(double(i) / scale), float(double(j) / scale)}));
       noiseAll.push_back(micros(Clock::now() - t1));
     }
   }
   const double med = percentile(gen, 0.5), p99 = percentile(gen, 0.99), nmed = percentile(noise, 0.5);
-  std::printf("worldgen: content = fixture (tests/fixtures/worldgen), area = 32 x 32 chunks\n");
+  std::printf("worldgen: content = built-in (%zu biomes, scenario custom, seed %lld), area = 32 x 32 chunks\n",
+              s.content.gen.biomes.size(), (long long)kSeed);
   std::printf("worldgen: one chunk, one thread: median %.1f us, p99 %.1f us (goal: median <= 1000 us)\n", med, p99);
   const double amed = percentile(noiseAll, 0.5);
   std::printf("worldgen: noise fields alone: median %.1f us; generation / noise = %.2f (goal <= 3)\n", nmed, med / nmed);

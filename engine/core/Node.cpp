@@ -153,12 +153,11 @@ void Node::queueFree() {
   if (m_tree) {
     m_queuedFree = true;
     m_tree->queueDelete(this);
-  } else if (m_parent) {
-    // Detached subtree: its owner frees it with the parent; mark so callers skip it.
-    m_queuedFree = true;
-    m_parent->removeChild(this).reset();
   } else {
-    m_queuedFree = true;  // owned by a unique_ptr somewhere; the owner checks the flag
+    // Out of the tree (a detached subtree or its root): never freed under the caller's
+    // feet. The mark makes callers skip it; the owner frees it with the subtree, or the
+    // tree frees it at the end of the frame in which it enters a tree again.
+    m_queuedFree = true;
   }
 }
 
@@ -185,6 +184,7 @@ bool Node::canProcess() const {
 
 void Node::propagateEnter(SceneTree* tree) {
   m_tree = tree;
+  if (m_queuedFree) tree->queueDelete(this);  // queued while out of the tree
   enterTree();
   onTreeEntered.emit();
   // Index loop: enterTree may add children.

@@ -64,7 +64,8 @@ class Node : public Object {
   bool isReady() const { return m_readyDone; }
   bool isAncestorOf(const Node* n) const;
 
-  // Freed at the end of the frame (or right away when never in a tree and parentless).
+  // Freed at the end of the frame. Out of the tree it is only marked: its owner frees it
+  // with its subtree, or it goes at the end of the frame in which it enters a tree again.
   void queueFree();
   bool isQueuedForDeletion() const { return m_queuedFree; }
 

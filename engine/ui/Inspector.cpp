@@ -1,5 +1,6 @@
 #include "engine/ui/Inspector.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -140,8 +141,10 @@ void Inspector::build(VBox* into, const Json& fields, const std::string& prefix,
     std::string tip = depth == 0 ? json::get(m_tooltips, name, "") : "";
 
     if (kind == "group") {
-      // A group marker: a heading, no value.
-      auto* g = into->makeChild<Label>("Group_" + name, name);
+      // A group marker: a heading, no value, translated by its upper-case name.
+      std::string key = name;
+      for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+      auto* g = into->makeChild<Label>("Group_" + name, key);
       if (Theme* th = theme()) g->setColor(th->accentColor);
       continue;
     }

@@ -127,7 +127,7 @@ int BlockData::getSingleTileId(int rand, int light) const {
 int BlockData::getTTSBucket(int tileId) const {
   for (int b = 0; b < BUCKETCOUNT; ++b)
     for (int idx : tts[size_t(b)])
-      if (tiles[size_t(idx)].id == tileId) return b;
+      if (idx >= 0 && size_t(idx) < tiles.size() && tiles[size_t(idx)].id == tileId) return b;
   return -1;
 }
 

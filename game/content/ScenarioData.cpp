@@ -1,10 +1,13 @@
 #include "game/content/ScenarioData.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "game/content/Collections.h"
 #include "game/packages/PackageManager.h"
@@ -58,9 +61,19 @@ bool memberEquals(const Json& value, const std::string& want) {
 
 }  // namespace
 
+namespace {
+// A range bound from a record file as a master cell: whole, finite, and far inside int so
+// that mirroring and the chunk maths cannot overflow.
+int64_t cellBound(float v) {
+  constexpr double kLimit = 1 << 24;
+  if (!std::isfinite(v)) return 0;
+  return int64_t(std::clamp(std::floor(double(v)), -kLimit, kLimit));
+}
+}  // namespace
+
 Vec2i ScenarioData::scenarioLocation::get_location(int64_t sseed) const {
-  const int x = ProcGen::getRandomRange(sseed, int64_t(std::floor(x_range.x)), int64_t(std::floor(x_range.y)));
-  const int y = ProcGen::getRandomRange(sseed, int64_t(std::floor(y_range.x)), int64_t(std::floor(y_range.y)));
+  const int x = ProcGen::getRandomRange(sseed, cellBound(x_range.x), cellBound(x_range.y));
+  const int y = ProcGen::getRandomRange(sseed, cellBound(y_range.x), cellBound(y_range.y));
   if (rand_direction && ProcGen::getRandom(sseed, int64_t(y), int64_t(x)) % 2 == 0) return {-x, y};
   return {x, y};
 }
@@ -161,6 +174,8 @@ void ScenarioData::connectWith(const RecordLookup& find) {
 
 void ScenarioData::connectData(Collections& c) {
   instanceDataPath = c.packageManager().getItemDataPath(kSystem, package, external);
+  const std::string res = c.packageManager().utils().paths().resDir;
+  resourceRoot = res.empty() ? engine::files::resDir() : res;
   loadPicture();
   connectWith(lookupIn(c));
 }
@@ -172,7 +187,16 @@ void ScenarioData::loadPicture() {
 
 std::string ScenarioData::imageFilePath() const {
   if (image_path.empty()) return {};
-  return external ? instanceDataPath + image_path : image_path;
+  std::string_view rel = image_path;
+  if (rel.starts_with("res://")) rel.remove_prefix(6);
+  const std::string& root = external ? instanceDataPath : resourceRoot;
+  if (root.empty()) return {};
+  auto p = engine::files::confine(root, rel);
+  if (!p) {
+    engine::Log::warn("Scenario \"" + pan + "\": picture \"" + image_path + "\" lies outside its package; ignored");
+    return {};
+  }
+  return *p;
 }
 
 void ScenarioData::applyRules(RuleTarget& target) const {

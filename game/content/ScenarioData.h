@@ -155,6 +155,7 @@ struct ScenarioData : RecordT<ScenarioData> {
   std::map<Vec2i, const scenarioLocation*> location_map;  // master cell -> location
   std::map<Vec2i, const BiomeData*> biome_map;            // template cell -> biome
   std::string instanceDataPath;  // the scenario folder of the record's package
+  std::string resourceRoot;      // where built-in files live
   engine::Image texture;         // the card picture; empty when it does not load
   const TaskData* first_task_data = nullptr;
   const LayoutData* layout_data = nullptr;
@@ -193,6 +194,8 @@ struct ScenarioData : RecordT<ScenarioData> {
     return Json{{"showPainter", true}, {"showPreview", true}, {"markers", Json::array({"player_pos"})}};
   }
   // The card picture's file: relative to the package's scenario folder for package records.
+  // The card picture's file inside the record's own root (the package's scenario folder,
+  // or the built-in resources); empty when there is none or it would lie outside.
   std::string imageFilePath() const;
 
   // Applies every rule in order to the loaded records.

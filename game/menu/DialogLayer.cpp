@@ -52,8 +52,8 @@ DialogLayer::DialogLayer() : CanvasLayer("DialogLayer", kLayer) {
   auto* buttons = box->makeChild<HBox>("Buttons");
   buttons->setAlignment(BoxAlign::Center);
   buttons->setSeparation(8);
-  yesBtn = buttons->makeChild<Button>("Yes", "YES");
-  noBtn = buttons->makeChild<Button>("No", "NO");
+  yesBtn = buttons->makeChild<Button>("Yes", kYes);
+  noBtn = buttons->makeChild<Button>("No", kNo);
   yesBtn->setCustomMinimumSize({60, 0});
   noBtn->setCustomMinimumSize({60, 0});
   bd->cancel = noBtn;
@@ -93,8 +93,8 @@ void DialogLayer::open(const std::string& text) {
 void DialogLayer::initConfirm(const std::string& text, Node* node, const std::string& yesFunc,
                               const std::string& noFunc, const Json& yesArgs, bool yesFocus) {
   wire(node, yesFunc, noFunc, yesArgs, "");
-  yesBtn->setText("YES");
-  noBtn->setText("NO");
+  yesBtn->setText(kYes);
+  noBtn->setText(kNo);
   lineEdit->hide();
   open(text);
   (yesFocus ? yesBtn : noBtn)->grabFocus();
@@ -103,8 +103,8 @@ void DialogLayer::initConfirm(const std::string& text, Node* node, const std::st
 void DialogLayer::initTextInput(const std::string& text, Node* node, const std::string& submitFunc,
                                 const std::string& cancelFunc, const Json& yesArgs) {
   wire(node, submitFunc, cancelFunc, yesArgs, "lineEdit");
-  yesBtn->setText("SUBMIT");
-  noBtn->setText("CANCEL");
+  yesBtn->setText(kSubmit);
+  noBtn->setText(kCancel);
   lineEdit->show();
   lineEdit->clear();
   open(text);

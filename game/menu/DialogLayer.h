@@ -51,6 +51,11 @@ class DialogSlot;
 class DialogLayer : public engine::CanvasLayer {
  public:
   static constexpr int kLayer = 100;
+  // The buttons' captions, translation keys: confirm (yes, no) and text input (submit, cancel).
+  static constexpr const char* kYes = "YES";
+  static constexpr const char* kNo = "NO";
+  static constexpr const char* kSubmit = "SUBMIT";
+  static constexpr const char* kCancel = "CANCEL";
   DialogLayer();
   ~DialogLayer() override;
 

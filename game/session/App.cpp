@@ -170,10 +170,10 @@ void App::bootContent() {
     auto strength = m_settings->inputMap().eventStrength("FULLSCREEN", e);
     return strength && *strength > 0;
   };
-  // Through the setting, so the choice is applied to the window and kept.
+  // The key switches the window only; the stored "fullscreen" setting stays as chosen in
+  // the settings screen and applies again at the next start.
   c.toggleFullscreen = [this] {
-    const bool on = engine::json::as<bool>(m_settings->data.get("fullscreen")).value_or(false);
-    m_settings->data.setValue("fullscreen", !on);
+    if (engine::Window* w = window()) w->setFullscreen(!w->isFullscreen());
   };
   m_tileSets->attach(c);
   c.start();
@@ -197,6 +197,9 @@ void App::bootUi() {
 
 void App::registerScenes() {
   registerSessionScenes(*m_tree, *m_globals, *m_gameInstance, *m_visibility);
+  m_tree->onSceneChanged.connect([](const std::string& name) {
+    if (!name.empty()) engine::Log::info("Scene: " + name);
+  });
 }
 
 App::~App() {

@@ -48,6 +48,7 @@ void AudioClipGroup::playSound(const Record* sound, std::optional<Vec2> location
 }
 
 LoopHandle AudioClipGroup::startLoop(Loop loop, float speed, double fadeIn) {
+  if (const engine::Node* o = loop.owner.get()) loop.ownerSeenInTree = o->isInsideTree();
   engine::VoiceParams p;
   p.file = loop.file;
   p.loop = true;
@@ -141,7 +142,10 @@ void AudioClipGroup::refreshLoops() {
 
 void AudioClipGroup::update(double delta) {
   for (auto it = m_loops.begin(); it != m_loops.end();) {
-    if (it->second.hasOwner && !it->second.owner.valid()) {
+    Loop& l = it->second;
+    const engine::Node* owner = l.owner.get();
+    if (owner && owner->isInsideTree()) l.ownerSeenInTree = true;
+    if (l.hasOwner && (!owner || (l.ownerSeenInTree && !owner->isInsideTree()))) {
       m_backend.stop(it->second.voice, 0.1);
       it = m_loops.erase(it);
     } else {

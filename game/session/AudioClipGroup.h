@@ -39,7 +39,7 @@ class AudioClipGroup {
   void playSound(const Record* sound, std::optional<engine::Vec2> location = std::nullopt, std::string_view bus = "",
                  float volume = 0, float pitch = 0);
   // Empty handle for no record. A loop given an owner follows its position (when it is a
-  // Node2D) and ends when the owner is gone. `reach`, when above 0, replaces the hearing distance.
+  // Node2D) and ends when the owner is gone or leaves the scene it was in. `reach`, when above 0, replaces the hearing distance.
   LoopHandle playSoundLoop(const Record* sound, engine::Ref<engine::Node> owner = {},
                            std::optional<engine::Vec2> location = std::nullopt, std::string_view bus = "Sounds",
                            double fadeIn = 0, float volume = 0, float factor = 1, float reach = 0);
@@ -74,6 +74,7 @@ class AudioClipGroup {
   struct Loop {
     engine::VoiceId voice = 0;
     bool hasOwner = false;
+    bool ownerSeenInTree = false;  // an owner that was in the scene ends its loop when it leaves
     engine::Ref<engine::Node> owner;
     std::optional<engine::Vec2> location;
     std::string bus;

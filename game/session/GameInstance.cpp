@@ -107,6 +107,10 @@ void GameInstance::gameOpened() {
     if (!ok) engine::Log::warn("--position expects X,Y; got '" + v + "'");
     else if (m_globals.services.setWindowPosition) m_globals.services.setWindowPosition(x, y);
   }
+  if (steamInvites && !m_invitesConnected) {
+    steamInvites->connect(driver(), [this](int64_t lobbyId) { joinInvite(lobbyId); });
+    m_invitesConnected = true;
+  }
   if (args.empty()) return;
   if (args[0] == "listen") {
     m_globals.timeout(driver(), [this] {
@@ -326,13 +330,27 @@ void GameInstance::reapChildren() {
 }
 
 void GameInstance::kill_pids() {
-  for (pid_t pid : m_pids) {
-    if (kill(pid, SIGTERM) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }
-  }
+  // Ask every client to end, give them a moment together, then end the ones that hang:
+  // the main thread never waits on a stuck child for longer than that moment.
+  std::vector<pid_t> waiting;
+  for (pid_t pid : m_pids)
+    if (kill(pid, SIGTERM) == 0) waiting.push_back(pid);
   m_pids.clear();
+  constexpr int kPolls = 200;  // 200 x 10 ms
+  for (int i = 0; i < kPolls && !waiting.empty(); ++i) {
+    std::erase_if(waiting, [](pid_t pid) {
+      int status = 0;
+      const pid_t r = waitpid(pid, &status, WNOHANG);
+      return r == pid || r < 0;
+    });
+    if (!waiting.empty()) usleep(10000);
+  }
+  for (pid_t pid : waiting) {
+    engine::Log::warn("Client process " + std::to_string(pid) + " did not end; killing it");
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
 }
 
 bool GameInstance::isDialogOpen() {

@@ -87,6 +87,8 @@ class GameInstance {
 
   // Start-up: resets Globals and acts on the command line.
   void gameOpened();
+  // The Steam service's accepted invitations; gameOpened joins each one's lobby.
+  engine::Signal<int64_t>* steamInvites = nullptr;
 
   void startNewGame(const std::string& gameName, int64_t sseed, Record* scenario, int multiplayerMode,
                     const engine::Json& multiplayerSettings = engine::Json::object());
@@ -152,6 +154,7 @@ class GameInstance {
   bool m_exitPending = false;
   bool m_dialogFromService = false;
   std::vector<pid_t> m_pids;
+  bool m_invitesConnected = false;
 };
 
 }  // namespace game

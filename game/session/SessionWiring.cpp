@@ -7,6 +7,7 @@
 #include "game/content/ScenarioData.h"
 #include "game/content/SystemData.h"
 #include "game/menu/DialogLayer.h"
+#include "game/online/SteamService.h"
 #include "game/session/App.h"
 #include "game/session/AudioClipGroup.h"
 #include "game/session/Debug.h"
@@ -136,6 +137,7 @@ void wireSession(App& app) {
     gi.dialogService = gi.ownedDialogService.get();
   }
   gi.sceneParts.videoDir = engine::files::join(o.resDir, "video/gdc");
+  gi.steamInvites = &app.steam().onSteamInvite;
   gi.gameOpened();
 }
 

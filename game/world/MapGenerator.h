@@ -42,7 +42,7 @@ struct GenContent {
   bool water = true;                       // the "water" setting
   RecordLookup find;                       // read-only lookups (saved names)
   // Saved "e" entries may only make records of these systems.
-  std::set<std::string, std::less<>> entitySystems{"Machine", "Construct", "Enemy", "Vehicle"};
+  std::set<std::string, std::less<>> entitySystems{"Machine", "Construct", "Enemy", "Vehicle", "Display"};
 
   static GenContent fromCollections(const Collections& c);
 };

@@ -124,25 +124,30 @@ TEST(AppWiring, StoredVolumesReachTheAudioBusesAtBoot) {
   EXPECT_FLOAT_EQ(again.audioClipGroup().busVolumeDb("Music"), -15.0f);
 }
 
-TEST(AppWiring, FullscreenKeyReachesTheActionsAndTogglesTheStoredSetting) {
+TEST(AppWiring, FullscreenKeyReachesTheActionsAndSwitchesTheWindowOnly) {
   Folders f;
-  bool before = false;
+  bool stored = false;
   {
-    App app(f.options());
-    before = fullscreenSetting(app);
+    game::AppOptions o = f.options();
+    o.openWindow = true;  // hidden, on SDL's dummy driver
+    App app(o);
+    ASSERT_NE(app.window(), nullptr);
+    stored = fullscreenSetting(app);
+    const bool window = app.window()->isFullscreen();
     auto* probe = static_cast<ActionProbe*>(app.tree().root()->addChild(std::make_unique<ActionProbe>(app, "FULLSCREEN")));
     stepFrames(app, 1);
     app.loop().injectEvent(keyEvent(SDLK_F11, true));
     stepFrames(app, 2);
-    EXPECT_EQ(fullscreenSetting(app), !before);
+    EXPECT_EQ(app.window()->isFullscreen(), !window);
+    EXPECT_EQ(fullscreenSetting(app), stored) << "the key leaves the stored setting alone";
     app.loop().injectEvent(keyEvent(SDLK_F11, false));
     stepFrames(app, 2);
     EXPECT_EQ(probe->justPressed, (std::vector<bool>{false, true, false, false, false}))
         << "just pressed in the frame of the press only";
-    EXPECT_EQ(fullscreenSetting(app), !before) << "a release toggles nothing";
+    EXPECT_EQ(app.window()->isFullscreen(), !window) << "a release toggles nothing";
   }
   App again(f.options());
-  EXPECT_EQ(fullscreenSetting(again), !before);
+  EXPECT_EQ(fullscreenSetting(again), stored);
 }
 
 TEST(AppWiring, InjectedTouchActionIsJustPressedInTheNextFrame) {

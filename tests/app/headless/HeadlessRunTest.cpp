@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/app/Window.h"
@@ -35,7 +36,7 @@ std::string makeTempDir() {
 }
 }  // namespace
 
-TEST(HeadlessRun, SixtyFramesExitCleanlyAndWriteAScreenshotOfTheWindowSize) {
+TEST(HeadlessRun, SixtyFramesGoToTheMenuExitCleanlyAndWriteAScreenshotOfTheWindowSize) {
   std::string dir = makeTempDir();
   ASSERT_FALSE(dir.empty());
   std::string shot = dir + "/out.png";
@@ -51,6 +52,11 @@ TEST(HeadlessRun, SixtyFramesExitCleanlyAndWriteAScreenshotOfTheWindowSize) {
   EXPECT_EQ(p.w, uint32_t(defaults.baseWidth));
   EXPECT_EQ(p.h, uint32_t(defaults.baseHeight));
   EXPECT_TRUE(std::filesystem::exists(dir + "/data/korvanshade/log.txt"));
+  // Without arguments the boot scene hands over to the menu.
+  std::ifstream log(dir + "/out.txt");
+  const std::string out((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(out.find("Scene: boot"), std::string::npos) << out;
+  EXPECT_NE(out.find("Scene: menu"), std::string::npos) << out;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/CanvasItem.h"
+#include "engine/core/SceneTree.h"
 #include "game/content/SoundData.h"
 #include "game/session/AudioClipGroup.h"
 
@@ -80,6 +81,19 @@ TEST_F(AudioFixture, LoopFollowsItsOwnerAndEndsWithIt) {
   owner.reset();
   audio.update(0.016);
   EXPECT_FALSE(backend.isPlaying(voice));
+  EXPECT_FALSE(audio.isLoopPlaying(h));
+  EXPECT_EQ(audio.loopCount(), 0u);
+}
+
+TEST_F(AudioFixture, LoopEndsWhenItsOwnerLeavesTheScene) {
+  engine::SceneTree tree;
+  auto* owner = tree.root()->makeChild<engine::Node2D>("machine");
+  LoopHandle h = audio.playSoundLoop(&hum, owner, std::nullopt, "Sounds", 0.1);
+  ASSERT_TRUE(h);
+  audio.update(0.016);
+  EXPECT_TRUE(audio.isLoopPlaying(h));
+  std::unique_ptr<engine::Node> away = tree.root()->removeChild(owner);  // detached, not freed
+  audio.update(0.016);
   EXPECT_FALSE(audio.isLoopPlaying(h));
   EXPECT_EQ(audio.loopCount(), 0u);
 }

@@ -1,6 +1,8 @@
 #include "engine/core/Files.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,25 @@ TEST(FilesAtomicWrite, KeepsOldFileWhenFolderIsReadOnly) {
   chmod(d.path().c_str(), 0755);
   EXPECT_EQ(files::readText(p), "old");
   EXPECT_EQ(files::listDir(d.path()).size(), 1u);
+}
+
+TEST(FilesAtomicWrite, KeepsOldFileWhenTheWriteFailsHalfway) {
+  // A file-size limit makes the write fail after its first bytes, for root too.
+  TempDir d;
+  std::string p = d / "save.json";
+  writePlain(p, "old");
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = files::writeAtomic(p, std::string(64 * 1024, 'x'));
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(files::readText(p), "old");
+  EXPECT_EQ(files::listDir(d.path()), (std::vector<std::string>{"save.json"}));
 }
 
 TEST(FilesAtomicWrite, FailsWithoutDebrisWhenTargetIsADirectory) {

@@ -81,6 +81,35 @@ TEST(SceneTreeEndOfFrame, FreesParentAndChildQueuedTogether) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "exit c"), 1);
 }
 
+TEST(SceneTreeEndOfFrame, NodeQueuedInADetachedSubtreeLivesUntilItEntersATreeAgain) {
+  SceneTree tree;
+  auto* holder = tree.root()->makeChild<Node>("holder");
+  auto* child = holder->makeChild<Node>("child");
+  Ref<Node> rc(child);
+  std::unique_ptr<Node> detached = tree.root()->removeChild(holder);
+  child->queueFree();
+  EXPECT_TRUE(rc.valid());  // the caller may still use it
+  EXPECT_TRUE(child->isQueuedForDeletion());
+  EXPECT_EQ(child->name(), "child");
+  tree.processFrame(0.016);
+  EXPECT_TRUE(rc.valid());
+  tree.root()->addChild(std::move(detached));
+  EXPECT_TRUE(rc.valid());
+  tree.processFrame(0.016);
+  EXPECT_FALSE(rc.valid());
+  EXPECT_EQ(holder->childCount(), 0u);
+}
+
+TEST(SceneTreeEndOfFrame, NodeQueuedInADetachedSubtreeDiesWithItsOwner) {
+  SceneTree tree;
+  auto* holder = tree.root()->makeChild<Node>("holder");
+  Ref<Node> rc(holder->makeChild<Node>("child"));
+  std::unique_ptr<Node> detached = tree.root()->removeChild(holder);
+  rc.get()->queueFree();
+  detached.reset();
+  EXPECT_FALSE(rc.valid());
+}
+
 TEST(SceneTreeEndOfFrame, QueuedNodeIsNotProcessedAgainNorGivenInput) {
   std::vector<std::string> log;  // outlives the tree, whose exit callbacks write to it
   SceneTree tree;

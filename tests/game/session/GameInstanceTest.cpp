@@ -182,6 +182,20 @@ TEST(GameOpened, JoinJoinsLocalhostAndPositionMovesTheWindow) {
   EXPECT_EQ(messages, (std::vector<std::string>{"Joining Game..."}));
 }
 
+TEST(GameOpened, AnAcceptedSteamInviteJoinsItsLobbyOnce) {
+  Session s;
+  engine::Signal<int64_t> invites;
+  s.gi.steamInvites = &invites;
+  s.globals.services.args = {};
+  s.gi.gameOpened();
+  s.gi.gameOpened();  // a second start-up does not join twice
+  engine::LogCapture log;
+  invites.emit(int64_t(987654321));
+  s.frames(2);
+  EXPECT_EQ(s.trace, (std::vector<std::string>{"joinGame 987654321 4"}));
+  EXPECT_TRUE(log.contains("join invite 987654321"));
+}
+
 TEST(GameOpened, MalformedPositionIsLoggedAndIgnored) {
   Session s;
   bool moved = false;
@@ -415,6 +429,32 @@ TEST(ClientProcesses, StartedWithJoinAndPositionAndReapedOnKill) {
   s.gi.kill_pids();
   EXPECT_TRUE(s.gi.clientPids().empty());
   for (pid_t p : pids) EXPECT_EQ(kill(p, 0), -1);  // gone and reaped
+}
+
+TEST(ClientProcesses, AClientThatIgnoresTheEndRequestIsKilled) {
+  Session s;
+  std::string out = ::testing::TempDir() + "/session_stubborn_started.txt";
+  std::remove(out.c_str());
+  std::string script = ::testing::TempDir() + "/session_stubborn_client.sh";
+  {
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "#!/bin/sh\ntrap '' TERM\necho started >> %s\nwhile :; do sleep 0.1; done\n", out.c_str());
+    std::fclose(f);
+    chmod(script.c_str(), 0755);
+  }
+  s.globals.services.executablePath = script;
+  s.gi.createClientProcesses(1, 0.0);
+  for (int i = 0; i < 200 && s.gi.clientPids().empty(); ++i) s.frames(1);
+  ASSERT_EQ(s.gi.clientPids().size(), 1u);
+  const pid_t pid = s.gi.clientPids()[0];
+  for (int i = 0; i < 300 && !engine::files::readText(out); ++i) usleep(10000);
+  ASSERT_TRUE(engine::files::readText(out));  // its end request is ignored from here on
+  engine::LogCapture log;
+  s.gi.kill_pids();
+  EXPECT_TRUE(s.gi.clientPids().empty());
+  EXPECT_EQ(kill(pid, 0), -1);  // gone and reaped
+  EXPECT_TRUE(log.contains("did not end"));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "game/content/MediaCaptureData.h"
 #include "game/content/SettingsData.h"
+#include "game/menu/DialogLayer.h"
 #include "game/session/Settings.h"
 
 using engine::Json;
@@ -90,7 +91,7 @@ TEST(TranslationTables, AllTwelveLoadAndTheFiveChoosableAreComplete) {
   }
 }
 
-TEST(TranslationTables, EverySettingChoiceActionAndLanguageHasAnEnglishText) {
+TEST(TranslationTables, EverySettingChoiceActionLanguageAndDialogCaptionHasAnEnglishText) {
   const Json en = table("en");
   std::vector<std::string> keys;
   auto collect = [&](Json desc) {
@@ -106,5 +107,7 @@ TEST(TranslationTables, EverySettingChoiceActionAndLanguageHasAnEnglishText) {
   collect(m.describe());
   for (const auto& a : game::Settings::actions()) keys.push_back(a);
   for (const auto& [label, code] : game::Settings::languages()) keys.push_back(label);
+  for (const char* k : {game::DialogLayer::kYes, game::DialogLayer::kNo, game::DialogLayer::kSubmit, game::DialogLayer::kCancel})
+    keys.push_back(k);
   for (const auto& k : keys) EXPECT_TRUE(en.contains(k)) << k;
 }

@@ -13,7 +13,7 @@ using worldgen::World;
 namespace {
 
 const Json kNames = Json{{"Block", Json::array({"rock", "brick", "ore"})},
-                         {"System", Json::array({"Machine", "Block", "Enemy"})},
+                         {"System", Json::array({"Machine", "Block", "Enemy", "Display"})},
                          {"Entity", Json::array({"drill", "rock", "crawler", "nobody"})}};
 
 std::optional<GeneratedChunk> gen(World& w, Vec2i c, const Json* saved = nullptr, bool host = true) {
@@ -203,6 +203,8 @@ TEST(ChunkGeneration, SavedRecordDecodeSkipsMalformedParts) {
       {"entity too short", Json{{"e", Json::array({Json::array({0, 0, 1}), 7, "x"})}}, 0, 0, 0, std::nullopt, true},
       {"entity of a non-entity system", Json{{"e", Json::array({Json::array({1, 1, 1, 3})})}}, 0, 0, 0,
        std::nullopt, true},
+      {"display sign of a layout", Json{{"e", Json::array({Json::array({3, 3, 1, 3})})}}, 0, 1, 0, std::nullopt,
+       false},
       {"unresolved entity record passes without record", Json{{"e", Json::array({Json::array({0, 3, 1, 3})})}}, 0, 1,
        0, std::nullopt, false},
       {"e not a list", Json{{"e", Json{{"a", 1}}}}, 0, 0, 0, std::nullopt, true},

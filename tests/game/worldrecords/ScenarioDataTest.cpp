@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+
 #include <cmath>
 
 #include "WorldFixture.h"
@@ -226,6 +229,15 @@ TEST(ScenarioLocation, SameSeedSameCellAndMirroredExactlyWhenTheDrawIsEven) {
   l.y_range = {2.7f, 2.9f};
   l.rand_direction = false;
   EXPECT_EQ(l.get_location(5), (Vec2i{-2, 2}));
+  // Bounds from a hand-edited file that no cell can have stay inside the world.
+  const float inf = std::numeric_limits<float>::infinity();
+  for (Vec2 range : {Vec2{-inf, inf}, Vec2{std::nanf(""), 3}, Vec2{1e30f, 2e30f}}) {
+    l.x_range = range;
+    l.y_range = range;
+    const Vec2i c = l.get_location(9);
+    EXPECT_LE(std::abs(int64_t(c.x)), int64_t(1) << 24);
+    EXPECT_LE(std::abs(int64_t(c.y)), int64_t(1) << 24);
+  }
 }
 
 TEST(ScenarioSetup, PlacesLocationsAndPaintsARaggedBiomeDisc) {
@@ -386,13 +398,38 @@ TEST(ScenarioData, LinksTheStartKitAndKeepsEveryFieldThroughASave) {
   EXPECT_EQ(defaults.fieldEditor("player_pos")["marker"], true);
 }
 
-TEST(ScenarioData, CardPictureOfAPackageRecordLiesInItsScenarioFolder) {
+TEST(ScenarioData, CardPictureLiesInsideItsRecordsRootOrIsRefused) {
+  const std::string dir = testing::TempDir();
+  std::filesystem::create_directories(dir + "/res");
+  std::filesystem::create_directories(dir + "/mods/pack/scenarios");
   ScenarioData s;
-  s.image_path = "card.png";
-  s.instanceDataPath = "/mods/pack/scenarios/";
-  EXPECT_EQ(s.imageFilePath(), "card.png");
-  s.external = true;
-  EXPECT_EQ(s.imageFilePath(), "/mods/pack/scenarios/card.png");
+  s.resourceRoot = dir + "/res";
+  s.instanceDataPath = dir + "/mods/pack/scenarios/";
+  struct Case {
+    bool external;
+    std::string path, expect;  // expect relative to dir; empty: refused
+  };
+  const std::vector<Case> cases = {
+      {false, "card.png", "/res/card.png"},
+      {false, "res://images/card.png", "/res/images/card.png"},
+      {true, "card.png", "/mods/pack/scenarios/card.png"},
+      {true, "../../../res/card.png", ""},
+      {true, "/etc/passwd", ""},
+      {false, "../outside.png", ""},
+      {true, "", ""},
+  };
+  engine::LogCapture log;
+  for (const auto& c : cases) {
+    s.external = c.external;
+    s.image_path = c.path;
+    const std::string got = s.imageFilePath();
+    if (c.expect.empty()) {
+      EXPECT_EQ(got, "") << c.path;
+    } else {
+      EXPECT_EQ(std::filesystem::path(got).lexically_normal(), std::filesystem::path(dir + c.expect).lexically_normal())
+          << c.path;
+    }
+  }
 }
 
 TEST(ScenarioData, LoadsItsCardPictureOrLeavesItEmpty) {
