@@ -74,7 +74,7 @@ void AchievementData::connectWith(const RecordLookup& find) {
 }
 
 void AchievementData::connectData(Collections& c) {
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 std::string AchievementData::getCSV() {

@@ -10,7 +10,7 @@ void BeamData::connectWith(const RecordLookup& find) {
 }
 
 void BeamData::connectData(Collections& c) {
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 Json BeamData::get_tooltips() {

@@ -141,7 +141,7 @@ struct BiomeData : RecordT<BiomeData> {
     v.field("map_color", map_color);
   }
 
-  void connectData(Collections& c) override { connectWith(lookupIn(c)); }
+  void connectData(Collections& c) override { connectWith(lookupIn(c, *this)); }
   void postConnectData(Collections& c) override { postConnectWith(lookupIn(c)); }
   bool offersPostConnectData() const override { return true; }
   // First link pass. The master-template lists are appended to, not rebuilt: master

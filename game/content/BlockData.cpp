@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/render/TileLayer.h"
@@ -10,6 +12,7 @@
 #include "game/content/SheetData.h"
 
 #include "game/content/Collections.h"
+#include "game/packages/PackageManager.h"
 
 namespace game {
 
@@ -80,7 +83,26 @@ RecordLookup lookupIn(Collections& c) {
   return [&c](std::string_view system, std::string_view name) -> Record* { return c.findData(system, name); };
 }
 
-void BlockData::connectData(Collections& c) { connectWith(lookupIn(c)); }
+RecordLookup lookupIn(Collections& c, const Record& linker) {
+  auto reported = std::make_shared<std::set<std::string, std::less<>>>();
+  return [&c, &linker, reported](std::string_view system, std::string_view name) -> Record* {
+    Record* r = c.findData(system, name);
+    // "null" is how a few link fields say "none" in their defaults.
+    if (r || name.empty() || name == "null") return r;
+    std::string key = std::string(system) + '\n' + std::string(name);
+    if (!reported->insert(std::move(key)).second) return r;
+    const std::string who =
+        linker.pan.empty()
+            ? "A sub-record"
+            : linker.system + " \"" + linker.pan + "\" (" +
+                  c.packageManager().getItemDataPath(linker.system, linker.package, linker.external) + linker.name +
+                  ".json)";
+    engine::Log::warn(who + ": no " + std::string(system) + " \"" + std::string(name) + "\"; the link stays empty");
+    return r;
+  };
+}
+
+void BlockData::connectData(Collections& c) { connectWith(lookupIn(c, *this)); }
 
 Json BlockData::get_tooltips() {
   return Json{{"collider", "If checked, the block is solid."},

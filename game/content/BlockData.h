@@ -28,6 +28,9 @@ using RecordLookup = std::function<Record*(std::string_view system, std::string_
 // Link passes take a RecordLookup so they run without a loaded content database; this
 // one answers from the content database.
 RecordLookup lookupIn(Collections& c);
+// The same for the link pass of `linker`: a non-empty name that names no record is
+// reported once per name, with the linker's file, and the link stays empty.
+RecordLookup lookupIn(Collections& c, const Record& linker);
 // The record a link names, or null for an empty name or no lookup.
 inline Record* linked(const RecordLookup& find, std::string_view system, const std::string& name) {
   return name.empty() || !find ? nullptr : find(system, name);

@@ -27,7 +27,7 @@ void DisplayData::connectWith(const RecordLookup& find) {
   for (auto& e : display_elements) e.connectWith(find);
 }
 
-void DisplayData::connectData(Collections& c) { connectWith(lookupIn(c)); }
+void DisplayData::connectData(Collections& c) { connectWith(lookupIn(c, *this)); }
 
 const DisplayData* DisplayData::pick(const std::vector<const DisplayData*>& displays, const TaskData* current) {
   for (const DisplayData* d : displays)

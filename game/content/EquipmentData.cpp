@@ -22,7 +22,7 @@ void EquipmentData::connectWith(const RecordLookup& find) {
 }
 
 void EquipmentData::connectData(Collections& c) {
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 Json EquipmentData::get_tooltips() {

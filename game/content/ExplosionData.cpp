@@ -21,7 +21,7 @@ void ExplosionData::connectWith(const RecordLookup& find) {
 
 void ExplosionData::connectData(Collections& c) {
   m_collections = &c;
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 }  // namespace game

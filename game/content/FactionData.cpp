@@ -55,7 +55,7 @@ void FactionData::connectWith(const RecordLookup& find) {
 }
 
 void FactionData::connectData(Collections& c) {
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 }  // namespace game

@@ -71,7 +71,7 @@ struct LayoutData : RecordT<LayoutData> {
     v.field("origin", origin);
   }
 
-  void connectData(Collections& c) override { connectWith(lookupIn(c)); }
+  void connectData(Collections& c) override { connectWith(lookupIn(c, *this)); }
   void connectWith(const RecordLookup& find);
   void preSave() override;
   Json getEditorInfo() override {

@@ -108,7 +108,7 @@ struct MasterTemplateData : RecordT<MasterTemplateData> {
     v.field("biome_connections", biome_connections, Hint::link("Biome"));
   }
 
-  void connectData(Collections& c) override { connectWith(lookupIn(c)); }
+  void connectData(Collections& c) override { connectWith(lookupIn(c, *this)); }
   void connectWith(const RecordLookup& find);
   void preSave() override;
   Json getEditorInfo() override { return Json{{"tilemapSize", kTiles}}; }

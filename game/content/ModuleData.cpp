@@ -14,7 +14,7 @@ void ModuleData::connectWith(const RecordLookup& find) {
 }
 
 void ModuleData::connectData(Collections& c) {
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 }  // namespace game

@@ -20,7 +20,7 @@ void ProjectileData::connectWith(const RecordLookup& find) {
 }
 
 void ProjectileData::connectData(Collections& c) {
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 std::string ProjectileData::getCSV() { return pan + "," + bounce_projectile + "," + explosion + "," + explosion2; }

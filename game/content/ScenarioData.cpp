@@ -177,7 +177,7 @@ void ScenarioData::connectData(Collections& c) {
   const std::string res = c.packageManager().utils().paths().resDir;
   resourceRoot = res.empty() ? engine::files::resDir() : res;
   loadPicture();
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 void ScenarioData::loadPicture() {

@@ -37,7 +37,7 @@ void TaskData::connectWith(const RecordLookup& find) {
   achievement_data = dynamic_cast<AchievementData*>(linked(find, "Achievement", achievement));
 }
 
-void TaskData::connectData(Collections& c) { connectWith(lookupIn(c)); }
+void TaskData::connectData(Collections& c) { connectWith(lookupIn(c, *this)); }
 
 std::vector<std::string> TaskData::animations() const {
   std::vector<std::string> out;

@@ -56,7 +56,7 @@ struct TemplateData : RecordT<TemplateData> {
     v.field("alignments", alignments, Hint().with("keyType", Json::array({1, 1})).with("hidden", true));
   }
 
-  void connectData(Collections& c) override { connectWith(lookupIn(c)); }
+  void connectData(Collections& c) override { connectWith(lookupIn(c, *this)); }
   void connectWith(const RecordLookup& find);
   void preSave() override;
   Json getEditorInfo() override { return Json{{"tilemapSize", kSize}}; }

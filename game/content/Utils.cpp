@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/core/ConfigFile.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "game/content/PackageData.h"
 #include "game/content/SystemData.h"
 
@@ -20,6 +23,116 @@ namespace {
 std::string withSlash(std::string p) {
   if (!p.empty() && p.back() != '/') p.push_back('/');
   return p;
+}
+
+// Walks a field list (sub-records included) and keeps every field hinted as a file.
+class FileFieldFinder final : public FieldAccess {
+ public:
+  explicit FileFieldFinder(std::vector<Utils::FileField>& out, std::string prefix = {})
+      : m_out(out), m_prefix(std::move(prefix)) {}
+  void field(const char* name, FieldRef& ref) override {
+    std::string path = m_prefix + name;
+    if (engine::json::has(ref.hint().data, "file")) {
+      if (const std::string* t = ref.text()) m_out.push_back({path, *t});
+      return;
+    }
+    if (!ref.isSubRecord() && !ref.isSubRecordList()) return;
+    for (size_t i = 0; i < ref.size(); ++i) {
+      FileFieldFinder inner(m_out, path + ".");
+      ref.visitElement(i, inner);
+    }
+  }
+
+ private:
+  std::vector<Utils::FileField>& m_out;
+  std::string m_prefix;
+};
+
+// A file field's value as a path relative to its root.
+std::string_view fileRelative(std::string_view value) {
+  if (value.starts_with("res://")) value.remove_prefix(6);
+  return value;
+}
+
+bool isRegularFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool samePlace(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// Whether another record of `system` in `package` names `value` in one of its file fields.
+bool fileSharedInPackage(const SystemData& system, const Record& record, std::string_view package,
+                         std::string_view value) {
+  for (auto [key, other] : system.collection) {
+    if (!other || other == &record || other->package != package || !other->external) continue;
+    for (const auto& f : Utils::fileFields(*other))
+      if (fileRelative(f.value) == fileRelative(value)) return true;
+  }
+  return false;
+}
+
+// Copies `from` to `to` through a temp file, so `to` is either absent or complete.
+bool copyFileAtomic(const std::string& from, const std::string& to) {
+  auto bytes = files::readText(from);
+  if (!bytes) {
+    Log::warn("Cannot read " + from);
+    return false;
+  }
+  if (!files::makeDirs(files::parentDir(to))) {
+    Log::warn("Cannot make the folder of " + to);
+    return false;
+  }
+  return files::writeAtomic(to, *bytes);
+}
+
+// A rename when both lie on one file system, else an atomic copy and removal of the source.
+bool moveFile(const std::string& from, const std::string& to) {
+  if (!files::makeDirs(files::parentDir(to))) {
+    Log::warn("Cannot make the folder of " + to);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (!ec) return true;
+  if (!copyFileAtomic(from, to)) return false;
+  if (!files::removeFile(from)) Log::warn("Copied " + from + " to " + to + " but could not remove the original");
+  return true;
+}
+
+// Packs a finite vector as scaled whole numbers; null when that cannot be done exactly.
+Json packScaled(std::optional<Vec2> v, double scale, bool zeroAsNone) {
+  if (!v) return nullptr;
+  if (zeroAsNone && v->x == 0 && v->y == 0) return nullptr;
+  const double x = double(v->x) * scale, y = double(v->y) * scale;
+  constexpr double kLimit = 9007199254740992.0;  // 2^53: beyond it doubles on the wire lose whole numbers
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kLimit || std::fabs(y) > kLimit) {
+    Log::warn("Not packing a vector that is not finite or too large");
+    return nullptr;
+  }
+  return Json::array({int64_t(std::llround(x)), int64_t(std::llround(y))});
+}
+
+std::optional<Vec2> unpackScaled(const Json& packed, double scale) {
+  if (!packed.is_array() || packed.size() != 2 || scale == 0 || !std::isfinite(scale)) return std::nullopt;
+  auto x = engine::json::as<double>(packed[0]);
+  auto y = engine::json::as<double>(packed[1]);
+  if (!x || !y) return std::nullopt;
+  const float fx = float(*x / scale), fy = float(*y / scale);
+  if (!std::isfinite(fx) || !std::isfinite(fy)) return std::nullopt;
+  return Vec2(fx, fy);
+}
+
+bool allFinite(const Json& j) {
+  if (j.is_number_float()) return std::isfinite(j.get<double>());
+  if (j.is_array() || j.is_object()) {
+    for (const auto& e : j)
+      if (!allFinite(e)) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -234,12 +347,170 @@ bool Utils::deleteFile(const std::string& root, std::string_view relative) {
   return files::removeFile(*p);
 }
 
+bool Utils::deleteDirectory(const std::string& root, std::string_view relative) {
+  namespace fs = std::filesystem;
+  auto refuse = [&](const std::string& why) {
+    Log::warn("Refusing to delete folder \"" + std::string(relative) + "\" in " + root + ": " + why);
+    return false;
+  };
+  if (root.empty()) return refuse("no root");
+  auto p = files::confine(root, relative);
+  if (!p) return refuse("it lies outside");
+  std::error_code ec;
+  fs::path canonRoot = fs::weakly_canonical(root, ec);
+  if (ec) return refuse("the root cannot be resolved");
+  fs::path canonTarget = fs::weakly_canonical(*p, ec);
+  if (ec) return refuse("the folder cannot be resolved");
+  auto trimmed = [](fs::path q) {
+    std::string t = q.lexically_normal().string();
+    while (t.size() > 1 && t.back() == '/') t.pop_back();
+    return t;
+  };
+  if (trimmed(canonRoot) == trimmed(canonTarget)) return refuse("it is the root itself");
+  auto st = fs::symlink_status(*p, ec);
+  if (ec || !fs::exists(st)) return false;  // nothing to delete
+  if (fs::is_symlink(st)) return refuse("it is a symbolic link");
+  if (!fs::is_directory(st)) return refuse("it is not a folder");
+  if (!files::removeTree(*p)) {
+    Log::warn("Could not delete folder " + *p);
+    return false;
+  }
+  return true;
+}
+
+std::vector<Utils::FileField> Utils::fileFields(const Record& record) {
+  std::vector<FileField> out;
+  FileFieldFinder finder(out);
+  // The walk only reads; accessFields is not const because the same walk also edits.
+  const_cast<Record&>(record).accessFields(finder);
+  return out;
+}
+
+bool Utils::isDataHasFiles(const Record& record) {
+  for (const auto& f : fileFields(record))
+    if (!f.value.empty()) return true;
+  return false;
+}
+
+bool Utils::isPropertyFile(const Record& record, std::string_view field) {
+  if (field.empty()) return false;
+  for (const auto& f : fileFields(record)) {
+    std::string_view name = f.field;
+    if (name == field || (name.starts_with(field) && name.size() > field.size() && name[field.size()] == '.'))
+      return true;
+  }
+  return false;
+}
+
+std::string Utils::dataFolder(const SystemData& system, const SystemData& packageSystem, std::string_view package,
+                              bool external) const {
+  if (!external) return getResourcePath(system.path_resource);
+  std::string download;
+  if (auto* pkg = dynamic_cast<const PackageData*>(packageSystem.collection.get(package)))
+    download = pkg->steam_workshop_download_path;
+  return getUserPath(packageSystem.path_user, package, system.path_user, true, download);
+}
+
 bool Utils::deleteObjectFiles(const SystemData& system, const SystemData& packageSystem, const Record& record,
                               const std::string& downloadFolder) const {
   if (!record.external || record.workshop) return false;
   std::string path = getSystemUserFilePath(system, packageSystem, record, downloadFolder);
   if (path.empty()) return false;
-  return deleteFile(files::parentDir(path), files::fileName(path));
+  const std::string folder = files::parentDir(path);
+  for (const auto& f : fileFields(record)) {
+    if (f.value.empty()) continue;
+    if (fileSharedInPackage(system, record, record.package, f.value)) {
+      Log::info("Keeping " + f.value + " of " + record.name + ": another record of its package uses it");
+      continue;
+    }
+    auto p = files::confine(folder, fileRelative(f.value));
+    if (!p) {
+      Log::warn("Not deleting " + f.value + " of " + record.name + ": it lies outside " + folder);
+      continue;
+    }
+    if (isRegularFile(*p) && !files::removeFile(*p)) Log::warn("Could not delete " + *p);
+  }
+  return deleteFile(folder, files::fileName(path));
+}
+
+bool Utils::synchronizeObjectFiles(const SystemData& system, const SystemData& packageSystem, const Record& record,
+                                   bool sourceExternal, std::string_view oldPackage, bool copy) const {
+  std::vector<FileField> named;
+  for (auto& f : fileFields(record))
+    if (!f.value.empty()) named.push_back(std::move(f));
+  if (named.empty()) return true;
+  if (!record.external || record.workshop) {
+    Log::warn("Not bringing files into " + record.name + " of " + system.name + ": its package is read-only");
+    return false;
+  }
+  const std::string target = dataFolder(system, packageSystem, record.package, true);
+  if (target.empty()) {
+    Log::warn("Not bringing files into " + record.name + ": package \"" + record.package + "\" cannot be placed");
+    return false;
+  }
+  const std::string sourcePackage = oldPackage.empty() ? record.package : std::string(oldPackage);
+  std::vector<std::string> sourceRoots;
+  if (sourceExternal) {
+    sourceRoots.push_back(dataFolder(system, packageSystem, sourcePackage, true));
+  } else {
+    // Built-in files are named relative to the system's folder (sounds) or to res/ itself
+    // (sheets, scenario pictures).
+    sourceRoots.push_back(getResourcePath(system.path_resource));
+    if (!m_paths.resDir.empty()) sourceRoots.push_back(withSlash(m_paths.resDir));
+  }
+
+  bool allInPlace = true;
+  for (const auto& f : named) {
+    const std::string_view rel = fileRelative(f.value);
+    auto to = files::confine(target, rel);
+    if (!to) {
+      Log::warn("Not bringing \"" + f.value + "\" of " + record.name + " into " + target + ": it would lie outside");
+      allInPlace = false;
+      continue;
+    }
+    std::optional<std::string> from;
+    bool refused = false;
+    for (const auto& root : sourceRoots) {
+      if (root.empty()) continue;
+      auto candidate = files::confine(root, rel);
+      if (!candidate) {
+        refused = true;
+        continue;
+      }
+      if (isRegularFile(*candidate)) {
+        from = candidate;
+        break;
+      }
+    }
+    if (from && samePlace(*from, *to)) continue;  // already where it belongs
+    if (!from) {
+      if (isRegularFile(*to)) continue;  // brought over before
+      if (refused) Log::warn("Not taking \"" + f.value + "\" of " + record.name + ": it lies outside its package");
+      else Log::warn("File \"" + f.value + "\" of " + record.name + " is missing; skipped");
+      allInPlace = false;
+      continue;
+    }
+    const bool moving = !copy && sourceExternal && !fileSharedInPackage(system, record, sourcePackage, f.value);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(*to, ec))) {
+      auto a = files::readText(*from), b = files::readText(*to);
+      if (!a || !b || *a != *b) {
+        Log::warn("Not overwriting " + *to + " with " + *from + " for " + record.name +
+                  ": a different file is already there");
+        allInPlace = false;
+        continue;
+      }
+      // The same file is already there: a move only has to drop the original.
+      if (moving && !files::removeFile(*from)) Log::warn("Could not remove " + *from);
+      continue;
+    }
+    const bool ok = moving ? moveFile(*from, *to) : copyFileAtomic(*from, *to);
+    if (!ok) {
+      Log::warn("Could not bring " + *from + " to " + *to + " for " + record.name);
+      allInPlace = false;
+    }
+  }
+  return allInPlace;
 }
 
 std::optional<Json> Utils::readFile(const std::string& path) {
@@ -274,6 +545,16 @@ bool Utils::readConfigFile(Json& dict, const std::string& path) {
   return true;
 }
 
+std::shared_ptr<engine::Texture> Utils::loadImageTexture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  engine::Image image = engine::Image::load(path);
+  if (image.empty()) {
+    Log::warn("No picture at \"" + path + "\"");
+    return nullptr;
+  }
+  return engine::Texture::make(std::move(image), path);
+}
+
 bool Utils::writeConfigFile(const Json& dict, const std::string& path) {
   engine::ConfigFile cf;
   if (dict.is_object())
@@ -284,18 +565,44 @@ bool Utils::writeConfigFile(const Json& dict, const std::string& path) {
   return cf.save(path);
 }
 
-Json Utils::packVector2(std::optional<Vec2> v, double scale) {
-  if (!v || (v->x == 0 && v->y == 0)) return nullptr;
-  return Json::array({int64_t(std::llround(double(v->x) * scale)), int64_t(std::llround(double(v->y) * scale))});
+Json Utils::packVector2(std::optional<Vec2> v, double scale) { return packScaled(v, scale, true); }
+
+std::optional<Vec2> Utils::unpackVector2(const Json& packed, double scale) { return unpackScaled(packed, scale); }
+
+Json Utils::packValue(const std::optional<PackableValue>& value, bool zeroAsNone) {
+  if (!value) return nullptr;
+  if (const Vec2* v = std::get_if<Vec2>(&*value)) return packScaled(*v, 1000, zeroAsNone);
+  const Json& j = std::get<Json>(*value);
+  if (!allFinite(j)) {
+    Log::warn("Not packing a value with a non-finite number");
+    return nullptr;
+  }
+  return j;
 }
 
-std::optional<Vec2> Utils::unpackVector2(const Json& packed, double scale) {
+std::optional<Utils::PackableValue> Utils::unpackValue(const Json& packed, ValueKind kind) {
   if (packed.is_null()) return std::nullopt;
-  if (!packed.is_array() || packed.size() != 2 || scale == 0) return std::nullopt;
-  auto x = engine::json::as<double>(packed[0]);
-  auto y = engine::json::as<double>(packed[1]);
-  if (!x || !y) return std::nullopt;
-  return Vec2(float(*x / scale), float(*y / scale));
+  switch (kind) {
+    case ValueKind::Vector2:
+      if (auto v = unpackScaled(packed, 1000)) return PackableValue(*v);
+      return std::nullopt;
+    case ValueKind::Bool:
+      if (!packed.is_boolean()) return std::nullopt;
+      break;
+    case ValueKind::Int:
+      if (!engine::json::as<int64_t>(packed)) return std::nullopt;
+      break;
+    case ValueKind::Real:
+      if (!packed.is_number() || !allFinite(packed)) return std::nullopt;
+      break;
+    case ValueKind::Text:
+      if (!packed.is_string()) return std::nullopt;
+      break;
+    case ValueKind::Any:
+      if (!allFinite(packed)) return std::nullopt;
+      break;
+  }
+  return PackableValue(packed);
 }
 
 std::string Utils::unixTimestampToString(int64_t seconds) {

@@ -12,12 +12,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "game/content/ContentPaths.h"
 #include "game/content/OrderedRecords.h"
 #include "game/content/Record.h"
 #include "game/content/RecordFactories.h"
+
+namespace engine {
+class Texture;
+}
 
 namespace game {
 
@@ -95,10 +100,45 @@ class Utils {
   static bool isDataWorkshop(const Record* r) { return r && r->workshop; }
   static bool isDataOverridesPackage(const Record* r) { return r && !r->overrides_package.empty(); }
   bool isDataEditable(const Record* r) const;
+  // A field whose editor hint has a "file" entry (Hint::file) names a file of the record,
+  // relative to the record's folder for its system ("res://" in front is allowed). Fields
+  // of sub-records count too; `field` is then "outer.inner".
+  struct FileField {
+    std::string field;
+    std::string value;
+  };
+  // Every file field of the record's field list, empty values included, in field order.
+  static std::vector<FileField> fileFields(const Record& record);
+  // Whether any file field names a file.
+  static bool isDataHasFiles(const Record& record);
+  // Whether the named field of the record's field list is a file field or a sub-record
+  // that holds one.
+  static bool isPropertyFile(const Record& record, std::string_view field);
   // Deletes a file only inside `root`.
   static bool deleteFile(const std::string& root, std::string_view relative);
+  // Deletes a folder and everything in it, only strictly inside `root`: refuses "..",
+  // absolute paths, paths that symbolic links lead out of root, a link as the target, and
+  // the root itself. False (with a log line) when refused or when there is no such folder.
+  static bool deleteDirectory(const std::string& root, std::string_view relative);
+  // A package's folder for the system's records and files (its download folder when it came
+  // from the Workshop), or the system's built-in folder; empty when it cannot be placed.
+  std::string dataFolder(const SystemData& system, const SystemData& packageSystem, std::string_view package,
+                         bool external) const;
+  // Deletes the record's file and the files its file fields name in its folder; a file that
+  // another record of the same system and package still names is kept. The result tells
+  // whether the record's file was deleted. Built-in and Workshop records are left alone.
   bool deleteObjectFiles(const SystemData& system, const SystemData& packageSystem, const Record& record,
                          const std::string& downloadFolder = "") const;
+  // Brings the files that the record's file fields name into the record's own folder for
+  // its system (the record must be external and not from the Workshop). They come from
+  // `oldPackage`'s folder (the record's own package when empty) when `sourceExternal`,
+  // else from the built-in resources (the system's folder there, then res/ itself), and
+  // are copied when `copy`, else moved. Built-in files and files that another record of
+  // the source package still names are always copied. Every path stays inside its root.
+  // A missing source file is logged and skipped; a different file already at the target
+  // is kept, never overwritten, and logged. True when every named file is in place.
+  bool synchronizeObjectFiles(const SystemData& system, const SystemData& packageSystem, const Record& record,
+                              bool sourceExternal, std::string_view oldPackage = "", bool copy = false) const;
 
   // --- plain files
   static std::optional<Json> readFile(const std::string& path);
@@ -106,10 +146,26 @@ class Utils {
   // A configuration file as {section: {key: value}}.
   static bool readConfigFile(Json& dict, const std::string& path);
   static bool writeConfigFile(const Json& dict, const std::string& path);
+  // The picture at `path` as a texture; null (and a log line) when it is not a picture.
+  static std::shared_ptr<engine::Texture> loadImageTexture(const std::string& path);
 
-  // --- packing: [x * scale, y * scale] as whole numbers; the zero vector packs to null
+  // --- packing: [x * scale, y * scale] as whole numbers; the zero vector packs to null.
+  // A vector with a non-finite part, or too large to pack exactly, packs to null too.
   static Json packVector2(std::optional<Vec2> v, double scale = 1000);
+  // Null, a wrong shape or a non-finite result give none.
   static std::optional<Vec2> unpackVector2(const Json& packed, double scale = 1000);
+
+  // A value sent through JSON (body positions and velocities on the network): a 2D vector
+  // in packVector2's form (scale 1000), any other JSON value as it is.
+  using PackableValue = std::variant<Vec2, Json>;
+  enum class ValueKind { Any, Bool, Int, Real, Text, Vector2 };
+  // Absent (none, or a null Json) packs to null. Unlike packVector2 the zero vector is a
+  // value of its own, [0, 0], unless `zeroAsNone`. Non-finite numbers (also inside arrays
+  // and objects) are refused: null and a log line.
+  static Json packValue(const std::optional<PackableValue>& value, bool zeroAsNone = false);
+  // The value of `kind` back: Vector2 gives a Vec2, the other kinds the Json itself. Null,
+  // and a value that is not of `kind`, give none. Int takes whole numbers only.
+  static std::optional<PackableValue> unpackValue(const Json& packed, ValueKind kind);
 
   static std::string unixTimestampToString(int64_t seconds);
   static std::string bytesToString(int64_t bytes);

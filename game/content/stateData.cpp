@@ -30,7 +30,7 @@ void stateData::connectWith(const RecordLookup& find) {
 }
 
 void stateData::connectData(Collections& c) {
-  connectWith(lookupIn(c));
+  connectWith(lookupIn(c, *this));
 }
 
 

@@ -218,11 +218,7 @@ std::string PackageManager::getItemDataPath(std::string_view systemName, std::st
   if (!collections || !packageSystemData) return {};
   SystemData* sys = collections->getSystem(systemName);
   if (!sys) return {};
-  if (!isExternal) return m_utils.getResourcePath(sys->path_resource);
-  std::string download;
-  if (auto* pkg = dynamic_cast<PackageData*>(packageSystemData->collection.get(packageName)))
-    download = pkg->steam_workshop_download_path;
-  return m_utils.getUserPath(packageSystemData->path_user, packageName, sys->path_user, true, download);
+  return m_utils.dataFolder(*sys, *packageSystemData, packageName, isExternal);
 }
 
 }  // namespace game

@@ -126,6 +126,22 @@ TEST_F(ContentTest, CollectionsLoadsRecordWithWrongTypesWithDefaultsNamingFile) 
   EXPECT_TRUE(log.contains("loud.json"));
 }
 
+TEST_F(ContentTest, CollectionsNamesTheFileOfALinkToAMissingRecordOnce) {
+  writeAll(root + "/mods/packages/alpha/blocks/crystal.json",
+           R"({"broken": "no_such_block", "special_sound": "no_such_sound", "stat": "null",
+               "drop_table": [{"block": "no_such_block", "count": 2}]})");
+  engine::LogCapture log;
+  auto& c = loaded();
+  auto* b = c.find<game::BlockData>("alpha:crystal");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->broken_data, nullptr);
+  EXPECT_EQ(b->special_sound_data, nullptr);
+  EXPECT_EQ(log.count("no Block \"no_such_block\""), 1u) << "one line per missing name";
+  EXPECT_TRUE(log.contains("crystal.json"));
+  EXPECT_TRUE(log.contains("no Sound \"no_such_sound\""));
+  EXPECT_FALSE(log.contains("no Stat")) << "\"null\" names no record on purpose";
+}
+
 TEST_F(ContentTest, CollectionsSurvivesMissingOrBrokenRecordTypeList) {
   for (const char* text : {"", "[1, 2]", "{\"Block\": 3, \"Package\": {\"path_script\": 5}}"}) {
     writeAll(paths.resDir + "/Data/system.json", text);
