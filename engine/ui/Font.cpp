@@ -3,17 +3,86 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/core/Log.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
 namespace {
 constexpr size_t kMaxCachedLines = 512;
+enum : uint8_t { kGlyphMissing = 0, kGlyphBlank = 1, kGlyphInked = 2 };
+}
+
+bool Font::isGlyphSheetPath(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string ext(path.substr(path.size() - 4));
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+Font::Font(GlyphTag, Image sheet, const GlyphGrid& grid, int pixelSize, std::string name)
+    : m_path(std::move(name)), m_size(std::max(1, pixelSize)) {
+  openGlyphSheet(std::move(sheet), grid);
+}
+
+std::unique_ptr<Font> Font::fromGlyphSheet(Image sheet, const GlyphGrid& grid, int pixelSize, std::string name) {
+  return std::unique_ptr<Font>(new Font(GlyphTag{}, std::move(sheet), grid, pixelSize, std::move(name)));
+}
+
+void Font::openGlyphSheet(Image sheet, const GlyphGrid& grid) {
+  m_grid = grid;
+  const std::string what = m_path.empty() ? std::string("glyph sheet") : "glyph sheet \"" + m_path + "\"";
+  if (grid.cellW <= 0 || grid.cellH <= 0 || grid.columns <= 0 || grid.last < grid.first) {
+    Log::warn("UI: " + what + " has an unusable layout; texts are measured but not drawn");
+    return;
+  }
+  m_grid.ascent = std::clamp(grid.ascent, 1, grid.cellH);
+  m_scale = std::max(1, m_size / grid.cellH);
+  if (sheet.empty()) {
+    // Image::load has said why; the font measures by estimate and draws nothing.
+    Log::warn("UI: " + what + " is missing or empty; texts are measured but not drawn");
+    return;
+  }
+  const size_t count = size_t(grid.last - grid.first) + 1;
+  m_glyphs.assign(count, kGlyphMissing);
+  size_t onSheet = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int x0 = int(i % size_t(grid.columns)) * grid.cellW, y0 = int(i / size_t(grid.columns)) * grid.cellH;
+    if (x0 + grid.cellW > sheet.width() || y0 + grid.cellH > sheet.height()) continue;
+    ++onSheet;
+    m_glyphs[i] = kGlyphBlank;
+    for (int y = y0; y < y0 + grid.cellH && m_glyphs[i] == kGlyphBlank; ++y)
+      for (int x = x0; x < x0 + grid.cellW; ++x)
+        if (sheet.pixel(x, y).a > 0) {
+          m_glyphs[i] = kGlyphInked;
+          break;
+        }
+  }
+  if (onSheet < count)
+    Log::warn("UI: " + what + " (" + std::to_string(sheet.width()) + " x " + std::to_string(sheet.height()) +
+              ") holds " + std::to_string(onSheet) + " of its " + std::to_string(count) +
+              " glyphs; the others draw as '?'");
+  m_sheet = Texture::make(std::move(sheet), m_path);
+}
+
+int Font::glyphIndex(char32_t c) const {
+  auto at = [this](char32_t cp) -> int {
+    if (cp < m_grid.first || cp > m_grid.last) return -1;
+    const size_t i = size_t(cp - m_grid.first);
+    return i < m_glyphs.size() && m_glyphs[i] != kGlyphMissing ? int(i) : -1;
+  };
+  int i = at(c);
+  return i >= 0 ? i : at(U'?');
 }
 
 Font::Font(std::string path, int pixelSize) : m_path(std::move(path)), m_size(std::max(1, pixelSize)) {
+  if (isGlyphSheetPath(m_path)) {
+    openGlyphSheet(Image::load(m_path), GlyphGrid{});
+    return;
+  }
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::error(std::string("UI: SDL_ttf failed to start: ") + TTF_GetError());
     return;
@@ -28,11 +97,34 @@ Font::~Font() {
   if (m_font) TTF_CloseFont(m_font);
 }
 
-int Font::lineHeight() const { return m_font ? TTF_FontLineSkip(m_font) : m_size + m_size / 4; }
-int Font::ascent() const { return m_font ? TTF_FontAscent(m_font) : m_size; }
+int Font::lineHeight() const {
+  if (m_sheet) return m_grid.cellH * m_scale;
+  return m_font ? TTF_FontLineSkip(m_font) : m_size + m_size / 4;
+}
+
+int Font::ascent() const {
+  if (m_sheet) return m_grid.ascent * m_scale;
+  return m_font ? TTF_FontAscent(m_font) : m_size;
+}
 
 Vec2 Font::measure(std::string_view text) const {
   if (text.empty()) return {0, float(lineHeight())};
+  if (m_sheet) {
+    // Fixed advance: every code point takes one cell ('?' stands in for the missing),
+    // a carriage return takes none.
+    size_t widest = 0, cur = 0, lines = 1;
+    for (char32_t c : utf8::decode(text)) {
+      if (c == U'\n') {
+        widest = std::max(widest, cur);
+        cur = 0;
+        ++lines;
+      } else if (c != U'\r') {
+        ++cur;
+      }
+    }
+    widest = std::max(widest, cur);
+    return {float(widest) * float(m_grid.cellW * m_scale), float(lines) * float(lineHeight())};
+  }
   if (!m_font) return {float(utf8::length(text)) * float(m_size) * 0.6f, float(lineHeight())};
   int w = 0, h = 0;
   std::string s(text);
@@ -98,7 +190,33 @@ Font::Entry* Font::lineTexture(SDL_Renderer* r, const std::string& text) {
   return &e;
 }
 
+void Font::drawGlyphs(Canvas& canvas, std::string_view text, Vec2 topLeft, Color color) {
+  SDL_Texture* tex = canvas.textureFor(*m_sheet);
+  if (!tex) return;
+  const Vec2 origin = topLeft.round();
+  const float cw = float(m_grid.cellW), ch = float(m_grid.cellH);
+  const float advance = cw * float(m_scale), lh = float(lineHeight());
+  Vec2 pen = origin;
+  for (char32_t c : utf8::decode(text)) {
+    if (c == U'\n') {
+      pen = {origin.x, pen.y + lh};
+      continue;
+    }
+    if (c == U'\r') continue;
+    const int i = glyphIndex(c);
+    if (i >= 0 && m_glyphs[size_t(i)] == kGlyphInked) {
+      const Rect2 src(float(i % m_grid.columns) * cw, float(i / m_grid.columns) * ch, cw, ch);
+      canvas.drawTextureRect(tex, src, Rect2(pen, Vec2(advance, lh)), color);
+    }
+    pen.x += advance;
+  }
+}
+
 void Font::drawLine(Canvas& canvas, std::string_view text, Vec2 topLeft, Color color) {
+  if (m_sheet) {
+    if (!text.empty() && canvas.sdl()) drawGlyphs(canvas, text, topLeft, color);
+    return;
+  }
   if (!m_font || text.empty() || !canvas.sdl()) return;
   Entry* e = lineTexture(canvas.sdl(), std::string(text));
   if (!e) return;

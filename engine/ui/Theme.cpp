@@ -1,7 +1,9 @@
 #include "engine/ui/Theme.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/Canvas.h"
 #include "engine/ui/Font.h"
@@ -62,6 +64,7 @@ void StyleBox::draw(Canvas& canvas, const Rect2& r) const {
 Theme::Theme() {
   m_standard = firstExisting(kStandardFonts, std::size(kStandardFonts));
   m_cjkPath = firstExisting(kCjkFonts, std::size(kCjkFonts));
+  m_hudPath = files::join(files::resDir(), "fonts/hud_font.png");
   panel = StyleBox::flat({0.1f, 0.11f, 0.15f, 0.94f}, {0.33f, 0.36f, 0.45f, 1}, 1, 4);
   buttonNormal = StyleBox::flat({0.2f, 0.22f, 0.29f, 1}, {0.4f, 0.43f, 0.53f, 1}, 1, 3);
   buttonHover = StyleBox::flat({0.27f, 0.3f, 0.39f, 1}, {0.55f, 0.58f, 0.7f, 1}, 1, 3);
@@ -79,37 +82,106 @@ Theme::Theme() {
 
 Theme::~Theme() = default;
 
-void Theme::setFontPath(std::string path) { m_override = std::move(path); }
+void Theme::setFontPath(std::string path) {
+  m_override = std::move(path);
+  forgetResolution();
+}
+
 void Theme::setUseCjkFont(bool on) { m_cjk = on; }
 
-std::string Theme::fontPath() const {
-  if (!m_override.empty()) return m_override;
-  if (m_cjk && !m_cjkPath.empty()) return m_cjkPath;
-  return m_standard;
+void Theme::setSystemFontPaths(std::string standard, std::string cjk) {
+  m_standard = std::move(standard);
+  m_cjkPath = std::move(cjk);
+  forgetResolution();
 }
 
-Font* Theme::font(int pixelSize) {
-  std::string path = fontPath();
-  if (path.empty() && !m_warnedMissing) {
-    m_warnedMissing = true;
-    Log::warn("UI: no font file found (looked for DejaVuSans.ttf); texts are measured but not drawn");
-  }
-  return fontAt(path, pixelSize);
+void Theme::setHudFontPath(std::string path) {
+  m_hudPath = std::move(path);
+  m_warnedHud = false;
+  forgetResolution();
 }
 
-Font* Theme::fontAt(const std::string& path, int pixelSize) {
-  int size = pixelSize > 0 ? pixelSize : defaultFontSize;
+void Theme::forgetResolution() { m_resolvedValid[0] = m_resolvedValid[1] = false; }
+
+Font* Theme::cachedFont(const std::string& path, int size) const {
   auto key = std::make_pair(path, size);
   auto it = m_fonts.find(key);
   if (it != m_fonts.end()) return it->second.get();
-  auto f = std::make_unique<Font>(path, size);
-  if (!f->isLoaded() && path == m_override && !m_override.empty() && !m_warnedMissing) {
-    m_warnedMissing = true;
-    Log::warn("UI: font override \"" + path + "\" unusable; texts are measured but not drawn");
+  return m_fonts.emplace(key, std::make_unique<Font>(path, size)).first->second.get();
+}
+
+bool Theme::usable(const std::string& path) const {
+  if (path.empty()) return false;
+  auto it = m_usable.find(path);
+  if (it != m_usable.end()) return it->second;
+  // The file opens at one size or not at all; the probe stays cached for later use.
+  const int probe = Font::isGlyphSheetPath(path) ? GlyphGrid{}.cellH : std::max(1, defaultFontSize);
+  const bool ok = cachedFont(path, probe)->isLoaded();
+  m_usable.emplace(path, ok);
+  return ok;
+}
+
+const std::string& Theme::resolvedPath(bool cjk) const {
+  const int slot = cjk ? 1 : 0;
+  if (m_resolvedValid[slot]) return m_resolved[slot];
+  struct Candidate {
+    const std::string* path;
+    const char* role;
+  };
+  const Candidate standard{&m_standard, "standard font"}, japanese{&m_cjkPath, "Japanese-capable font"};
+  const Candidate chain[] = {{&m_override, "font override"}, cjk ? japanese : standard, cjk ? standard : japanese,
+                             {&m_hudPath, "HUD pixel font"}};
+  std::string result;
+  std::string skipped;  // the first candidate wanted but unusable, for the log line
+  for (const Candidate& c : chain) {
+    if (c.path->empty()) {
+      if (c.path != &m_override && skipped.empty() && c.path != &m_hudPath)
+        skipped = std::string("no ") + c.role + " found";
+      continue;
+    }
+    if (usable(*c.path)) {
+      result = *c.path;
+      break;
+    }
+    if (skipped.empty()) skipped = std::string(c.role) + " \"" + *c.path + "\" unusable";
   }
-  Font* raw = f.get();
-  m_fonts.emplace(key, std::move(f));
-  return raw;
+  // One line per wish that could not be met (the first one skipped), not per call.
+  if (!skipped.empty() && !m_warnedPath[skipped]) {
+    m_warnedPath[skipped] = true;
+    if (result.empty())
+      Log::warn("UI: " + skipped + " and no other font opens; texts are measured but not drawn");
+    else
+      Log::warn("UI: " + skipped + "; using \"" + result + "\" instead");
+  }
+  m_resolved[slot] = std::move(result);
+  m_resolvedValid[slot] = true;
+  return m_resolved[slot];
+}
+
+std::string Theme::fontPath() const { return resolvedPath(m_cjk); }
+
+Font* Theme::font(int pixelSize) { return cachedFont(resolvedPath(m_cjk), pixelSize > 0 ? pixelSize : defaultFontSize); }
+
+Font* Theme::fontAt(const std::string& path, int pixelSize) {
+  const int size = pixelSize > 0 ? pixelSize : defaultFontSize;
+  if (!path.empty() && !usable(path)) {
+    const std::string& fallback = resolvedPath(m_cjk);
+    if (!m_warnedPath[path]) {
+      m_warnedPath[path] = true;
+      Log::warn("UI: font \"" + path + "\" unusable; those texts use \"" + fallback + "\"");
+    }
+    return cachedFont(fallback, size);
+  }
+  return cachedFont(path, size);
+}
+
+Font* Theme::hudFont(int pixelSize) {
+  if (usable(m_hudPath)) return cachedFont(m_hudPath, pixelSize > 0 ? pixelSize : GlyphGrid{}.cellH);
+  if (!m_warnedHud) {
+    m_warnedHud = true;
+    Log::warn("UI: HUD pixel font \"" + m_hudPath + "\" missing or unusable; the HUD uses the standard font");
+  }
+  return cachedFont(resolvedPath(false), pixelSize > 0 ? pixelSize : defaultFontSize);
 }
 
 void Theme::setTranslator(TranslateFn fn) {

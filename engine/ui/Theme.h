@@ -47,11 +47,26 @@ class Theme {
   // Japanese needs the CJK face; other languages keep the standard one.
   void setUseCjkFont(bool on);
   bool usesCjkFont() const { return m_cjk; }
+  // Where the standard and the Japanese-capable TrueType files are (found on the system
+  // by default; an empty path means "none").
+  void setSystemFontPaths(std::string standard, std::string cjk);
+  // The file texts are drawn with: the override, else the language's TrueType font, else
+  // the other TrueType font, else the HUD pixel font; a font that cannot be opened is
+  // logged once and skipped. Empty when none of them opens.
   std::string fontPath() const;
   // Size 0 is the theme's default size.
   Font* font(int pixelSize = 0);
   // A face by path (font overrides of single controls), cached with the theme's fonts.
+  // A path that cannot be opened is logged once and gives the theme's font instead.
   Font* fontAt(const std::string& path, int pixelSize);
+
+  // The HUD's pixel font: a glyph sheet, by default fonts/hud_font.png in the engine's
+  // resource folder (the game sets its own resource path).
+  void setHudFontPath(std::string path);
+  const std::string& hudFontPath() const { return m_hudPath; }
+  // Size 0 is the sheet's own size (scale 1); 16 doubles an 8-pixel sheet. Without a
+  // usable sheet (logged once) this is the standard font.
+  Font* hudFont(int pixelSize = 0);
   int defaultFontSize = 11;
 
   // Translation by key. Without a translator a key is shown as it stands.
@@ -84,12 +99,23 @@ class Theme {
   float scrollbarWidth = 4;
 
  private:
+  // Opens (once) and caches; const so that fontPath() can probe the candidates.
+  Font* cachedFont(const std::string& path, int size) const;
+  bool usable(const std::string& path) const;
+  const std::string& resolvedPath(bool cjk) const;
+  void forgetResolution();
+
   std::string m_override;
   std::string m_standard;
   std::string m_cjkPath;
+  std::string m_hudPath;
   bool m_cjk = false;
-  bool m_warnedMissing = false;
-  std::map<std::pair<std::string, int>, std::unique_ptr<Font>> m_fonts;
+  bool m_warnedHud = false;
+  mutable std::string m_resolved[2];  // fontPath() for the standard and the CJK case
+  mutable bool m_resolvedValid[2] = {false, false};
+  mutable std::map<std::string, bool> m_usable;
+  mutable std::map<std::string, bool> m_warnedPath;
+  mutable std::map<std::pair<std::string, int>, std::unique_ptr<Font>> m_fonts;
   TranslateFn m_translate;
   uint64_t m_langGen = 1;
 };

@@ -181,6 +181,7 @@ void App::bootContent() {
 
 void App::bootUi() {
   m_theme = std::make_shared<engine::Theme>();
+  m_theme->setHudFontPath(engine::files::join(m_options.resDir, "fonts/hud_font.png"));
   Settings* settings = m_settings.get();
   m_theme->setTranslator([settings](std::string_view key) { return settings->tr(key); });
   m_theme->setUseCjkFont(settings->language() == "ja");
