@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "BuiltinContent.h"
+#include "tests/support/BuiltinContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "game/session/Globals.h"
@@ -40,7 +40,7 @@ struct Options {
   double seconds = 60;
 };
 
-using Content = bench::BuiltinContent;
+using Content = builtin::BuiltinContent;
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;

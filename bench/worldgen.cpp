@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "BuiltinContent.h"
+#include "tests/support/BuiltinContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
 #include "game/content/ProcGen.h"
@@ -27,7 +27,7 @@ const game::Vec2i kFrom{-16, -4}, kTo{15, 27};
 constexpr int64_t kSeed = 12;
 
 struct Setup {
-  bench::BuiltinContent content{"worldgen"};
+  builtin::BuiltinContent content{"worldgen"};
   game::MapGenerator gen;
   engine::Json names = engine::Json::object();
   std::vector<game::Vec2i> chunks;

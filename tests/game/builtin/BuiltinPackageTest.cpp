@@ -25,6 +25,7 @@
 #include "game/session/Settings.h"
 #include "game/online/SteamService.h"
 #include "game/packages/PackageManager.h"
+#include "tests/support/BuiltinContent.h"
 #include "game/world/MapGenerator.h"
 
 namespace {
@@ -35,37 +36,19 @@ const std::string kRes = std::string(KORVAN_SOURCE_DIR) + "/res";
 const std::string kPackage = kRes + "/packages/korvanshade";
 
 // One load of the real res/ folder for the whole program, with its own user folders.
-struct Loaded {
-  std::string tmp;
-  game::SteamService steam;
-  std::unique_ptr<game::PackageManager> packages;
-  std::unique_ptr<game::Collections> collections;
-  game::TileSets sets;
+struct Loaded : builtin::BuiltinContent {
   std::vector<std::string> log;
   std::vector<std::string> warnings;
 
-  Loaded() {
-    tmp = (fs::temp_directory_path() / ("korvan-builtin-" + std::to_string(::getpid()))).string();
-    fs::remove_all(tmp);
-    fs::create_directories(tmp);
-    packages = std::make_unique<game::PackageManager>(game::ContentPaths{kRes, tmp + "/user", tmp + "/mods"});
-    collections = std::make_unique<game::Collections>(*packages, &steam);
-    collections->writeDependencyFile = false;
-    sets.attach(*collections);
+  Loaded() : BuiltinContent("builtin", false) {
     // Only this thread logs during the load.
     int listener = engine::Log::addListener([this](engine::LogLevel level, std::string_view, std::string_view text) {
       if (level >= engine::LogLevel::Warning) warnings.emplace_back(text);
     });
     engine::LogCapture capture;
-    collections->loadCollections(false);
-    collections->flushFrameEnd();
+    load();
     engine::Log::removeListener(listener);
     log = capture.lines();
-  }
-  ~Loaded() {
-    collections.reset();
-    packages.reset();
-    fs::remove_all(tmp);
   }
   template <class T>
   std::vector<T*> all() {

@@ -1,6 +1,6 @@
 // The built-in content (res/ of the source tree) loaded through Collections the way the game
 // loads it, with the tile sets built and the generation view taken, on a throw-away user
-// folder. Shared by the benchmarks that measure the real planet.
+// folder. Shared by the tests of the built-in package and the benchmarks of the real planet.
 #pragma once
 
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "game/packages/PackageManager.h"
 #include "game/world/MapGenerator.h"
 
-namespace bench {
+namespace builtin {
 
 struct BuiltinContent {
   std::string tmp;
@@ -25,7 +25,8 @@ struct BuiltinContent {
   game::TileSets sets;
   game::GenContent gen;
 
-  explicit BuiltinContent(const char* tag) {
+  // Loads at once unless `loadNow` is false (then call load(), e.g. after hooking the log).
+  explicit BuiltinContent(const char* tag, bool loadNow = true) {
     namespace fs = std::filesystem;
     const std::string res = std::string(KORVAN_SOURCE_DIR) + "/res";
     tmp = (fs::temp_directory_path() / (std::string("korvan-") + tag + "-" + std::to_string(::getpid()))).string();
@@ -35,6 +36,9 @@ struct BuiltinContent {
     collections = std::make_unique<game::Collections>(*packages, &steam);
     collections->writeDependencyFile = false;
     sets.attach(*collections);
+    if (loadNow) load();
+  }
+  void load() {
     collections->loadCollections(false);
     collections->flushFrameEnd();
     gen = game::GenContent::fromCollections(*collections);
@@ -48,4 +52,4 @@ struct BuiltinContent {
   BuiltinContent& operator=(const BuiltinContent&) = delete;
 };
 
-}  // namespace bench
+}  // namespace builtin
