@@ -349,10 +349,10 @@ std::optional<Binding> Settings::bindingFromRecord(const Json& r, std::string* w
   if (type == kPadAxisType) {
     int device = 0, axis = 0;
     const Json* v = find(r, "axis_value");
-    auto value = v ? engine::json::as<double>(*v) : std::nullopt;
-    if (!num("device", -1, 15, device) || !num("axis", 0, 63, axis) || !value || !std::isfinite(*value) || *value == 0)
+    const double value = v ? engine::json::as<double>(*v).value_or(0.0) : 0.0;  // 0 is no direction
+    if (!num("device", -1, 15, device) || !num("axis", 0, 63, axis) || !std::isfinite(value) || value == 0)
       return fail("pad axis without a valid \"device\", \"axis\" and \"axis_value\"");
-    return Binding::padAxis(axis, float(*value), device);
+    return Binding::padAxis(axis, float(value), device);
   }
   if (type == kMouseButtonType) {
     int button = 0;

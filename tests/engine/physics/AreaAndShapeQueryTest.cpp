@@ -36,7 +36,9 @@ TEST(Area, ReportsEnterAndExitOnceEach) {
   for (int i = 0; i < 60; ++i) {  // 2 px a frame from x 20 to 140, through the zone
     b->moveAndSlide({120, 0});
     w.tree.physicsFrame(1.0 / 60);
-    if (i == 15) EXPECT_TRUE(zone->overlaps(b));
+    if (i == 15) {
+      EXPECT_TRUE(zone->overlaps(b));
+    }
   }
   EXPECT_EQ(ev.list, (std::vector<std::string>{"enter walker", "exit walker"})) << "tiles are never reported";
   EXPECT_TRUE(zone->overlappingBodies().empty());

@@ -355,9 +355,11 @@ TEST(BuiltinPackage, LayoutsPlaceSurfacePiecesJustAboveTheSurfaceAndBuriedOnesJu
   for (auto* l : c.all<game::LayoutData>())
     for (const auto& [cell, entry] : l->master_chunks) {
       ASSERT_NE(entry.masterTemplate, nullptr) << l->pan << " " << entry.template_name;
-      if (ground.count(entry.masterTemplate) && !below.count(entry.masterTemplate))
+      if (ground.count(entry.masterTemplate) && !below.count(entry.masterTemplate)) {
         EXPECT_EQ(cell.y, -1) << l->pan << ": " << entry.template_name;
-      if (below.count(entry.masterTemplate) && !ground.count(entry.masterTemplate))
+      }
+      if (below.count(entry.masterTemplate) && !ground.count(entry.masterTemplate)) {
         EXPECT_EQ(cell.y, 0) << l->pan << ": " << entry.template_name;
+      }
     }
 }

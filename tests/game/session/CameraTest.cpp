@@ -161,7 +161,9 @@ TEST(MenuCamera, DriftWaitsASecondThenSlowsFrom200To10) {
     int frames = int(std::lround(c.seconds / 0.1));
     s.frames(frames, 0.1);
     EXPECT_NEAR(cam->driftSpeed(), c.speed, 1e-6);
-    if (c.seconds <= 1.0) EXPECT_EQ(cam->position().y, 0);
+    if (c.seconds <= 1.0) {
+      EXPECT_EQ(cam->position().y, 0);
+    }
     else EXPECT_GT(cam->position().y, 0);
   }
 }

@@ -77,7 +77,7 @@ TEST(StartSequence, StepsRunInOrderAndTheScenarioIsSetUpOneFrameLater) {
 TEST(StartSequence, LoadedStateGivesThePlayerItsStateAndTheRootItsClockAndName) {
   Session s;
   traceEverything(s);
-  auto* sc = s.addScenario("custom");
+  s.addScenario("custom");
   engine::Json save = {{"players", {{"0", {{"hp", 3}}}}},
                        {"world",
                         {{"gameName", "old"}, {"seed", 99}, {"scenario", "custom"}, {"timeSinceStart", 3600.5},

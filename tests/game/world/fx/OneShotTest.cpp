@@ -46,7 +46,9 @@ TEST(OneShotParticle, FreesItselfOnceItsLifetimeHasPassedAndNotBefore) {
     while (ref.valid() && t < c.lifetime * 3) {
       fx.frames(1, c.dt);
       t += c.dt;
-      if (ref.valid()) EXPECT_EQ(p->position(), (Vec2{10, 20}));  // the burst stays put
+      if (ref.valid()) {
+        EXPECT_EQ(p->position(), (Vec2{10, 20}));  // the burst stays put
+      }
     }
     EXPECT_FALSE(ref.valid()) << c.lifetime;
     EXPECT_GT(t, c.lifetime) << c.lifetime;
@@ -113,7 +115,9 @@ TEST(SpriteParticle, StartedWithAnUpwardMovementItRisesUntilItsAnimationEnds) {
   while (ref.valid() && t < 2) {
     fx.frames(1, 0.05);
     t += 0.05;
-    if (ref.valid()) EXPECT_NEAR(sp->position().y, 100 - 20 * t, 1e-3);
+    if (ref.valid()) {
+      EXPECT_NEAR(sp->position().y, 100 - 20 * t, 1e-3);
+    }
   }
   EXPECT_FALSE(ref.valid());
   EXPECT_GE(t, 0.45);
@@ -151,6 +155,8 @@ TEST(SpriteParticle, BadAnimationsAreDroppedWithALogLineInsteadOfLivingForever) 
     engine::Ref<engine::Node> ref = fx.scene->addChild(std::move(sp));
     fx.frames(40, 0.05);
     EXPECT_FALSE(ref.valid()) << c.what;
-    if (!c.frames || !c.frames->hasAnimation("anim")) EXPECT_TRUE(log.contains("no \"anim\"")) << c.what;
+    if (!c.frames || !c.frames->hasAnimation("anim")) {
+      EXPECT_TRUE(log.contains("no \"anim\"")) << c.what;
+    }
   }
 }

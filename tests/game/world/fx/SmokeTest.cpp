@@ -55,7 +55,9 @@ TEST(Smoke, SequencesMoveTheEmitterThenStopEmittingThenHide) {
       fx.frames(int((s.at - t) / dt + 0.5), dt);
       t = s.at;
       const float y = smoke->emitter()->position().y;
-      if (!std::isnan(s.y)) EXPECT_NEAR(y, s.y, 0.5) << c.land << " at " << s.at;
+      if (!std::isnan(s.y)) {
+        EXPECT_NEAR(y, s.y, 0.5) << c.land << " at " << s.at;
+      }
       EXPECT_EQ(smoke->emitter()->isEmitting(), s.emitting) << c.land << " at " << s.at;
       EXPECT_EQ(smoke->isVisible(), s.visible) << c.land << " at " << s.at;
     }

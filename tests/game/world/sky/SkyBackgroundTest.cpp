@@ -98,11 +98,15 @@ TEST(SkyCycle, StarsFadeInAndOutBetweenKeyframesTwoAndFour) {
     f.at(c.time);
     if (c.time == 265) {
       // Exactly on keyframe 2 the stars are either hidden or at (almost) zero opacity.
-      if (f.sky->stars()->isVisible()) EXPECT_NEAR(f.sky->stars()->modulate().a, 0.0f, 1e-4);
+      if (f.sky->stars()->isVisible()) {
+        EXPECT_NEAR(f.sky->stars()->modulate().a, 0.0f, 1e-4);
+      }
       continue;
     }
     EXPECT_EQ(f.sky->stars()->isVisible(), c.shown);
-    if (c.shown) EXPECT_NEAR(f.sky->stars()->modulate().a, c.opacity * f.sky->starTint().a, 1e-4);
+    if (c.shown) {
+      EXPECT_NEAR(f.sky->stars()->modulate().a, c.opacity * f.sky->starTint().a, 1e-4);
+    }
   }
 }
 

@@ -55,7 +55,9 @@ TEST(TileMapsLightSlots, AHalfSecondLightShinesFullyForAQuarterSecondThenFadesOu
     seen.emplace_back(t, m.drawnColor(0).a);
   }
   for (auto [time, strength] : seen) {
-    if (time <= 0.25 + 1e-9) EXPECT_FLOAT_EQ(strength, 1.0f) << time;
+    if (time <= 0.25 + 1e-9) {
+      EXPECT_FLOAT_EQ(strength, 1.0f) << time;
+    }
     else EXPECT_NEAR(strength, std::clamp(4 * (0.5 - time), 0.0, 1.0), 1e-5) << time;
   }
   EXPECT_FLOAT_EQ(m.drawnColor(0).r, 1.0f);

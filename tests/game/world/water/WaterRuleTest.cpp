@@ -49,7 +49,9 @@ TEST(WaterRule, PoursDownIntoTheCellBelow) {
     EXPECT_NEAR(g.amount(p), c.wantSource, 1e-12);
     EXPECT_EQ(g.awake(b), c.belowAwake);
     EXPECT_EQ(g.awake(p), c.sourceAwake);
-    if (c.wantBelow > 0 && !c.belowSolid && c.below.value_or(0) < 0.99) EXPECT_TRUE(g.cell(b)->fell);
+    if (c.wantBelow > 0 && !c.belowSolid && c.below.value_or(0) < 0.99) {
+      EXPECT_TRUE(g.cell(b)->fell);
+    }
   }
 }
 
@@ -65,7 +67,9 @@ TEST(WaterRule, AFullCellFallsOneTilePerStepAndTheEmptiedSourceGoes) {
     EXPECT_DOUBLE_EQ(w->amount, 1.0);
     EXPECT_TRUE(w->fell);
     EXPECT_EQ(w->flow, 0.0);
-    if (k >= 2) EXPECT_FALSE(g.cell({4, 2 + k - 2})) << "the emptied source is deleted at its next step";
+    if (k >= 2) {
+      EXPECT_FALSE(g.cell({4, 2 + k - 2})) << "the emptied source is deleted at its next step";
+    }
     EXPECT_LE(g.chunk({0, 0})->cells.size(), 2u);
   }
 }
