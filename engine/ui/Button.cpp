@@ -123,15 +123,16 @@ Vec2 Button::contentMinimumSize() const {
   Font* f = font();
   std::string t = displayedText();
   Vec2 ts = f && !t.empty() ? f->measure(t) : Vec2{};
-  Vec2 is = m_icon ? (m_iconSize.x > 0 ? m_iconSize : m_iconRegion.size) : Vec2{};
-  if (m_icon && is.x <= 0) {
-    int w = 0, h = 0;
-    SDL_QueryTexture(m_icon, nullptr, nullptr, &w, &h);
-    is = {float(w), float(h)};
-  }
+  Vec2 is = iconDrawSize();
   m.x += ts.x + is.x + (ts.x > 0 && is.x > 0 ? 3 : 0) + (ts.x > 0 ? 4 : 0);
   m.y += std::max(ts.y, is.y);
   return {std::ceil(m.x), std::ceil(m.y)};
+}
+
+Vec2 Button::iconDrawSize() const {
+  Rect2i src = m_icon.bounds();
+  if (src.size.x <= 0 || src.size.y <= 0) return {};
+  return m_iconSize.x > 0 && m_iconSize.y > 0 ? m_iconSize : src.size.toVec2();
 }
 
 Color Button::captionColor() const {
@@ -145,26 +146,16 @@ void Button::drawCaption(Canvas& canvas, const Rect2& area, Color c) {
   Font* f = font();
   std::string t = displayedText();
   Vec2 ts = f && !t.empty() ? f->measure(t) : Vec2{};
-  Vec2 is = m_iconSize.x > 0 ? m_iconSize : m_iconRegion.size;
-  if (m_icon && is.x <= 0) {
-    int w = 0, h = 0;
-    SDL_QueryTexture(m_icon, nullptr, nullptr, &w, &h);
-    is = {float(w), float(h)};
-  }
-  if (!m_icon) is = {};
+  Vec2 is = iconDrawSize();
   float gap = ts.x > 0 && is.x > 0 ? 3 : 0;
   float total = ts.x + is.x + gap;
   float x = m_align == HAlign::Left ? area.position.x + 2
             : m_align == HAlign::Right ? area.end().x - total - 2
                                        : area.position.x + std::floor((area.size.x - total) / 2);
-  if (m_icon) {
-    Rect2 src = m_iconRegion.size.x > 0 ? m_iconRegion : Rect2({}, is);
-    if (m_iconSize.x > 0 && m_iconRegion.size.x <= 0) {
-      int w = 0, h = 0;
-      SDL_QueryTexture(m_icon, nullptr, nullptr, &w, &h);
-      src = Rect2(0, 0, float(w), float(h));
-    }
-    canvas.drawTextureRect(m_icon, src, {{x, area.position.y + std::floor((area.size.y - is.y) / 2)}, is},
+  if (is.x > 0) {
+    Rect2i src = m_icon.bounds();
+    canvas.drawTextureRect(*m_icon.texture, {src.position.toVec2(), src.size.toVec2()},
+                           {{x, area.position.y + std::floor((area.size.y - is.y) / 2)}, is},
                            isDisabled() ? Color{1, 1, 1, 0.5f} : Color{});
     x += is.x + gap;
   }

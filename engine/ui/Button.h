@@ -1,11 +1,10 @@
 #pragma once
 // A focusable push or toggle button: caption by translation key, optional icon, looks
 // per state. A button group makes toggle buttons exclusive (tabs, cards).
-#include <SDL.h>
-
 #include <array>
 #include <optional>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Theme.h"
@@ -37,8 +36,10 @@ class Button : public Control {
   void setText(std::string t) { m_text = std::move(t); }
   void setTranslate(bool on) { m_translate = on; }
   std::string displayedText() const;
-  void setIcon(SDL_Texture* tex, Rect2 region = {}) { m_icon = tex; m_iconRegion = region; }
-  SDL_Texture* icon() const { return m_icon; }
+  // An empty region means the whole texture; no texture, no icon.
+  void setIcon(TextureRegion icon) { m_icon = std::move(icon); }
+  const TextureRegion& icon() const { return m_icon; }
+  // Draws the icon at this size instead of the region's.
   void setIconSize(Vec2 s) { m_iconSize = s; }
   void setTextAlign(HAlign a) { m_align = a; }
   void setFlat(bool f) { m_flat = f; }
@@ -78,8 +79,8 @@ class Button : public Control {
  private:
   std::string m_text;
   bool m_translate = true;
-  SDL_Texture* m_icon = nullptr;
-  Rect2 m_iconRegion;
+  Vec2 iconDrawSize() const;
+  TextureRegion m_icon;
   Vec2 m_iconSize;
   HAlign m_align = HAlign::Center;
   bool m_flat = false;

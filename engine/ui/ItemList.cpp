@@ -15,11 +15,10 @@ ItemList::ItemList(std::string name) : Control(std::move(name)) {
   setCustomMinimumSize({40, 30});
 }
 
-size_t ItemList::addItem(std::string text, SDL_Texture* icon, Rect2 iconRegion) {
+size_t ItemList::addItem(std::string text, TextureRegion icon) {
   Item it;
   it.text = std::move(text);
-  it.icon = icon;
-  it.iconRegion = iconRegion;
+  it.icon = std::move(icon);
   m_items.push_back(std::move(it));
   return m_items.size() - 1;
 }
@@ -43,8 +42,7 @@ void ItemList::setItemDisabled(size_t i, bool d) { if (Item* it = item(i)) it->d
 float ItemList::rowHeight() const {
   Font* f = font();
   float h = f ? float(f->lineHeight()) : 12;
-  for (auto& it : m_items)
-    if (it.icon) h = std::max(h, it.iconRegion.size.y > 0 ? it.iconRegion.size.y : 16.f);
+  for (auto& it : m_items) h = std::max(h, float(it.icon.bounds().size.y));
   return h + 2;
 }
 
@@ -128,15 +126,11 @@ void ItemList::drawControl(Canvas& canvas) {
     const Item& it = m_items[i];
     if (int(i) == m_selected) canvas.fillRect({1, y, size().x - 2, rh}, th->selectionColor);
     float x = 3;
-    if (it.icon) {
-      Rect2 src = it.iconRegion;
-      if (src.size.x <= 0) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(it.icon, nullptr, nullptr, &w, &h);
-        src = {0, 0, float(w), float(h)};
-      }
-      float s = std::min(1.f, (rh - 2) / std::max(1.f, src.size.y));
-      canvas.drawTextureRect(it.icon, src, {x, y + 1, src.size.x * s, src.size.y * s});
+    Rect2i ib = it.icon.bounds();
+    if (ib.size.x > 0 && ib.size.y > 0) {
+      Rect2 src{ib.position.toVec2(), ib.size.toVec2()};
+      float s = std::min(1.f, (rh - 2) / src.size.y);
+      canvas.drawTextureRect(*it.icon.texture, src, {x, y + 1, src.size.x * s, src.size.y * s});
       x += src.size.x * s + 3;
     }
     Color c = it.disabled ? th->textDisabledColor : it.hasColor ? it.color : th->textColor;

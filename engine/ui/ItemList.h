@@ -1,9 +1,8 @@
 #pragma once
 // A scrolling list of rows (text, icon, colour, tooltip, metadata), one selected; a
 // double click or ui_accept activates the selected row.
-#include <SDL.h>
-
 #include "engine/core/Json.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Control.h"
 
 namespace engine {
@@ -12,8 +11,7 @@ class ItemList : public Control {
  public:
   struct Item {
     std::string text;
-    SDL_Texture* icon = nullptr;
-    Rect2 iconRegion;
+    TextureRegion icon;  // an empty region means the whole texture
     Color color{1, 1, 1, 1};
     bool hasColor = false;
     std::string tooltip;
@@ -22,7 +20,7 @@ class ItemList : public Control {
   };
 
   explicit ItemList(std::string name = "ItemList");
-  size_t addItem(std::string text, SDL_Texture* icon = nullptr, Rect2 iconRegion = {});
+  size_t addItem(std::string text, TextureRegion icon = {});
   void clear();
   size_t itemCount() const { return m_items.size(); }
   Item* item(size_t i) { return i < m_items.size() ? &m_items[i] : nullptr; }

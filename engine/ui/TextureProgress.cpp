@@ -4,25 +4,30 @@
 
 namespace engine {
 
-TextureProgress::TextureProgress(std::string name) : Range(std::move(name)) { setMouseFilter(MouseFilter::Pass); }
-
-Rect2 TextureProgress::whole(SDL_Texture* t, Rect2 r) {
-  if (r.size.x > 0 && r.size.y > 0) return r;
-  int w = 0, h = 0;
-  if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-  return {0, 0, float(w), float(h)};
+namespace {
+Rect2 source(const TextureRegion& t) {
+  Rect2i r = t.bounds();
+  return {r.position.toVec2(), r.size.toVec2()};
 }
 
+void drawWhole(Canvas& canvas, const TextureRegion& t, Vec2 size, Color c) {
+  Rect2 src = source(t);
+  if (t && src.size.x > 0 && src.size.y > 0) canvas.drawTextureRect(*t.texture, src, Rect2({}, size), c);
+}
+}  // namespace
+
+TextureProgress::TextureProgress(std::string name) : Range(std::move(name)) { setMouseFilter(MouseFilter::Pass); }
+
 Vec2 TextureProgress::contentMinimumSize() const {
-  Vec2 a = whole(m_under, m_underRegion).size, b = whole(m_progress, m_progressRegion).size;
-  return {std::max(a.x, b.x), std::max(a.y, b.y)};
+  Vec2 a = source(m_under).size, b = source(m_progress).size, c = source(m_over).size;
+  return {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
 }
 
 void TextureProgress::drawControl(Canvas& canvas) {
-  if (m_under) canvas.drawTextureRect(m_under, whole(m_under, m_underRegion), Rect2({}, size()), m_tintUnder);
-  if (m_progress) {
-    Rect2 src = whole(m_progress, m_progressRegion);
-    float r = float(ratio());
+  drawWhole(canvas, m_under, size(), m_tintUnder);
+  Rect2 src = source(m_progress);
+  if (m_progress && src.size.x > 0 && src.size.y > 0) {
+    float r = std::clamp(float(ratio()), 0.f, 1.f);
     Rect2 s = src, d({}, size());
     switch (m_fill) {
       case FillMode::LeftToRight: s.size.x *= r; d.size.x *= r; break;
@@ -36,9 +41,9 @@ void TextureProgress::drawControl(Canvas& canvas) {
         d.position.y += d.size.y * (1 - r); d.size.y *= r;
         break;
     }
-    if (s.size.x > 0 && s.size.y > 0) canvas.drawTextureRect(m_progress, s, d, m_tintProgress);
+    if (s.size.x > 0 && s.size.y > 0) canvas.drawTextureRect(*m_progress.texture, s, d, m_tintProgress);
   }
-  if (m_over) canvas.drawTextureRect(m_over, whole(m_over, m_overRegion), Rect2({}, size()));
+  drawWhole(canvas, m_over, size(), Color{});
 }
 
 }  // namespace engine

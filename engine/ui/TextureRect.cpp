@@ -6,18 +6,16 @@
 
 namespace engine {
 
-TextureRect::TextureRect(std::string name, SDL_Texture* tex) : Control(std::move(name)), m_tex(tex) {
+TextureRect::TextureRect(std::string name, TextureRegion tex) : Control(std::move(name)), m_tex(std::move(tex)) {
   setMouseFilter(MouseFilter::Pass);
 }
 
 Rect2 TextureRect::region() const {
-  if (m_region.size.x > 0 && m_region.size.y > 0) return m_region;
-  int w = 0, h = 0;
-  if (m_tex) SDL_QueryTexture(m_tex, nullptr, nullptr, &w, &h);
-  return {0, 0, float(w), float(h)};
+  Rect2i r = m_tex.bounds();
+  return {r.position.toVec2(), r.size.toVec2()};
 }
 
-Vec2 TextureRect::contentMinimumSize() const { return m_expand || !m_tex ? Vec2{} : region().size; }
+Vec2 TextureRect::contentMinimumSize() const { return m_expand ? Vec2{} : region().size; }
 
 void TextureRect::drawControl(Canvas& canvas) {
   if (!m_tex) return;
@@ -39,11 +37,13 @@ void TextureRect::drawControl(Canvas& canvas) {
       for (float y = 0; y < size().y; y += src.size.y)
         for (float x = 0; x < size().x; x += src.size.x) {
           Vec2 part{std::min(src.size.x, size().x - x), std::min(src.size.y, size().y - y)};
-          canvas.drawTextureRect(m_tex, {src.position, part}, {{x, y}, part});
+          // A cut tile of a flipped picture keeps the side that shows first.
+          Vec2 from{m_flipH ? src.end().x - part.x : src.position.x, m_flipV ? src.end().y - part.y : src.position.y};
+          canvas.drawTextureRect(*m_tex.texture, {from, part}, {{x, y}, part}, Color{}, m_flipH, m_flipV);
         }
       return;
   }
-  canvas.drawTextureRect(m_tex, src, dst, Color{}, m_flipH, m_flipV);
+  canvas.drawTextureRect(*m_tex.texture, src, dst, Color{}, m_flipH, m_flipV);
 }
 
 }  // namespace engine

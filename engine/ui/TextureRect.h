@@ -1,7 +1,6 @@
 #pragma once
 // A picture, or a region of an atlas, stretched, kept at its size or kept centred.
-#include <SDL.h>
-
+#include "engine/render/Texture.h"
 #include "engine/ui/Control.h"
 
 namespace engine {
@@ -10,10 +9,11 @@ enum class StretchMode { Scale, Keep, KeepCentered, KeepAspect, KeepAspectCenter
 
 class TextureRect : public Control {
  public:
-  explicit TextureRect(std::string name = "TextureRect", SDL_Texture* tex = nullptr);
-  // An empty region means the whole texture.
-  void setTexture(SDL_Texture* tex, Rect2 region = {}) { m_tex = tex; m_region = region; }
-  SDL_Texture* texture() const { return m_tex; }
+  explicit TextureRect(std::string name = "TextureRect", TextureRegion tex = {});
+  // An empty region means the whole texture (`setTexture({tex})`).
+  void setTexture(TextureRegion tex) { m_tex = std::move(tex); }
+  const TextureRegion& texture() const { return m_tex; }
+  // The part of the texture that is drawn.
   Rect2 region() const;
   void setStretchMode(StretchMode m) { m_mode = m; }
   void setFlip(bool h, bool v) { m_flipH = h; m_flipV = v; }
@@ -23,8 +23,7 @@ class TextureRect : public Control {
   void drawControl(Canvas& canvas) override;
 
  private:
-  SDL_Texture* m_tex;
-  Rect2 m_region;
+  TextureRegion m_tex;
   StretchMode m_mode = StretchMode::Scale;
   bool m_flipH = false, m_flipV = false, m_expand = false;
 };

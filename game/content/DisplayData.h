@@ -49,6 +49,7 @@ struct displayElementData {
 
 struct DisplayData : RecordT<DisplayData> {
   static constexpr std::string_view kSystem = "Display";
+  static constexpr std::string_view kPrefab = "display";  // the display sign's scene
 
   using type_display_elements = displayElementData;
 
@@ -59,6 +60,7 @@ struct DisplayData : RecordT<DisplayData> {
   Vec2 min_size{70, 32};
 
   // Working members, set by connectData.
+  std::string prefab{kPrefab};
   SoundData* sound_data = nullptr;
   TaskData* task_data = nullptr;
 

@@ -1,5 +1,8 @@
 #include "game/content/MasterTemplateData.h"
 
+#include "game/content/ConstructData.h"
+#include "game/content/MachineData.h"
+
 #include <unordered_set>
 
 #include "engine/core/Json.h"
@@ -25,13 +28,13 @@ void MasterTemplateData::templateGenData::connectWith(const RecordLookup& find) 
 
 void MasterTemplateData::machineGenData::addEntity(Vec2 position, engine::Node& parent,
                                                    const EntityBuilder& build) const {
-  if (!machine_data || !build) return;
+  if (!machine_data || machine_data->prefab.empty() || !build) return;  // no scene: no entity
   build(parent, EntityBuildRequest{machine_data, position, getConf(), true});
 }
 
 void MasterTemplateData::constructGenData::addEntity(Vec2 position, engine::Node& parent,
                                                      const EntityBuilder& build) const {
-  if (!construct_data || !build) return;
+  if (!construct_data || construct_data->prefab.empty() || !build) return;
   build(parent, EntityBuildRequest{construct_data, position, getConf(), false});
 }
 

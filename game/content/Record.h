@@ -423,6 +423,10 @@ class Record {
   virtual Json get_tooltips() { return Json::object(); }
   virtual std::string getCSV() { return {}; }
   virtual std::string getDisplayName() { return name; }
+  // The scene that entities of this record are built from (see EntityBuilders): the
+  // record's working `prefab` member where its type has one, else a stored "prefab" field;
+  // empty when the record makes no entity.
+  virtual std::string prefabName() { return engine::json::get(writeFields(), "prefab", std::string()); }
 
   // The generic property setter: one stored field by name (the editor, scenario rules,
   // network data changes). False for an unknown field or a value of the wrong type; the
@@ -453,6 +457,10 @@ class RecordT : public Record {
   void accessFields(FieldAccess& a) override {
     FieldAccessVisitor v{a};
     visitAll(v);
+  }
+  std::string prefabName() override {
+    if constexpr (requires(D& d) { std::string(d.prefab); }) return std::string(static_cast<D*>(this)->prefab);
+    else return Record::prefabName();
   }
 
  private:

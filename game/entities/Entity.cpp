@@ -30,6 +30,6 @@ std::vector<std::string> EntityBuilders::names() const {
   return out;
 }
 
-std::string prefabOf(Record& record) { return engine::json::get(record.writeFields(), "prefab", ""); }
+std::string prefabOf(Record& record) { return record.prefabName(); }
 
 }  // namespace game

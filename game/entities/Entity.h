@@ -95,8 +95,8 @@ class EntityBuilders {
   std::map<std::string, Builder, std::less<>> m_builders;
 };
 
-// The scene a record names in its "prefab" field, read through the record's field list so
-// every record type with such a field works without a shared base member.
+// The scene entities of the record are built from (Record::prefabName); empty for a record
+// that makes no entity.
 std::string prefabOf(Record& record);
 
 }  // namespace game

@@ -15,25 +15,12 @@
 #include "game/content/ProjectileData.h"
 #include "game/content/SoundData.h"
 #include "game/content/TradeData.h"
+#include "support/RecordWorld.h"
 
 namespace {
 
 using engine::Json;
 using namespace game;
-
-// Writing, reading back and writing again must give the same stored record.
-template <class R>
-void expectRoundTrip(const Json& stored) {
-  R a;
-  std::vector<std::string> problems;
-  a.readFields(stored, &problems);
-  EXPECT_TRUE(problems.empty()) << stored.dump();
-  const Json written = a.writeFields();
-  for (auto it = stored.begin(); it != stored.end(); ++it) EXPECT_EQ(written[it.key()], it.value()) << it.key();
-  R b;
-  b.readFields(written);
-  EXPECT_EQ(b.writeFields(), written);
-}
 
 TEST(EquipmentRecords, KeepEveryFieldThroughSaveAndLoad) {
   expectRoundTrip<EquipmentData>(Json::parse(R"({"category": "tools", "title": "Gel", "description": "d",
@@ -79,33 +66,16 @@ TEST(EquipmentRecords, DefaultsMatchAFreshRecord) {
   EXPECT_EQ(x.particles2->amount, 16);
 }
 
-// A tiny database for link tests.
-struct Db {
-  std::map<std::string, std::unique_ptr<Record>> records;
-  template <class R>
-  R* add(const std::string& n) {
-    auto r = std::make_unique<R>();
-    r->name = r->pan = n;
-    R* raw = r.get();
-    records[std::string(R::kSystem) + "/" + n] = std::move(r);
-    return raw;
-  }
-  RecordLookup lookup() {
-    return [this](std::string_view sys, std::string_view n) -> Record* {
-      auto it = records.find(std::string(sys) + "/" + std::string(n));
-      return it == records.end() ? nullptr : it->second.get();
-    };
-  }
-};
+using Db = RecordWorld;  // a tiny database for link tests
 
 TEST(EquipmentRecords, LinksResolveAndMissingOnesGiveNone) {
   Db db;
-  auto* trade = db.add<TradeData>("t1");
-  auto* proj = db.add<ProjectileData>("p");
-  auto* beam = db.add<BeamData>("b");
-  auto* img = db.add<ImageData>("i");
-  auto* snd = db.add<SoundData>("s");
-  auto* boom = db.add<ExplosionData>("e");
+  auto* trade = &db.add<TradeData>("t1");
+  auto* proj = &db.add<ProjectileData>("p");
+  auto* beam = &db.add<BeamData>("b");
+  auto* img = &db.add<ImageData>("i");
+  auto* snd = &db.add<SoundData>("s");
+  auto* boom = &db.add<ExplosionData>("e");
 
   EquipmentData e;
   e.trades = {"missing", "t1", "gone"};

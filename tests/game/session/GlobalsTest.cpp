@@ -2,6 +2,12 @@
 
 #include "SessionFixture.h"
 #include "engine/core/Log.h"
+#include "game/content/BlockData.h"
+#include "game/content/ConstructData.h"
+#include "game/content/DisplayData.h"
+#include "game/content/EnemyData.h"
+#include "game/content/MachineData.h"
+#include "game/content/VehicleData.h"
 
 using namespace sessiontest;
 using engine::Node;
@@ -223,6 +229,32 @@ TEST(GlobalsCreateEntity, BuildsFromTheRecordsSceneInOrderAndAnnouncesOnTheHost)
   s.globals.createEntity(rec, {0, 0}, engine::Json::object(), 7);
   EXPECT_EQ(s.net.created, (std::vector<int>{0}));
   EXPECT_NE(s.globals.getEntity(7), nullptr);
+}
+
+TEST(GlobalsCreateEntity, ContentRecordsNameTheSceneOfTheirEntities) {
+  game::MachineData machine;
+  game::VehicleData vehicle;
+  game::EnemyData enemy;
+  game::DisplayData display;
+  game::ConstructData construct;
+  construct.prefab_path = "drill_rig";
+  game::BlockData block;
+  const std::vector<std::pair<game::Record*, std::string>> cases = {
+      {&machine, "machine"}, {&vehicle, "vehicle"}, {&enemy, "enemy"},
+      {&display, "display"}, {&construct, "drill_rig"}, {&block, ""},
+  };
+  for (const auto& [record, scene] : cases) {
+    record->postLoad();
+    EXPECT_EQ(game::prefabOf(*record), scene) << record->system;
+  }
+  // A layout's display sign becomes an entity through the display scene.
+  Session s;
+  s.tree.setCurrentScene(std::make_unique<Node>("World"), "test");
+  std::vector<std::string> log;
+  s.globals.builders.add("display", [&log] { return std::make_unique<TestEntity>(&log); });
+  auto* sign = s.addRecord<game::DisplayData>("welcome");
+  ASSERT_NE(s.globals.createEntity(sign, {0, 0}, engine::Json::object()), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"setData -1"}));
 }
 
 TEST(GlobalsCreateEntity, NoRecordNoSceneOrUnknownSceneMakesNothing) {

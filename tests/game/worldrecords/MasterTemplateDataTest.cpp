@@ -25,6 +25,8 @@ struct MasterFixture : testing::Test {
     corner.connectWith(store.lookup());
     full.blocks.assign(64, "rock");
     full.connectWith(store.lookup());
+    spikes.prefab_path = "spikes";  // a construct is made from the scene its record names
+    spikes.postLoad();
   }
 };
 
@@ -178,6 +180,8 @@ TEST_F(MasterFixture, EditorPreviewBuildsMachinesThenConstructsAtPixelPositions)
   m.setData({2, 3}, &pump, "machines", 0, Json{{"broken", true}});
   m.setData({4, 4}, &spikes, "constructs");
   m.constructs[{9, 9}] = {"modpack.gone", 1.0, nullptr};  // unresolved: builds nothing
+  ConstructData sceneless;                                // no scene: builds nothing
+  m.constructs[{10, 10}] = {"sceneless", 1.0, &sceneless};
   std::vector<EntityBuildRequest> calls;
   engine::Node parent;
   m.addEntities(parent, [&](engine::Node& p, const EntityBuildRequest& r) {
@@ -192,6 +196,7 @@ TEST_F(MasterFixture, EditorPreviewBuildsMachinesThenConstructsAtPixelPositions)
   EXPECT_EQ(calls[1].record, &spikes);
   EXPECT_EQ(calls[1].position, (Vec2{32, 32}));
   EXPECT_FALSE(calls[1].alwaysSetConf);
+  m.constructs.erase({10, 10});
   EXPECT_EQ(m.toString(), " : 2");
 }
 
