@@ -143,8 +143,7 @@ bool TradeData::changeData(std::string_view field, const Json& value) {
   return Record::changeData(field, value);
 }
 
-engine::TextureRegion TradeData::getPrevewTexture(const engine::TileSet* tileset,
-                                                  const RecordPreview& recordPreview) const {
+engine::TextureRegion TradeData::getPrevewTexture(const engine::TileSet* tileset) const {
   if (iconAtlas) return iconAtlas;
   if (out_equipment_data && out_equipment_data->image_data)
     if (auto r = out_equipment_data->image_data->getPreviewRegion()) return r;
@@ -160,12 +159,10 @@ engine::TextureRegion TradeData::getPrevewTexture(const engine::TileSet* tileset
   const bool allowTile = out_action != "store";
   if (out_block_data)
     if (auto r = out_block_data->getPrevewTexture(tileset, allowTile)) return r;
-  if (recordPreview) {
-    if (out_machine_data)
-      if (auto r = recordPreview(*out_machine_data)) return r;
-    if (out_construct_data)
-      if (auto r = recordPreview(*out_construct_data)) return r;
-  }
+  if (out_machine_data)
+    if (auto r = out_machine_data->getPrevewTexture()) return r;
+  if (out_construct_data)
+    if (auto r = out_construct_data->getPrevewTexture()) return r;
   if (in_block_1_data)
     if (auto r = in_block_1_data->getPrevewTexture(tileset, allowTile)) return r;
   return {};

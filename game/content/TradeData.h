@@ -144,11 +144,8 @@ struct TradeData : RecordT<TradeData> {
 
   // The preview icon: the own icon, else the first of the equipment's, the module's, the
   // output block's, the machine's, the construct's and the first input block's previews
-  // that exists. Machine and construct previews come from `recordPreview` (none when
-  // unset). Blocks may show a tile from `tileset`, except for storing trades.
-  using RecordPreview = std::function<engine::TextureRegion(const Record&)>;
-  engine::TextureRegion getPrevewTexture(const engine::TileSet* tileset = nullptr,
-                                         const RecordPreview& recordPreview = {}) const;
+  // that exists. Blocks may show a tile from `tileset`, except for storing trades.
+  engine::TextureRegion getPrevewTexture(const engine::TileSet* tileset = nullptr) const;
 
   // The need of input k (1 to 3): its count times the price multiplier, truncated
   // toward zero; -1 for any other k.

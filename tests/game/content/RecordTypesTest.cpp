@@ -62,6 +62,72 @@ TEST(RecordTypes, EveryRegisteredClassKeepsEveryStoredFieldThroughSaveAndLoad) {
   EXPECT_EQ(game::findRecordFactory(""), nullptr);
 }
 
+namespace {
+// Values a hand-edited or hostile record file may hold where any field stands.
+const std::vector<Json>& hostileValues() {
+  static const std::vector<Json> v = {nullptr,       -1,          0,         2147483648.0, -1e300,
+                                      1e300,         "",          "../../x", "/etc/passwd", Json::array(),
+                                      Json::array({nullptr, -5}), Json::object(), true};
+  return v;
+}
+
+// The whole life of a record read from `stored`: load, link against the content, save,
+// the editor's questions, and a load of what was saved. Nothing may crash or throw.
+void liveThrough(const std::string& cls, const Json& stored, game::Collections& c) {
+  auto r = game::findRecordFactory(cls)();
+  r->name = r->pan = "hostile";
+  r->package = "alpha";
+  r->external = true;
+  std::vector<std::string> problems;
+  r->readFields(stored, &problems);
+  r->postLoad();
+  r->connectData(c);
+  if (r->offersPostConnectData()) r->postConnectData(c);
+  r->preSave();
+  Json written = r->writeFields();
+  r->getEditorInfo();
+  r->get_tooltips();
+  r->getCSV();
+  r->getDisplayName();
+  r->prefabName();
+  for (auto& f : r->describeFields()) r->fieldEditor(f.value("name", ""));
+  auto again = game::findRecordFactory(cls)();
+  again->readFields(written, &problems);
+  again->postLoad();
+}
+}  // namespace
+
+TEST_F(ContentTest, EveryRegisteredClassSurvivesHostileValuesInEveryField) {
+  auto& c = loaded();
+  engine::LogCapture log;  // the complaints are expected; only a crash fails
+  for (const auto& cls : game::recordClassNames()) {
+    SCOPED_TRACE(cls);
+    const Json desc = game::findRecordFactory(cls)()->describeFields();
+    Json baseline = Json::object();
+    int salt = 0;
+    for (auto& f : desc) baseline[f.value("name", "")] = sampleFor(f, ++salt);
+    liveThrough(cls, baseline, c);
+    for (auto& f : desc) {
+      const std::string name = f.value("name", "");
+      for (const Json& h : hostileValues()) {
+        Json stored = baseline;
+        stored[name] = h;
+        liveThrough(cls, stored, c);
+        // Inside a sub-record, or in every element of a list of them, too.
+        const bool list = f.value("kind", "") == "array";
+        const Json& inner = list ? f["element"] : f;
+        if (inner.value("kind", "") != "record") continue;
+        for (auto& g : inner["fields"]) {
+          Json sub = sampleFor(inner, 1);
+          sub[g.value("name", "")] = h;
+          stored[name] = list ? Json::array({sub, sub}) : sub;
+          liveThrough(cls, stored, c);
+        }
+      }
+    }
+  }
+}
+
 TEST(RecordTypes, PackageRecordStoresOnlyExportedFields) {
   auto p = game::findRecordFactory("PackageData")();
   auto* pkg = dynamic_cast<game::PackageData*>(p.get());

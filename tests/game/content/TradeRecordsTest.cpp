@@ -214,16 +214,20 @@ struct PreviewWorld {
 TEST(TradeRecord, PreviewTakesTheFirstPictureThatExists) {
   PreviewWorld p;
   const engine::Rect2i own{16, 16, 16, 16}, equipment{20, 12, 19, 20}, module{16, 8, 19, 20}, block{0, 48, 8, 8};
-  const engine::Rect2i machine{1, 1, 1, 1}, construct{2, 2, 2, 2};
-  const TradeData::RecordPreview hook = [&](const game::Record& r) -> engine::TextureRegion {
-    if (&r == &p.forge) return {p.sheet.file_data, machine};
-    if (&r == &p.wall) return {p.sheet.file_data, construct};
-    return {};
-  };
+  // The machine and the construct show their own pictures' previews.
+  game::ImageData forgeImage, wallImage;
+  forgeImage.rect = {{0, 0}, {8, 8}};
+  wallImage.rect = {{8, 0}, {8, 16}};
+  forgeImage.connectSheet(&p.sheet);
+  wallImage.connectSheet(&p.sheet);
+  p.forge.image_data = &forgeImage;
+  p.wall.image_data = &wallImage;
+  const engine::Rect2i machine = forgeImage.getPreviewRegion().region, construct = wallImage.getPreviewRegion().region;
+  ASSERT_NE(machine, construct);
   struct Case {
     const char* what;
     Json fields;
-    bool useHook;
+    bool pictures;  // the machine and construct have pictures
     std::optional<engine::Rect2i> want;
   };
   const std::vector<Case> cases = {
@@ -234,7 +238,7 @@ TEST(TradeRecord, PreviewTakesTheFirstPictureThatExists) {
       {"output block", {{"out_block", "iron"}, {"out_machine", "forge"}}, true, block},
       {"block without picture: machine", {{"out_block", "plain"}, {"out_machine", "forge"}}, true, machine},
       {"construct", {{"out_construct", "wall"}, {"in_block_1", "iron"}}, true, construct},
-      {"no hook: machine skipped", {{"out_machine", "forge"}, {"in_block_1", "iron"}}, false, block},
+      {"machine without picture: input block", {{"out_machine", "forge"}, {"in_block_1", "iron"}}, false, block},
       {"first input block", {{"in_block_1", "iron"}}, true, block},
       {"second input is never shown", {{"in_block_2", "iron"}}, true, std::nullopt},
       {"nothing", Json::object(), true, std::nullopt},
@@ -242,8 +246,10 @@ TEST(TradeRecord, PreviewTakesTheFirstPictureThatExists) {
   for (const auto& c : cases) {
     TradeData t;
     t.readFields(c.fields);
+    p.forge.image_data = c.pictures ? &forgeImage : nullptr;
+    p.wall.image_data = c.pictures ? &wallImage : nullptr;
     t.connectWith(p.w.lookup());
-    auto r = t.getPrevewTexture(nullptr, c.useHook ? hook : TradeData::RecordPreview{});
+    auto r = t.getPrevewTexture(nullptr);
     EXPECT_EQ(bool(r), c.want.has_value()) << c.what;
     if (c.want && r) {
       EXPECT_EQ(r.region, *c.want) << c.what;
