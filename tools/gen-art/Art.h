@@ -22,6 +22,7 @@ bool writeIconSheets(const std::string& res, Doc& doc);
 bool writePromptSheet(const std::string& res, Doc& doc);
 bool writeSkySheets(const std::string& res, Doc& doc);
 bool writeHudImages(const std::string& res, Doc& doc);
+bool writeObjectSheet(const std::string& res, Doc& doc);  // machines, creature parts, hazards
 bool writeFontSheet(const std::string& res, Doc& doc);
 
 }  // namespace art

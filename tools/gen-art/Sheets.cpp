@@ -182,6 +182,7 @@ bool writeIconSheets(const std::string& res, Doc& doc) {
     marker(9, "marker boss", "k.....k.|kk.k.kk.|krkrkrk.|krrrrrk.|krwrwrk.|.krrrk..|..k.k...|........", mp);
     marker(10, "marker loot", "........|.kkkkk..|kyyyyyk.|kkkkkkk.|kyykyyk.|kyyyyyk.|.kkkkk..|........", mp);
     marker(11, "marker target", "...k....|..krk...|.kr.rk..|kr.w.rk.|.kr.rk..|..krk...|...k....|........", mp);
+    marker(12, "marker fuel station", ".kkkk...|kooookk.|kowwokmk|koooko.k|koooko.k|koooko.k|kkkkkkkk|........", mp);
 
     Pixmap sheet(128, 128);
     for (auto& c : cells) c.paint(sheet, c.cx * 8, c.cy * 8);

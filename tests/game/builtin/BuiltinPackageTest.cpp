@@ -14,14 +14,18 @@
 #include "game/content/BiomeData.h"
 #include "game/content/BlockData.h"
 #include "game/content/Collections.h"
+#include "game/content/ConstructData.h"
+#include "game/content/EnemyData.h"
 #include "game/content/ImageData.h"
 #include "game/content/LayoutData.h"
+#include "game/content/MachineData.h"
 #include "game/content/MasterTemplateData.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/SheetData.h"
 #include "game/content/SoundData.h"
 #include "game/content/TemplateData.h"
 #include "game/content/TileSets.h"
+#include "game/content/TradeData.h"
 #include "game/session/Settings.h"
 #include "game/online/SteamService.h"
 #include "game/packages/PackageManager.h"
@@ -341,6 +345,230 @@ TEST(BuiltinPackage, ANormalWorldHoldsEveryBiomeOresAndLootDownToTheDeepRock) {
   // Ores stay a find: far fewer than the rock around them.
   EXPECT_LT(blocks["ore_copper"] * 10, blocks["rock"] + blocks["rock_soft"] + blocks["sandstone"]);
 }
+
+// Every link of one record field: the name is empty, or it resolved.
+#define EXPECT_LINKED(name, data, what) \
+  do {                                  \
+    if (!(name).empty()) {              \
+      EXPECT_NE((data), nullptr) << what << " -> \"" << (name) << "\""; \
+    }                                   \
+  } while (0)
+
+TEST(BuiltinPackage, EveryTradeTakesResolvedInputsAndGivesSomething) {
+  auto& c = content();
+  auto trades = c.all<game::TradeData>();
+  ASSERT_FALSE(trades.empty());
+  for (auto* t : trades) {
+    const std::string& n = t->pan;
+    struct In { const std::string& name; const game::BlockData* data; int count; };
+    int inputs = 0;
+    for (const In& in : {In{t->in_block_1, t->in_block_1_data, t->in_count_1}, In{t->in_block_2, t->in_block_2_data, t->in_count_2},
+                         In{t->in_block_3, t->in_block_3_data, t->in_count_3}}) {
+      EXPECT_LINKED(in.name, in.data, n << " input");
+      if (in.name.empty()) continue;
+      ++inputs;
+      EXPECT_GT(in.count, 0) << n << " takes no " << in.name;
+    }
+    EXPECT_GT(inputs, 0) << n << " is free";
+    EXPECT_LINKED(t->out_block, t->out_block_data, n << " out_block");
+    EXPECT_LINKED(t->out_equipment, t->out_equipment_data, n << " out_equipment");
+    EXPECT_LINKED(t->out_machine, t->out_machine_data, n << " out_machine");
+    EXPECT_LINKED(t->out_construct, t->out_construct_data, n << " out_construct");
+    EXPECT_LINKED(t->out_module, t->out_module_data, n << " out_module");
+    EXPECT_TRUE(t->getOutput() || t->out_equipment_data || !t->out_action.empty()) << n << " gives nothing";
+    if (t->out_block_data) {
+      EXPECT_GT(t->out_count, 0) << n;
+    }
+    EXPECT_LINKED(t->trade_sound, t->trade_sound_data, n << " trade_sound");
+    EXPECT_LINKED(t->end_sound, t->end_sound_data, n << " end_sound");
+    EXPECT_LINKED(t->error_sound, t->error_sound_data, n << " error_sound");
+    EXPECT_LINKED(t->finish_sound, t->finish_sound_data, n << " finish_sound");
+    if (t->icon_pos.x >= 0) {
+      EXPECT_TRUE(t->hasIcon()) << n << " icon cell";
+    }
+    EXPECT_TRUE(t->getPrevewTexture()) << n << " shows no picture";
+  }
+}
+
+TEST(BuiltinPackage, EveryMachineResolvesItsTradesAndPictures) {
+  auto& c = content();
+  auto machines = c.all<game::MachineData>();
+  ASSERT_GE(machines.size(), 3u);
+  auto* smallIcons = c.collections->find<game::SheetData>("dynamic_tiles");
+  ASSERT_NE(smallIcons, nullptr);
+  for (auto* m : machines) {
+    const std::string& n = m->pan;
+    ASSERT_FALSE(m->image.empty()) << n << " has no look";
+    EXPECT_LINKED(m->image, m->image_data, n << " image");
+    EXPECT_LINKED(m->broken_image, m->broken_image_data, n << " broken_image");
+    EXPECT_LINKED(m->inactive_image, m->inactive_image_data, n << " inactive_image");
+    EXPECT_LINKED(m->deactivate_image, m->deactivate_image_data, n << " deactivate_image");
+    EXPECT_LINKED(m->completed_image, m->completed_image_data, n << " completed_image");
+    struct Anim { const std::string& name; const game::ImageData* data; };
+    for (const Anim& a : {Anim{m->anim_idle_image, m->anim_idle_image_data}, Anim{m->anim_running_image, m->anim_running_image_data},
+                          Anim{m->anim_broken_image, m->anim_broken_image_data}}) {
+      EXPECT_LINKED(a.name, a.data, n << " animation");
+      if (a.data) {
+        EXPECT_TRUE(m->animated_spriteframes.hasAnimation(a.data->animationName())) << n << " " << a.name;
+        EXPECT_GT(m->animated_spriteframes.getFrameCount(a.data->animationName()), 1) << n << " " << a.name << " does not move";
+        // Overlays are drawn over the look, so they share its frame size.
+        EXPECT_EQ(a.data->getSpriteSize(), m->image_data->getSpriteSize()) << n << " " << a.name;
+      }
+    }
+    EXPECT_TRUE(m->getPrevewTexture()) << n;
+    EXPECT_LINKED(m->trade, m->trade_data, n << " trade");
+    EXPECT_EQ(m->trade_datas.size(), m->trades.size()) << n << " lists a trade that does not exist";
+    if (m->trade_data && !m->trade_datas.empty()) {
+      EXPECT_NE(std::find(m->trade_datas.begin(), m->trade_datas.end(), m->trade_data), m->trade_datas.end())
+          << n << ": the first trade is one of its panel's";
+    }
+    EXPECT_TRUE(m->reactsToEntering()) << n << " can never be used";
+    if (m->repair_trade != "null") {
+      EXPECT_LINKED(m->repair_trade, m->repair_trade_data, n << " repair_trade");
+      if (m->repair_trade_data) {
+        EXPECT_EQ(m->repair_trade_data->out_action, "repair") << n;
+      }
+      EXPECT_NE(m->broken_image_data, nullptr) << n << " can be repaired but never looks broken";
+    }
+    EXPECT_EQ(m->display_datas.size(), m->displays.size()) << n;
+    EXPECT_EQ(m->task_datas.size(), m->tasks.size()) << n;
+    EXPECT_LINKED(m->loop_sound, m->loop_sound_data, n << " loop_sound");
+    EXPECT_LINKED(m->ringing_sound, m->ringing_sound_data, n << " ringing_sound");
+    if (m->hasIcon()) {
+      const auto cells = smallIcons->cellCounts();
+      EXPECT_TRUE(m->icon.x < cells.x && m->icon.y < cells.y) << n << " icon off the small-icon sheet";
+    }
+  }
+  // What a player who lands, digs and sells needs: somewhere to sell every ore, to buy fuel
+  // and to turn rock into building blocks over time.
+  std::set<std::string> sold, crafted;
+  bool fuel = false;
+  for (auto* m : machines) {
+    std::vector<game::TradeData*> offered = m->trade_datas;
+    if (m->trade_data) offered.push_back(m->trade_data);
+    for (auto* t : offered) {
+      if (t->out_block == "money" && t->in_block_1_data) sold.insert(t->in_block_1);
+      if (t->out_block == "fuel" && t->in_block_1 == "money") fuel = true;
+      if (t->out_block_data && t->out_block_data->category == "build" && t->isTimed()) crafted.insert(t->out_block);
+    }
+  }
+  for (auto* b : c.all<game::BlockData>()) {
+    if (b->category == "ore") {
+      EXPECT_TRUE(sold.count(b->name)) << "no machine buys " << b->pan;
+    }
+  }
+  EXPECT_TRUE(fuel) << "no machine sells fuel";
+  EXPECT_FALSE(crafted.empty()) << "no machine makes building blocks";
+}
+
+TEST(BuiltinPackage, OreSellPricesRiseWithOreValue) {
+  auto& c = content();
+  std::map<int, std::pair<std::string, double>> byValue;  // ore value -> (ore, credits per ore)
+  for (auto* t : c.all<game::TradeData>()) {
+    if (t->out_block != "money" || !t->in_block_1_data || t->in_block_1_data->category != "ore") continue;
+    ASSERT_TRUE(t->in_block_2.empty() && t->in_block_3.empty()) << t->pan << ": a sale takes only the ore";
+    ASSERT_GT(t->in_count_1, 0) << t->pan;
+    const int value = t->in_block_1_data->value;
+    ASSERT_FALSE(byValue.count(value)) << t->pan << " has the value of " << byValue[value].first;
+    byValue[value] = {t->in_block_1, double(t->out_count) / double(t->in_count_1)};
+  }
+  ASSERT_GE(byValue.size(), 4u);
+  double last = 0;
+  std::string lastOre = "nothing";
+  for (const auto& [value, sale] : byValue) {
+    EXPECT_GT(sale.second, last) << sale.first << " (value " << value << ") sells for no more than " << lastOre;
+    last = sale.second;
+    lastOre = sale.first;
+  }
+}
+
+TEST(BuiltinPackage, EveryCreatureIsCompleteAndTheNestSpawnsOne) {
+  auto& c = content();
+  auto enemies = c.all<game::EnemyData>();
+  ASSERT_FALSE(enemies.empty());
+  using Part = game::EnemyData::enemyAttachmentData;
+  auto checkPart = [](const Part& a, const std::string& what) {
+    EXPECT_LINKED(a.idle_image, a.idle_image_data, what << " idle_image");
+    EXPECT_LINKED(a.backing_image, a.backing_image_data, what << " backing_image");
+    EXPECT_LINKED(a.attack_image, a.attack_image_data, what << " attack_image");
+    EXPECT_LINKED(a.attack_up_image, a.attack_up_image_data, what << " attack_up_image");
+    EXPECT_LINKED(a.attack_down_image, a.attack_down_image_data, what << " attack_down_image");
+    EXPECT_LINKED(a.attack_recover_image, a.attack_recover_image_data, what << " attack_recover_image");
+    ASSERT_NE(a.idle_image_data, nullptr) << what << " shows nothing at rest";
+    ASSERT_TRUE(a.spriteFrames) << what;
+    EXPECT_TRUE(a.spriteFrames->hasAnimation(a.animationFor("idle"))) << what;
+    if (a.attack_image_data) {
+      // The strike comes when a non-rushing attack's animation ends, so it must not loop.
+      EXPECT_FALSE(a.spriteFrames->getAnimationLoop(a.animationFor("attack"))) << what;
+    }
+  };
+  for (auto* e : enemies) {
+    const std::string& n = e->pan;
+    ASSERT_TRUE(e->body.has_value()) << n << " has no body";
+    checkPart(*e->body, n + " body");
+    for (size_t i = 0; i < e->attachments.size(); ++i) checkPart(e->attachments[i], n + " attachment " + std::to_string(i));
+    for (const auto& l : e->legs) EXPECT_NE(l.image_data, nullptr) << n << " leg \"" << l.image << "\"";
+    for (const auto& t : e->tails) EXPECT_NE(t.image_data, nullptr) << n << " tail \"" << t.image << "\"";
+    if (e->display) {
+      EXPECT_NE(e->display->ui_health_top_data, nullptr) << n;
+      EXPECT_NE(e->display->ui_health_middle_data, nullptr) << n;
+      EXPECT_NE(e->display->ui_health_bottom_data, nullptr) << n;
+      EXPECT_GT(e->display->fullWidth(), 0) << n;
+    }
+    if (e->attack) {
+      const auto& a = *e->attack;
+      EXPECT_LINKED(a.explosion, a.explosion_data, n << " attack explosion");
+      EXPECT_LINKED(a.beam, a.beam_data, n << " attack beam");
+      EXPECT_LINKED(a.projectile, a.projectile_data, n << " attack projectile");
+      EXPECT_LINKED(a.sound, a.sound_data, n << " attack sound");
+    }
+    EXPECT_FALSE(e->drop_table.empty()) << n << " drops nothing";
+    for (const auto& d : e->drop_table) {
+      EXPECT_NE(d.block_data, nullptr) << n << " drops " << d.block;
+      EXPECT_GT(d.count, 0) << n << " drops no " << d.block;
+    }
+    EXPECT_EQ(e->replace_block_datas.size(), e->replace_blocks.size()) << n;
+    EXPECT_LINKED(e->death_explosion, e->death_explosion_data, n << " death_explosion");
+    EXPECT_LINKED(e->death_sound, e->death_sound_data, n << " death_sound");
+    EXPECT_LINKED(e->move_sound, e->move_sound_data, n << " move_sound");
+    EXPECT_LINKED(e->replace_block_sound, e->replace_block_sound_data, n << " replace_block_sound");
+  }
+  auto* crawler = c.collections->find<game::EnemyData>("cave_crawler");
+  ASSERT_NE(crawler, nullptr);
+  EXPECT_TRUE(crawler->walks());
+  EXPECT_TRUE(crawler->hasHealthBar());
+  auto* nest = c.collections->find<game::BlockData>("spawner_nest");
+  ASSERT_NE(nest, nullptr);
+  EXPECT_EQ(nest->special, "spawn");
+  EXPECT_EQ(nest->special_enemy_data, crawler) << "breaking a nest spawns nothing";
+  // Biomes name only creatures that exist, and the caves have one.
+  bool caveSpawn = false;
+  for (auto* b : c.all<game::BiomeData>())
+    for (const auto& s : b->enemy_spawns) {
+      EXPECT_NE(s.enemy_data, nullptr) << b->pan << " spawns " << s.enemy;
+      EXPECT_GT(s.frequency, 0) << b->pan << " " << s.enemy;
+      caveSpawn = caveSpawn || (b->name == "underground" && s.enemy_data == crawler);
+    }
+  EXPECT_TRUE(caveSpawn);
+}
+
+TEST(BuiltinPackage, EveryConstructNamesItsSceneAndPicture) {
+  auto& c = content();
+  auto constructs = c.all<game::ConstructData>();
+  ASSERT_FALSE(constructs.empty());
+  for (auto* k : constructs) {
+    EXPECT_FALSE(k->prefab.empty()) << k->pan << " names no scene";
+    ASSERT_FALSE(k->image.empty()) << k->pan;
+    EXPECT_NE(k->image_data, nullptr) << k->pan << " image " << k->image;
+    EXPECT_TRUE(k->getPrevewTexture()) << k->pan;
+    EXPECT_LINKED(k->faction, k->faction_data, k->pan << " faction");
+    EXPECT_EQ(k->tasks_data.size(), k->tasks.size()) << k->pan;
+    for (auto* t : k->tasks_data) EXPECT_NE(t, nullptr) << k->pan;
+  }
+  for (auto* b : c.all<game::BiomeData>()) EXPECT_LINKED(b->hazard, b->hazard_data, b->pan << " hazard");
+}
+
+#undef EXPECT_LINKED
 
 }  // namespace
 
