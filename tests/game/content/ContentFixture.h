@@ -54,6 +54,7 @@ class ContentTest : public ::testing::Test {
     fs::remove_all(root);
   }
   game::Collections& make(game::SteamService* steam = nullptr) {
+    collections.reset();  // it still talks to the package manager it was made with
     packages = std::make_unique<game::PackageManager>(paths);
     collections = std::make_unique<game::Collections>(*packages, steam);
     return *collections;

@@ -206,8 +206,17 @@ TEST(TileMapChunks, AnEmptySavedRecordRestoresTheTerrainWithoutPlacingEntitiesAg
   w.chunks->loadChunks(Json{{"chunks", chunksSaved}, {"dataMap", Json::object()}});
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(made, 0);
-  // Nothing revealed, nothing changed: every chunk saves the empty record again.
-  for (auto& [key, rec] : w.chunks->saveChunks()["chunks"].items()) EXPECT_EQ(rec, Json::object()) << key;
+  // Nothing revealed, nothing changed: a chunk saves at most its darkness mask (the cells
+  // its terrain keeps dark, all of them unrevealed), and that record restores the same.
+  const Json saved = w.chunks->saveChunks();
+  ASSERT_EQ(saved["chunks"].size(), chunksSaved.size());
+  for (auto& [key, rec] : saved["chunks"].items()) {
+    for (auto& [k, v] : rec.items()) EXPECT_EQ(k, "") << key << " saved more than darkness";
+  }
+  World again;
+  again.chunks->loadChunks(saved);
+  ASSERT_TRUE(again.settle());
+  EXPECT_EQ(again.chunks->saveChunks()["chunks"], saved["chunks"]);
 }
 
 TEST(TileMapChunks, BadSavedChunksAreSkippedWithALogLine) {
