@@ -12,6 +12,7 @@
 #include "game/content/Collections.h"
 #include "game/content/ContentPaths.h"
 #include "game/content/TileSets.h"
+#include "game/entities/Factory.h"
 #include "game/online/Multiplayer.h"
 #include "game/online/SteamService.h"
 #include "game/packages/PackageManager.h"
@@ -86,7 +87,16 @@ void App::boot() {
   // (Persist is built here.)
   m_globals = std::make_unique<Globals>(*m_tree);
   m_visibility = std::make_unique<Visibility>(*m_globals, *m_tree);
-  // (Factory is built here.)
+  m_factory = std::make_unique<Factory>(*m_globals);
+  m_factory->findBlock = [this](std::string_view pan) {
+    return dynamic_cast<const BlockData*>(m_collections->findData("Block", pan));
+  };
+  m_factory->sounds->play = [this](std::string_view name, engine::Vec2 at, float volumeDb) {
+    m_collections->playSound(name, at, volumeDb);
+  };
+  m_factory->sounds->inScreen = [this](engine::Vec2 at, float clearance) {
+    return m_visibility->isInScreen(at, clearance);
+  };
   m_debug = std::make_unique<Debug>(*m_tree, m_options.openWindow ? Debug::findFont(m_options.resDir) : std::string());
   m_multiplayer = std::make_unique<Multiplayer>();
   m_gameInstance = std::make_unique<GameInstance>(*m_globals, *m_tree);

@@ -26,6 +26,7 @@ namespace game {
 class AudioClipGroup;
 class Collections;
 class Debug;
+class Factory;
 class Globals;
 class Multiplayer;
 class PackageManager;
@@ -82,7 +83,7 @@ class App {
   // Persist:         Persist& persist();
   Globals& globals() { return *m_globals; }
   Visibility& visibility() { return *m_visibility; }
-  // Factory:         Factory& factory();
+  Factory& factory() { return *m_factory; }
   AudioClipGroup& audioClipGroup() { return *m_audioClipGroup; }
   engine::AudioBackend& audioBackend() { return *m_audioBackend; }
   Debug& debug() { return *m_debug; }
@@ -127,7 +128,7 @@ class App {
   // std::unique_ptr<Persist> m_persist;
   std::unique_ptr<Globals> m_globals;
   std::unique_ptr<Visibility> m_visibility;
-  // std::unique_ptr<Factory> m_factory;
+  std::unique_ptr<Factory> m_factory;
   std::unique_ptr<Debug> m_debug;
   std::unique_ptr<Multiplayer> m_multiplayer;
   std::unique_ptr<GameInstance> m_gameInstance;

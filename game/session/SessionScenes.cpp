@@ -1,6 +1,7 @@
 #include "game/session/SessionScenes.h"
 
 #include "engine/audio/AudioBackend.h"
+#include "game/entities/Factory.h"
 #include "game/session/App.h"
 #include "game/session/AudioController.h"
 #include "game/session/AutoLauncher.h"
@@ -24,6 +25,8 @@ void registerSessionScenes(engine::SceneTree& tree, Globals& globals, GameInstan
   tree.registerScene("demo", [&globals, &gi, &parts] { return std::make_unique<ShowFloor>(globals, gi, parts.videoDir); });
   tree.registerScene("game", [&tree, &globals, &gi, &visibility, &parts] {
     auto root = std::make_unique<GameRoot>(globals, gi);
+    // Debris fragments go under the game root.
+    if (App* app = App::of(&tree)) app->factory().parent = root.get();
     for (auto& part : parts.gameSceneParts)
       if (part) part(*root);
     // The sky behind the world: stores itself as `parallaxBackground` of Globals.
@@ -36,7 +39,14 @@ void registerSessionScenes(engine::SceneTree& tree, Globals& globals, GameInstan
     // The world: stores itself as `tilemaps` of Globals.
     if (!root->findChild("Tilemaps"))
       if (App* app = App::of(&tree))
-        root->makeChild<TileMaps>(TileMaps::Deps{globals, visibility, &app->collections(), &app->tileSets(), &gi});
+        if (auto* maps = root->makeChild<TileMaps>(
+                TileMaps::Deps{globals, visibility, &app->collections(), &app->tileSets(), &gi});
+            maps && !maps->spawnDebrisHook)
+          maps->spawnDebrisHook = [factory = &app->factory()](engine::Vec2 pos, int rand, const BlockData& block,
+                                                              const std::vector<BlockData::dropTableData>& table,
+                                                              bool grounded) {
+            factory->spawnDebris(pos, rand, &block, table, grounded);
+          };
     if (!root->findChild("Tilemaps")) root->makeChild<engine::Node2D>("Tilemaps");
     if (!root->findChild("AudioController"))
       if (App* app = App::of(&tree))

@@ -17,7 +17,6 @@
 #include "game/world/BackgroundLight.h"
 #include "game/world/ChunkCoords.h"
 #include "game/world/ConstructionGrid.h"
-#include "game/world/DebrisPlaceholder.h"
 #include "game/world/FreeFlyControl.h"
 #include "game/world/LightMap.h"
 #include "game/world/TileMapChunks.h"
@@ -122,7 +121,6 @@ TileMaps::TileMaps(Deps deps)
   };
   m_chunks->generationAllowed = [this] { return !m_globals.scenario || m_scenarioReady; };
   m_chunks->spawnDebris = [this](Vec2 position, const BlockData& block) {
-    // Saved debris needs the real fragments: a placeholder would not be saved again.
     if (spawnDebrisHook) spawnDebrisHook(position, 0, block, {}, true);
   };
 
@@ -133,7 +131,6 @@ TileMaps::TileMaps(Deps deps)
   h.isHost = [this] { return isHost(); };
   h.spawnDebris = [this](Vec2 pos, int rand, const BlockData& block, const std::vector<BlockData::dropTableData>& t) {
     if (spawnDebrisHook) spawnDebrisHook(pos, rand, block, t, false);
-    else defaultSpawnDebris(pos, rand, block, t, false);
   };
   h.explode = [this](const Record& explosion, Vec2 pos) {
     if (explodeHook) explodeHook(explosion, pos);
@@ -471,38 +468,6 @@ void TileMaps::receiveDestroyTiles(const engine::Json& data, bool fromHost) {
 
 void TileMaps::receiveDebrisCollision(const engine::Json& landings, bool fromHost) {
   m_hits->receiveDebrisCollision(landings, fromHost);
-}
-
-void TileMaps::defaultSpawnDebris(Vec2 worldpos, int rand, const BlockData& block,
-                                  const std::vector<BlockData::dropTableData>& table, bool grounded) {
-  engine::Node* root = parent();
-  if (!root || grounded) return;
-  // What drops, as the debris factory decides it: the block itself when it has a
-  // fragment picture and passes its drop chance, unless a drop table names the drop.
-  const BlockData* dropped = nullptr;
-  int count = 1;
-  if (!block.small_icons.empty() && double(rand % 100) < block.drop_chance * 100) dropped = &block;
-  if (!table.empty()) {
-    const int n = int(table.size());
-    int i = rand % n;
-    if (i < 0) i += n;
-    const auto& entry = table[size_t(i)];
-    dropped = entry.block_data ? entry.block_data : m_content.blockNamed(entry.block);
-    count = std::max(1, entry.count);
-  }
-  if (!dropped) return;
-  engine::Color color{0.6f, 0.55f, 0.5f, 1};
-  if (engine::TileSetPtr set = tileset()) {
-    engine::TextureRegion pic = dropped->getPrevewTexture(set.get());
-    if (pic) {
-      const engine::Image img = pic.toImage();
-      const engine::Rgba8 px = img.pixel(img.width() / 2, img.height() / 2);
-      if (px.a > 0) color = px.toColor();
-    }
-  }
-  auto* frag = static_cast<DebrisPlaceholder*>(
-      root->addChild(std::make_unique<DebrisPlaceholder>(*this, *dropped, count, color)));
-  frag->setPosition(worldpos);
 }
 
 void TileMaps::defaultExplode(Vec2 worldpos) {

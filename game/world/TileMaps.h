@@ -75,8 +75,8 @@ class TileMaps : public engine::Node2D, public TileGrid, public Hittable, public
 
   MapGenerator mapgenerator;
   NetworkHooks network;
-  // Drops of broken tiles and saved debris (Factory's spawnDebris). Unset: a placeholder
-  // fragment that falls and lands.
+  // Drops of broken tiles and saved debris (Factory's spawnDebris; the game scene sets it).
+  // Unset: nothing drops.
   std::function<void(Vec2 worldpos, int rand, const BlockData& block,
                      const std::vector<BlockData::dropTableData>& dropTable, bool grounded)>
       spawnDebrisHook;
@@ -173,8 +173,6 @@ class TileMaps : public engine::Node2D, public TileGrid, public Hittable, public
   void applyTileSets();
   engine::TileSetPtr tileset() const;
   engine::TileSetPtr dataTileset() const;
-  void defaultSpawnDebris(Vec2 worldpos, int rand, const BlockData& block,
-                          const std::vector<BlockData::dropTableData>& table, bool grounded);
   void defaultExplode(Vec2 worldpos);
 
   Globals& m_globals;

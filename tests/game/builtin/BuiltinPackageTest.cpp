@@ -189,6 +189,16 @@ TEST(BuiltinPackage, BlocksAreCompleteForTheirRole) {
     }
     ores += b->category == "ore";
     loot += b->category == "loot";
+    // A fragment of a block with a broken form is a falling rock that turns into that form
+    // where it lands; what a player mines to sell must drop as pieces that stay.
+    if (b->category == "ore" || b->category == "loot") {
+      EXPECT_EQ(b->broken_data, nullptr) << b->pan << " would drop as falling rock";
+      for (const auto& d : b->drop_table) {
+        if (d.block_data) {
+          EXPECT_EQ(d.block_data->broken_data, nullptr) << b->pan << " drops " << d.block;
+        }
+      }
+    }
     if (b->category == "back") {
       ++backs;
       EXPECT_FALSE(b->collider) << b->pan;
