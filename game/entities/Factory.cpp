@@ -53,7 +53,7 @@ std::vector<Debris*> Factory::spawnDebris(engine::Vec2 worldpos, int rand, const
     engine::Log::warn("Debris of " + drop.block->name + " dropped while there is no game scene; nothing made");
     return made;
   }
-  const int perFragment = (drop.count + MAX_FRAGMENTS - 1) / MAX_FRAGMENTS;
+  const int perFragment = int((int64_t(drop.count) + MAX_FRAGMENTS - 1) / MAX_FRAGMENTS);  // no overflow near INT_MAX
   // Uniform in [-SCATTER, SCATTER]; the scatter need not agree between machines.
   auto scatter = [this] { return float(double(m_rng()) / 4294967295.0 * 2 - 1) * SCATTER; };
   engine::Vec2 offset;

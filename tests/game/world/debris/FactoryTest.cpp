@@ -102,6 +102,8 @@ TEST(DebrisFactory, DecidesWhatDropsAndSplitsItIntoAtMostEightFragments) {
       {"20 units: six of 3 and one of 2", "always", {}, -1, false, false, 20, "always", {3, 3, 3, 3, 3, 3, 2}},
       {"65 units", "always", {}, -1, false, false, 65, "always", {9, 9, 9, 9, 9, 9, 9, 2}},
       {"1000 units", "always", {}, -1, false, false, 1000, "always", {125, 125, 125, 125, 125, 125, 125, 125}},
+      {"the largest count a file can give", "always", {}, -1, false, false, 2147483647, "always",
+       {268435456, 268435456, 268435456, 268435456, 268435456, 268435456, 268435456, 268435455}},
   };
   for (const Case& c : cases) {
     Drops d;
