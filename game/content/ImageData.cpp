@@ -73,12 +73,23 @@ engine::TextureRegion ImageData::getAtlas() const {
   return {t, rectRegion()};
 }
 
-engine::TextureRegion ImageData::getPreviewRegion() const {
-  auto t = getTexture();
+namespace {
+// Previews are cut at most 19 x 20 pixels, starting at `corner`.
+engine::TextureRegion previewCut(engine::TexturePtr t, Rect2i r, Vec2i corner) {
   if (!t) return {};
-  Rect2i r = rectRegion();
-  Vec2i corner = preview_offset == Vec2{} ? r.position : Vec2i{int(preview_offset.x), int(preview_offset.y)};
-  return {t, {corner.x, corner.y, std::min(r.size.x, 19), std::min(r.size.y, 20)}};
+  return {std::move(t), {corner.x, corner.y, std::min(r.size.x, 19), std::min(r.size.y, 20)}};
+}
+}  // namespace
+
+engine::TextureRegion ImageData::getPreviewRegion() const {
+  const Rect2i r = rectRegion();
+  const Vec2i corner = preview_offset == Vec2{} ? r.position : Vec2i{int(preview_offset.x), int(preview_offset.y)};
+  return previewCut(getTexture(), r, corner);
+}
+
+engine::TextureRegion ImageData::getCornerPreviewRegion() const {
+  const Rect2i r = rectRegion();
+  return previewCut(getTexture(), r, r.position);
 }
 
 void ImageData::applySprite(engine::Sprite* sprite) const {

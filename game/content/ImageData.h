@@ -66,6 +66,8 @@ struct ImageData : RecordT<ImageData> {
   engine::TextureRegion getAtlas() const;
   // The small crop records show as their preview: at most 19 x 20 pixels.
   engine::TextureRegion getPreviewRegion() const;
+  // The same cut taken from the rectangle's corner, whatever the preview offset says.
+  engine::TextureRegion getCornerPreviewRegion() const;
   void applySprite(engine::Sprite* sprite) const;
   // Adds the frames as one animation named by `pan`; the first image of a name wins.
   void addSpriteFrames(engine::SpriteFrames& frames) const;

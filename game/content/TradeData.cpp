@@ -147,14 +147,9 @@ engine::TextureRegion TradeData::getPrevewTexture(const engine::TileSet* tileset
   if (iconAtlas) return iconAtlas;
   if (out_equipment_data && out_equipment_data->image_data)
     if (auto r = out_equipment_data->image_data->getPreviewRegion()) return r;
-  if (out_module_data && out_module_data->image_data) {
-    // Modules show their picture from the rectangle's corner, never from the preview offset.
-    const ImageData& img = *out_module_data->image_data;
-    if (auto t = img.getTexture()) {
-      const Rect2i r = img.rectRegion();
-      return {t, {r.position.x, r.position.y, std::min(r.size.x, 19), std::min(r.size.y, 20)}};
-    }
-  }
+  // Modules show their picture from the rectangle's corner, never from the preview offset.
+  if (out_module_data && out_module_data->image_data)
+    if (auto r = out_module_data->image_data->getCornerPreviewRegion()) return r;
   // Storing trades show the block's icon, the others may show a tile.
   const bool allowTile = out_action != "store";
   if (out_block_data)

@@ -292,33 +292,34 @@ struct Cut {
   std::string what;
 };
 
+// A machine in one row of the sheet at `y`: its look (w x 40) at x 0, a four-frame overlay of
+// the same size after it, and its broken look after that; the origin of each cut is the
+// middle of its bottom edge, where the machine stands. `title` names the looks in res/ART.md.
+void machineRow(Pixmap& sheet, std::vector<Cut>& cuts, int y, int w, const std::string& name,
+                const std::string& title, const std::string& overlay, const std::string& overlayWhat,
+                void (*look)(Pixmap&, int, int, bool), void (*frame)(Pixmap&, int, int, int)) {
+  constexpr int kH = 40, kFrames = 4;
+  const int brokenX = w * (1 + kFrames);
+  look(sheet, 0, y, false);
+  for (int f = 0; f < kFrames; ++f) frame(sheet, w + w * f, y, f);
+  look(sheet, brokenX, y, true);
+  cuts.push_back({name, 0, y, w, kH, 1, w / 2, y + kH, title});
+  cuts.push_back({overlay, w, y, w * kFrames, kH, kFrames, w + w / 2, y + kH, overlayWhat});
+  cuts.push_back({name + "_broken", brokenX, y, w, kH, 1, brokenX + w / 2, y + kH, title + ", broken"});
+}
+
 }  // namespace
 
 bool writeObjectSheet(const std::string& res, Doc& doc) {
   Pixmap sheet(256, 160);
   std::vector<Cut> cuts;
   // Machines: the look, its broken look, and a four-frame overlay of the same size.
-  // The origin is the middle of the bottom edge, where the machine stands.
-  tradingPost(sheet, 0, 0, false);
-  for (int f = 0; f < 4; ++f) tradingPostLights(sheet, 32 + 32 * f, 0, f);
-  tradingPost(sheet, 160, 0, true);
-  cuts.push_back({"trading_post", 0, 0, 32, 40, 1, 16, 40, "trading post"});
-  cuts.push_back({"trading_post_idle", 32, 0, 128, 40, 4, 48, 40, "trading post overlay: bulbs light in turn"});
-  cuts.push_back({"trading_post_broken", 160, 0, 32, 40, 1, 176, 40, "trading post, broken"});
-
-  fuelStation(sheet, 0, 40, false);
-  for (int f = 0; f < 4; ++f) fuelStationBlink(sheet, 24 + 24 * f, 40, f);
-  fuelStation(sheet, 120, 40, true);
-  cuts.push_back({"fuel_station", 0, 40, 24, 40, 1, 12, 80, "fuel station"});
-  cuts.push_back({"fuel_station_idle", 24, 40, 96, 40, 4, 36, 80, "fuel station overlay: rolling digits, lamp"});
-  cuts.push_back({"fuel_station_broken", 120, 40, 24, 40, 1, 132, 80, "fuel station, broken"});
-
-  furnace(sheet, 0, 80, false);
-  for (int f = 0; f < 4; ++f) furnaceFire(sheet, 32 + 32 * f, 80, f);
-  furnace(sheet, 160, 80, true);
-  cuts.push_back({"furnace", 0, 80, 32, 40, 1, 16, 120, "furnace"});
-  cuts.push_back({"furnace_running", 32, 80, 128, 40, 4, 48, 120, "furnace overlay while smelting: flames, smoke"});
-  cuts.push_back({"furnace_broken", 160, 80, 32, 40, 1, 176, 120, "furnace, broken"});
+  machineRow(sheet, cuts, 0, 32, "trading_post", "trading post", "trading_post_idle",
+             "trading post overlay: bulbs light in turn", tradingPost, tradingPostLights);
+  machineRow(sheet, cuts, 40, 24, "fuel_station", "fuel station", "fuel_station_idle",
+             "fuel station overlay: rolling digits, lamp", fuelStation, fuelStationBlink);
+  machineRow(sheet, cuts, 80, 32, "furnace", "furnace", "furnace_running",
+             "furnace overlay while smelting: flames, smoke", furnace, furnaceFire);
 
   // Cave crawler: body animations (two frames each) centred on the body, and a leg whose
   // origin is its hip at the top.
