@@ -4,7 +4,7 @@
 
 #include "engine/app/MainLoop.h"
 #include "engine/core/Log.h"
-#include "game/session/App.h"
+#include "game/app/App.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

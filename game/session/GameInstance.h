@@ -22,7 +22,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
-#include "game/session/SessionScenes.h"
 
 namespace game {
 
@@ -83,7 +82,6 @@ class GameInstance {
   // Builds the heads-up display layer of the start sequence.
   std::function<std::unique_ptr<engine::Node>()> hudFactory;
   // What later subsystems add to the session's scenes.
-  SessionScenes sceneParts;
 
   // Start-up: resets Globals and acts on the command line.
   void gameOpened();

@@ -78,7 +78,7 @@ std::string readAll(const std::string& path) {
 }  // namespace
 
 TEST(HeadlessRun, ListenHostsTestWorldWithSeed12AndExits0) {
-  if (!builtInCustomScenarioExists()) GTEST_SKIP() << "res/packages has no built-in \"custom\" scenario yet";
+  ASSERT_TRUE(builtInCustomScenarioExists()) << "res/packages has no built-in \"custom\" scenario";
   std::string dir = makeTempDir();
   ASSERT_FALSE(dir.empty());
   std::string cmd = "XDG_DATA_HOME='" + dir + "/data' '" KORVAN_BINARY_DIR "/korvanshade' --headless --frames 300 listen >'" +

@@ -72,10 +72,15 @@ TEST(UiGoldenImage, FixtureScreenMatchesWithinTolerance) {
   SDL_Surface* got = render(f, 96, 64);
   ASSERT_NE(got, nullptr);
   std::string golden = std::string(KORVAN_FIXTURES) + "/ui/controls_golden.png";
-  if (std::getenv("KORVAN_UPDATE_GOLDEN") || !std::filesystem::exists(golden)) {
+  // New goldens are written on request only (see the README); a missing one fails.
+  if (std::getenv("KORVAN_UPDATE_GOLDEN")) {
     IMG_SavePNG(got, golden.c_str());
     SDL_FreeSurface(got);
     GTEST_SKIP() << "wrote " << golden;
+  }
+  if (!std::filesystem::exists(golden)) {
+    SDL_FreeSurface(got);
+    FAIL() << "golden missing: " << golden;
   }
   SDL_Surface* loaded = IMG_Load(golden.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();

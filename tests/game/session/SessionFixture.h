@@ -11,7 +11,7 @@
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
 #include "game/session/SessionNetwork.h"
-#include "game/session/SessionScenes.h"
+#include "game/app/SessionScenes.h"
 #include "game/session/Visibility.h"
 
 namespace sessiontest {
@@ -64,6 +64,7 @@ struct RecordingNetwork : game::OfflineNetwork {
 };
 
 struct Session {
+  game::SessionScenes scenes;
   engine::SceneTree tree;
   game::Globals globals{tree};
   game::Visibility visibility{globals, tree};
@@ -81,7 +82,7 @@ struct Session {
       return it == records.end() ? nullptr : it->second.get();
     };
     globals.services.scenarios = [this] { return scenarioList; };
-    game::registerSessionScenes(tree, globals, gi, visibility);
+    game::registerSessionScenes(tree, scenes, globals, gi, visibility);
   }
   FakeScenario* addScenario(const std::string& name) {
     auto s = std::make_unique<FakeScenario>();

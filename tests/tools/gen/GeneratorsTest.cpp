@@ -56,7 +56,7 @@ class Generated : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(s_root); }
   void SetUp() override {
-    if (!s_built) GTEST_SKIP() << "gen-art and gen-sounds not built";
+    ASSERT_TRUE(s_built) << "gen-art and gen-sounds are not built";
     ASSERT_TRUE(s_ran) << "a generator failed";
   }
   static fs::path res() { return s_root / "a"; }
@@ -146,7 +146,7 @@ TEST_F(Generated, CommittedContentMatchesTheGenerators) {
     }
     ++compared;
   }
-  if (compared == 0) GTEST_SKIP() << "no generated content in the source tree yet";
+  EXPECT_GT(compared, 0) << "no generated content in the source tree";
 }
 
 TEST_F(Generated, SheetSizesAreWholeCells) {

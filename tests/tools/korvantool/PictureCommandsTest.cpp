@@ -46,7 +46,7 @@ class PictureCommands : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(s_dir); }
   void SetUp() override {
-    if (!fs::exists(tool())) GTEST_SKIP() << "korvan-tool not built";
+    ASSERT_TRUE(fs::exists(tool())) << "korvan-tool is not built";
   }
 
   // Runs one command on the built-in content with empty user and mods folders.

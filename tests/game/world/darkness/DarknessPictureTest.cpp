@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "../tilemaps/TileMapsFixture.h"
+#include "game/world/tilemaps/TileMapsFixture.h"
 #include "engine/render/RenderTestUtil.h"
 #include "game/world/DarknessReveal.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "../chunks/ChunkWorldFixture.h"
+#include "game/world/chunks/ChunkWorldFixture.h"
 #include "engine/physics/Shape2D.h"
 #include "engine/physics/StaticBody2D.h"
 #include "game/world/DarknessReveal.h"

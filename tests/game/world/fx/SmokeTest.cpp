@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../../engine/render/RenderTestUtil.h"
+#include "engine/render/RenderTestUtil.h"
 #include "FxFixture.h"
 #include "engine/render/Particles.h"
 #include "game/world/Smoke.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Window.h"
-#include "game/settings/SettingsTestSupport.h"
+#include "game/session/SettingsTestSupport.h"
 
 using namespace game;
 using namespace settings_test;

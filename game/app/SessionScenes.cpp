@@ -1,8 +1,8 @@
-#include "game/session/SessionScenes.h"
+#include "game/app/SessionScenes.h"
 
 #include "engine/audio/AudioBackend.h"
 #include "game/entities/Factory.h"
-#include "game/session/App.h"
+#include "game/app/App.h"
 #include "game/session/AudioController.h"
 #include "game/session/AutoLauncher.h"
 #include "game/session/GameCamera.h"
@@ -18,8 +18,8 @@
 
 namespace game {
 
-void registerSessionScenes(engine::SceneTree& tree, Globals& globals, GameInstance& gi, Visibility& visibility) {
-  SessionScenes& parts = gi.sceneParts;
+void registerSessionScenes(engine::SceneTree& tree, SessionScenes& parts, Globals& globals, GameInstance& gi,
+                           Visibility& visibility) {
   tree.registerScene("boot", [&globals, &gi] { return std::make_unique<AutoLauncher>(globals, gi); });
   tree.registerScene("menu", [&globals, &gi] { return std::make_unique<MenuScene>(globals, gi); });
   tree.registerScene("demo", [&globals, &gi, &parts] { return std::make_unique<ShowFloor>(globals, gi, parts.videoDir); });

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/i18n/FontOverridable.h"
-#include "game/settings/SettingsTestSupport.h"
+#include "game/session/SettingsTestSupport.h"
 
 using namespace game;
 using namespace settings_test;

@@ -1,4 +1,4 @@
-#include "game/session/App.h"
+#include "game/app/App.h"
 
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/ReverbEffect.h"
@@ -20,8 +20,8 @@
 #include "game/session/Debug.h"
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
-#include "game/session/SessionScenes.h"
-#include "game/session/SessionWiring.h"
+#include "game/app/SessionScenes.h"
+#include "game/app/SessionWiring.h"
 #include "game/session/Settings.h"
 #include "game/session/SettingsWindow.h"
 #include "game/session/Visibility.h"
@@ -207,7 +207,7 @@ void App::bootUi() {
 }
 
 void App::registerScenes() {
-  registerSessionScenes(*m_tree, *m_globals, *m_gameInstance, *m_visibility);
+  registerSessionScenes(*m_tree, m_scenes, *m_globals, *m_gameInstance, *m_visibility);
   m_tree->onSceneChanged.connect([](const std::string& name) {
     if (!name.empty()) engine::Log::info("Scene: " + name);
   });

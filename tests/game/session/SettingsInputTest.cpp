@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/SdlNumbering.h"
 #include "game/session/PromptIcons.h"
-#include "game/settings/SettingsTestSupport.h"
+#include "game/session/SettingsTestSupport.h"
 #include "support/InputEvents.h"
 
 using namespace game;

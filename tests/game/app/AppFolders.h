@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/session/App.h"
+#include "game/app/App.h"
 
 struct AppFolders {
   std::string root;

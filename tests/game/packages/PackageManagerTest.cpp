@@ -1,4 +1,4 @@
-#include "ContentFixture.h"
+#include "game/content/ContentFixture.h"
 #include "engine/core/Log.h"
 
 using namespace contenttest;

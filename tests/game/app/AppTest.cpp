@@ -1,4 +1,4 @@
-#include "game/session/App.h"
+#include "game/app/App.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

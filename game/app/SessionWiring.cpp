@@ -1,4 +1,4 @@
-#include "game/session/SessionWiring.h"
+#include "game/app/SessionWiring.h"
 
 #include "engine/app/Window.h"
 #include "engine/core/Files.h"
@@ -8,7 +8,7 @@
 #include "game/content/SystemData.h"
 #include "game/menu/DialogLayer.h"
 #include "game/online/SteamService.h"
-#include "game/session/App.h"
+#include "game/app/App.h"
 #include "game/session/AudioClipGroup.h"
 #include "game/session/Debug.h"
 #include "game/session/GameInstance.h"
@@ -136,7 +136,7 @@ void wireSession(App& app) {
     gi.ownedDialogService = std::make_unique<MenuDialogs>();
     gi.dialogService = gi.ownedDialogService.get();
   }
-  gi.sceneParts.videoDir = engine::files::join(o.resDir, "video/gdc");
+  app.scenes().videoDir = engine::files::join(o.resDir, "video/gdc");
   gi.steamInvites = &app.steam().onSteamInvite;
   gi.gameOpened();
 }

@@ -13,7 +13,7 @@
 #include "game/content/TileSets.h"
 #include "game/menu/DialogLayer.h"
 #include "game/packages/PackageManager.h"
-#include "game/session/App.h"
+#include "game/app/App.h"
 #include "game/session/AudioClipGroup.h"
 #include "game/session/AudioController.h"
 #include "game/session/GameInstance.h"

@@ -36,7 +36,7 @@ bool has(const GameRun& r, const std::string& s) { return r.output.find(s) != st
 }  // namespace
 
 TEST(HeadlessRun, UnknownArgumentGoesToTheMenuAndExits0) {
-  if (!engine::files::exists(std::string(KORVAN_BINARY_DIR) + "/korvanshade")) GTEST_SKIP() << "game not built";
+  ASSERT_TRUE(engine::files::exists(std::string(KORVAN_BINARY_DIR) + "/korvanshade")) << "the game is not built";
   GameRun r = runGame("--frames 30 --no-such-option");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(has(r, "Unknown argument '--no-such-option'; going to the menu")) << r.output;

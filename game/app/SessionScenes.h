@@ -21,8 +21,8 @@ struct SessionScenes {
   std::string videoDir;  // frame sequence of the show-floor video
 };
 
-// The builders read gameInstance.sceneParts when they run.
-void registerSessionScenes(engine::SceneTree& tree, Globals& globals, GameInstance& gameInstance,
-                           Visibility& visibility);
+// The builders read `parts` when they run; it lives as long as the tree (App owns both).
+void registerSessionScenes(engine::SceneTree& tree, SessionScenes& parts, Globals& globals,
+                           GameInstance& gameInstance, Visibility& visibility);
 
 }  // namespace game

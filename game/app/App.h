@@ -10,6 +10,7 @@
 #include "engine/app/Window.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEvent.h"
+#include "game/app/SessionScenes.h"
 
 namespace engine {
 class Node;
@@ -92,6 +93,8 @@ class App {
   // Under the tree root, beside the scenes; lives as long as the tree.
   engine::UiRoot* uiRoot() const { return m_uiRoot; }
   engine::Theme& theme() { return *m_theme; }
+  // What the scene builders add to the scenes they build.
+  SessionScenes& scenes() { return m_scenes; }
 
  private:
   void boot();
@@ -117,6 +120,7 @@ class App {
   std::shared_ptr<engine::Theme> m_theme;
   engine::UiRoot* m_uiRoot = nullptr;  // owned by the tree root
   std::vector<engine::InputEvent> m_injectedInput;
+  SessionScenes m_scenes;
 
   // Singletons in boot order.
   std::unique_ptr<Settings> m_settings;

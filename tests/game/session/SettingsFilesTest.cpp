@@ -4,7 +4,7 @@
 #include "engine/core/ConfigFile.h"
 #include "engine/core/Log.h"
 #include "engine/input/SdlNumbering.h"
-#include "game/settings/SettingsTestSupport.h"
+#include "game/session/SettingsTestSupport.h"
 
 using namespace game;
 using namespace settings_test;

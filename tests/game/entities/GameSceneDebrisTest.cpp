@@ -2,11 +2,11 @@
 // root, through the App's factory, and the debug blast of the free-flying camera throws them.
 #include <gtest/gtest.h>
 
-#include "app/boot/AppFolders.h"
+#include "game/app/AppFolders.h"
 #include "engine/app/MainLoop.h"
 #include "game/entities/Debris.h"
 #include "game/entities/Factory.h"
-#include "game/session/App.h"
+#include "game/app/App.h"
 #include "game/session/GameRoot.h"
 #include "game/world/FreeFlyControl.h"
 #include "game/world/TileMaps.h"
