@@ -6,7 +6,9 @@
 #include "game/content/Collections.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/SystemData.h"
+#include "game/hud/HudLayer.h"
 #include "game/menu/DialogLayer.h"
+#include "game/online/Multiplayer.h"
 #include "game/online/SteamService.h"
 #include "game/app/App.h"
 #include "game/session/AudioClipGroup.h"
@@ -126,10 +128,7 @@ void wireSession(App& app) {
   wireSessionSettings(g, app.settings());
   wireSessionContent(g, app.collections());
 
-  if (!s.network) {
-    s.offlineNetwork = std::make_unique<OfflineNetwork>();
-    s.network = s.offlineNetwork.get();
-  }
+  if (!s.network) s.network = &app.multiplayer();
 
   GameInstance& gi = app.gameInstance();
   if (!gi.dialogService) {
@@ -137,6 +136,7 @@ void wireSession(App& app) {
     gi.dialogService = gi.ownedDialogService.get();
   }
   app.scenes().videoDir = engine::files::join(o.resDir, "video/gdc");
+  if (!gi.hudFactory) gi.hudFactory = [] { return std::make_unique<HudLayer>(); };
   gi.steamInvites = &app.steam().onSteamInvite;
   gi.gameOpened();
 }

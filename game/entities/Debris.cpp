@@ -8,7 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/content/BlockData.h"
 #include "game/content/SheetData.h"
-#include "game/entities/Entity.h"
+#include "game/session/Entity.h"
 #include "game/session/Globals.h"
 #include "game/world/Hittable.h"
 #include "game/world/TileMapChunks.h"

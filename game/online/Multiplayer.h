@@ -1,26 +1,36 @@
 #pragma once
-// The session mode and what content loading and the session ask of it. Network games
-// (hosting, joining, packets) grow from here; a single-player game needs none of it.
+// The session's network: the mode and role of this game and what the session asks of
+// the network layer (see SessionNetwork). Without a transport a hosted game is only
+// remembered and a join never connects; transports, packets and remote players grow
+// from here.
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "game/session/SessionNetwork.h"
 
 namespace game {
 
-class Multiplayer {
+class Multiplayer : public SessionNetwork {
  public:
-  enum MULTIPLAYERMODE { SINGLEPLAYER = 0, LOCALHOST = 1, LOCALCLIENT = 2, STEAMHOST = 3, STEAMCLIENT = 4 };
+  int mode() const override { return m_mode; }
+  bool connected() const { return m_connected; }
+  const std::string& hostId() const { return m_hostId; }
 
-  MULTIPLAYERMODE mode = SINGLEPLAYER;
-  bool connected = false;
-  std::string hostId;
-
-  bool isMultiplayerGame() const { return mode > SINGLEPLAYER; }
-  bool isHost() const { return mode == LOCALHOST || mode == STEAMHOST; }
-  void reset() {
-    mode = SINGLEPLAYER;
-    hostId.clear();
-    connected = false;
+  void hostGame(const std::string& gameName, int mode, const engine::Json& settings) override;
+  void joinGame(const std::string& address, int mode) override;
+  void reset() override;
+  void onGameSceneLoaded() override {}
+  engine::Node* createPlayer(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state) override {
+    return nullptr;
   }
+  void sendCreateEntity(int oid, Record& data, engine::Vec2 position, const engine::Json& dataDic) override {}
+  void sendRemoveEntity(int oid) override {}
+
+ private:
+  int m_mode = SINGLEPLAYER;
+  bool m_connected = false;
+  std::string m_hostId;
 };
 
 }  // namespace game

@@ -9,7 +9,6 @@
 
 #include "engine/core/Log.h"
 #include "game/content/Record.h"
-#include "game/hud/HudLayer.h"
 #include "game/session/GameRoot.h"
 #include "game/session/Globals.h"
 #include "game/session/SessionNetwork.h"
@@ -44,7 +43,6 @@ void step(const std::string& what) { engine::Log::info("Start sequence: " + what
 
 GameInstance::GameInstance(Globals& globals, engine::SceneTree& tree) : m_globals(globals), m_tree(tree) {
   m_driver = tree.root()->addChild(std::make_unique<GameInstanceDriver>(*this));
-  hudFactory = [] { return std::make_unique<HudLayer>(); };
   // Closing the window quits through onExit, which saves first.
   tree.onQuitRequest.connect(m_driver.get(), [this] { onExit(); });
   m_frameStartConn = tree.onFrameStart.connect(m_driver.get(), [this] {
@@ -355,8 +353,7 @@ void GameInstance::kill_pids() {
 
 bool GameInstance::isDialogOpen() {
   // The menus' slot is cleared when the dialog is answered, before its layer is freed.
-  if (m_dialogFromService && dialogService && !dialogService->isOpen()) dialog.reset();
-  if (!dialog.valid()) m_dialogFromService = false;
+  if (dialogService && !dialogService->isOpen()) dialog.reset();
   return dialog.valid();
 }
 
@@ -369,7 +366,6 @@ void GameInstance::showConfirmDialog(const std::string& text, engine::Node* node
   }
   if (engine::Node* d = dialogService->openConfirm(m_tree.currentScene(), text, node, yesFunc, noFunc, yesArgs, yesFocus)) {
     dialog = d;
-    m_dialogFromService = true;
   }
 }
 
@@ -382,39 +378,8 @@ void GameInstance::showInputDialog(const std::string& text, engine::Node* node, 
   }
   if (engine::Node* d = dialogService->openInput(m_tree.currentScene(), text, node, submitFunc, cancelFunc, yesArgs)) {
     dialog = d;
-    m_dialogFromService = true;
   }
 }
 
-DialogView* GameInstance::openDialogView(const std::string& text) {
-  if (isDialogOpen()) return nullptr;
-  if (!dialogFactory || !m_tree.currentScene()) {
-    engine::Log::warn("No dialog layer for '" + text + "'");
-    return nullptr;
-  }
-  std::unique_ptr<engine::Node> made = dialogFactory();
-  auto* view = dynamic_cast<DialogView*>(made.get());
-  if (!view) {
-    engine::Log::warn("The dialog factory made no dialog layer");
-    return nullptr;
-  }
-  dialog = m_tree.currentScene()->addChild(std::move(made));
-  m_dialogFromService = false;
-  return view;
-}
-
-void GameInstance::showConfirmDialog(const std::string& text, engine::Node* node, std::function<void()> yes,
-                                     std::function<void()> no, bool yesFocus) {
-  DialogView* view = openDialogView(text);
-  if (!view) return;
-  view->initConfirm(text, engine::Ref<engine::Node>(node), std::move(yes), std::move(no), yesFocus);
-}
-
-void GameInstance::showInputDialog(const std::string& text, engine::Node* node,
-                                   std::function<void(const std::string&)> submit, std::function<void()> cancel) {
-  DialogView* view = openDialogView(text);
-  if (!view) return;
-  view->initTextInput(text, engine::Ref<engine::Node>(node), std::move(submit), std::move(cancel));
-}
 
 }  // namespace game

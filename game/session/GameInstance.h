@@ -28,17 +28,6 @@ namespace game {
 class Globals;
 class Record;
 
-// What the dialog layer of the menus offers; its node must also derive from this. Answers
-// go to callbacks that run only while the asking node still exists.
-class DialogView {
- public:
-  virtual ~DialogView() = default;
-  virtual void initConfirm(const std::string& text, engine::Ref<engine::Node> node, std::function<void()> yes,
-                           std::function<void()> no, bool yesFocus) = 0;
-  virtual void initTextInput(const std::string& text, engine::Ref<engine::Node> node,
-                             std::function<void(const std::string&)> submit, std::function<void()> cancel) = 0;
-};
-
 // The menus' dialog layer by method name: the answer calls the named method of the asking
 // node (which offers them, see the dialog layer). Implemented over the menus' dialog slot
 // in SessionWiring.
@@ -74,7 +63,6 @@ class GameInstance {
 
   // The open dialog layer; the layer resets it when it closes (a freed layer counts as closed).
   engine::Ref<engine::Node> dialog;
-  std::function<std::unique_ptr<engine::Node>()> dialogFactory;
   DialogService* dialogService = nullptr;
   std::unique_ptr<DialogService> ownedDialogService;  // set by the wiring when it made one
   // Whether a dialog has the focus now.
@@ -108,12 +96,7 @@ class GameInstance {
   void kill_pids();
   const std::vector<pid_t>& clientPids() const { return m_pids; }
 
-  void showConfirmDialog(const std::string& text, engine::Node* node, std::function<void()> yes,
-                         std::function<void()> no = {}, bool yesFocus = true);
-  void showInputDialog(const std::string& text, engine::Node* node, std::function<void(const std::string&)> submit,
-                       std::function<void()> cancel = {});
-
-  // By method name, through dialogService.
+  // The answer calls the named method of `node` (see the dialog layer), through dialogService.
   void showConfirmDialog(const std::string& text, engine::Node* node, const std::string& yesFunc,
                          const std::string& noFunc = "", const engine::Json& yesArgs = engine::Json::array(),
                          bool yesFocus = true);
@@ -133,8 +116,6 @@ class GameInstance {
   engine::Node* driver() const { return m_driver.get(); }
 
  private:
-  // Builds the dialog layer into the current scene; null (with a log line) when none can open.
-  DialogView* openDialogView(const std::string& text);
   struct PendingStart;
   void resumeStart();
   void finishStart(PendingStart& p);
@@ -150,7 +131,6 @@ class GameInstance {
   std::unique_ptr<PendingStart> m_pending;
   engine::ConnectionId m_frameStartConn = 0;
   bool m_exitPending = false;
-  bool m_dialogFromService = false;
   std::vector<pid_t> m_pids;
   bool m_invitesConnected = false;
 };

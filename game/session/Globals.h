@@ -16,7 +16,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Signal.h"
-#include "game/entities/Entity.h"
+#include "game/session/Entity.h"
 #include "game/session/SessionServices.h"
 
 namespace game {

@@ -1,8 +1,7 @@
 #pragma once
-// What the session core needs of the multiplayer layer. The multiplayer layer sits above
-// the session core, so the session declares this and the multiplayer layer (or an adapter
-// that App wires) implements it. `OfflineNetwork` is the single-player form used until a
-// transport is wired in.
+// What the session core needs of the multiplayer layer, and the one list of session
+// modes. The multiplayer layer sits above the session core, so the session declares this
+// and `Multiplayer` (game/online) implements it; App wires it in as `services.network`.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,33 +42,6 @@ class SessionNetwork {
   // Steam side: the local user id (STEAM_ID_OFFLINE without Steam) and achievement tables.
   virtual int64_t steamId() const { return STEAM_ID_OFFLINE; }
   virtual void prepareAchievements() {}
-};
-
-// No transport: any mode is only remembered, nothing is sent, no player scene exists.
-class OfflineNetwork : public SessionNetwork {
- public:
-  int mode() const override { return m_mode; }
-  void hostGame(const std::string&, int mode, const engine::Json&) override {
-    m_mode = mode;
-    m_connected = true;
-  }
-  void joinGame(const std::string&, int mode) override {
-    m_mode = mode;
-    m_connected = false;
-  }
-  void reset() override {
-    m_mode = SINGLEPLAYER;
-    m_connected = false;
-  }
-  void onGameSceneLoaded() override {}
-  engine::Node* createPlayer(bool, std::optional<int64_t>, const engine::Json*) override { return nullptr; }
-  void sendCreateEntity(int, Record&, engine::Vec2, const engine::Json&) override {}
-  void sendRemoveEntity(int) override {}
-  bool connected() const { return m_connected; }
-
- private:
-  int m_mode = SINGLEPLAYER;
-  bool m_connected = false;
 };
 
 }  // namespace game

@@ -58,9 +58,7 @@ struct SessionServices {
   std::function<void()> resetDebug;
   std::function<void()> resetAudio;
 
-  SessionNetwork* network = nullptr;
-  // Used as `network` until the multiplayer layer is wired in.
-  std::unique_ptr<SessionNetwork> offlineNetwork;
+  SessionNetwork* network = nullptr;  // the App's Multiplayer
 
   engine::Json settingOr(std::string_view name, engine::Json def) const {
     if (!setting) return def;

@@ -10,7 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/content/LayoutData.h"
 #include "game/content/ProcGen.h"
-#include "game/entities/Entity.h"
+#include "game/session/Entity.h"
 #include "game/session/Globals.h"
 #include "game/session/SessionNetwork.h"
 #include "game/session/Visibility.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
 #include "game/content/Record.h"
-#include "game/entities/Entity.h"
+#include "game/session/Entity.h"
 #include "game/world/ChunkCoords.h"
 #include "game/world/ChunkDebris.h"
 #include "game/world/TileMapChunks.h"

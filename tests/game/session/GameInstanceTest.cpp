@@ -316,68 +316,6 @@ TEST(Leaving, ExitSavesAndQuitsOnlyOnceTheWriterIsIdle) {
   EXPECT_EQ(s.tree.exitCode(), 0);
 }
 
-namespace {
-struct FakeDialog : engine::Node, game::DialogView {
-  std::string text;
-  std::function<void()> yes, no;
-  std::function<void(const std::string&)> submit;
-  engine::Ref<engine::Node> asker;
-  FakeDialog() : engine::Node("DialogLayer") {}
-  void initConfirm(const std::string& t, engine::Ref<engine::Node> n, std::function<void()> y, std::function<void()> nf,
-                   bool) override {
-    text = t;
-    asker = n;
-    yes = std::move(y);
-    no = std::move(nf);
-  }
-  void initTextInput(const std::string& t, engine::Ref<engine::Node> n, std::function<void(const std::string&)> s,
-                     std::function<void()>) override {
-    text = t;
-    asker = n;
-    submit = std::move(s);
-  }
-};
-}  // namespace
-
-TEST(Dialogs, OneAtATimeAndASecondRequestIsIgnored) {
-  Session s;
-  s.tree.changeScene("menu");
-  s.frames(1);
-  s.gi.dialogFactory = [] { return std::make_unique<FakeDialog>(); };
-  auto* asker = s.tree.currentScene()->makeChild<engine::Node>("Asker");
-  int yes = 0;
-  s.gi.showConfirmDialog("MSG_EXIT", asker, [&] { ++yes; });
-  auto* first = dynamic_cast<FakeDialog*>(s.gi.dialog.get());
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->text, "MSG_EXIT");
-  EXPECT_EQ(first->parent(), s.tree.currentScene());
-  s.gi.showInputDialog("NAME", asker, [](const std::string&) {});
-  EXPECT_EQ(s.gi.dialog.get(), first);
-  EXPECT_EQ(first->text, "MSG_EXIT");
-  first->yes();
-  EXPECT_EQ(yes, 1);
-
-  // Closing (the layer clears the handle, or is freed) allows the next one.
-  first->queueFree();
-  s.frames(1);
-  std::string entered;
-  s.gi.showInputDialog("NAME", asker, [&](const std::string& t) { entered = t; });
-  auto* second = dynamic_cast<FakeDialog*>(s.gi.dialog.get());
-  ASSERT_NE(second, nullptr);
-  second->submit("abc");
-  EXPECT_EQ(entered, "abc");
-}
-
-TEST(Dialogs, WithoutADialogLayerNothingOpens) {
-  Session s;
-  s.tree.changeScene("menu");
-  s.frames(1);
-  engine::LogCapture log;
-  s.gi.showConfirmDialog("MSG_EXIT", nullptr, [] {});
-  EXPECT_FALSE(s.gi.dialog.valid());
-  EXPECT_TRUE(log.contains("No dialog layer"));
-}
-
 TEST(NameRules, GameNamesAreCleanedAndSeedTextsHashed) {
   struct Case {
     const char* in;
@@ -492,4 +430,37 @@ TEST(Dialogs, ByMethodNameGoThroughTheDialogServiceOneAtATime) {
   EXPECT_FALSE(s.gi.isDialogOpen());
   s.gi.showInputDialog("NAME", asker, "rename");
   EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"confirm MSG_RETURN_MENU restart  [1]", "input NAME rename"}));
+}
+
+TEST(Dialogs, OneAtATimeAndTheNextOpensOnceTheLayerIsGone) {
+  Session s;
+  s.tree.changeScene("menu");
+  s.frames(1);
+  FakeDialogService dialogs;
+  s.gi.dialogService = &dialogs;
+  auto* asker = s.tree.currentScene()->makeChild<engine::Node>("Asker");
+  s.gi.showConfirmDialog("MSG_EXIT", asker, "quit");
+  engine::Node* first = s.gi.dialog.get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->parent(), s.tree.currentScene());
+  s.gi.showInputDialog("NAME", asker, "rename");
+  EXPECT_EQ(s.gi.dialog.get(), first);
+
+  // A freed layer counts as closed even while the slot still says open.
+  first->queueFree();
+  s.frames(1);
+  EXPECT_FALSE(s.gi.isDialogOpen());
+  s.gi.showInputDialog("NAME", asker, "rename");
+  EXPECT_NE(s.gi.dialog.get(), nullptr);
+  EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"confirm MSG_EXIT quit  []", "input NAME rename"}));
+}
+
+TEST(Dialogs, WithoutADialogLayerNothingOpens) {
+  Session s;
+  s.tree.changeScene("menu");
+  s.frames(1);
+  engine::LogCapture log;
+  s.gi.showConfirmDialog("MSG_EXIT", nullptr, "quit");
+  EXPECT_FALSE(s.gi.dialog.valid());
+  EXPECT_TRUE(log.contains("No dialog layer"));
 }

@@ -7,10 +7,10 @@
 
 #include "engine/core/SceneTree.h"
 #include "game/content/Record.h"
-#include "game/entities/Entity.h"
+#include "game/session/Entity.h"
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
-#include "game/session/SessionNetwork.h"
+#include "game/online/Multiplayer.h"
 #include "game/app/SessionScenes.h"
 #include "game/session/Visibility.h"
 
@@ -39,7 +39,7 @@ struct FakeThing : game::RecordT<FakeThing> {
 };
 
 // Records the calls the session makes of the multiplayer layer.
-struct RecordingNetwork : game::OfflineNetwork {
+struct RecordingNetwork : game::Multiplayer {
   std::vector<std::string>* trace = nullptr;
   std::vector<int> created, removed;
   std::vector<std::string> hosted;
@@ -47,11 +47,11 @@ struct RecordingNetwork : game::OfflineNetwork {
   void hostGame(const std::string& n, int mode, const engine::Json& s) override {
     hosted.push_back(n);
     note("hostGame " + n + " " + std::to_string(mode));
-    OfflineNetwork::hostGame(n, mode, s);
+    Multiplayer::hostGame(n, mode, s);
   }
   void joinGame(const std::string& a, int mode) override {
     note("joinGame " + a + " " + std::to_string(mode));
-    OfflineNetwork::joinGame(a, mode);
+    Multiplayer::joinGame(a, mode);
   }
   void onGameSceneLoaded() override { note("onGameSceneLoaded"); }
   void prepareAchievements() override { note("prepareAchievements"); }

@@ -14,7 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/TileSet.h"
 #include "game/content/Record.h"
-#include "game/entities/Entity.h"
+#include "game/session/Entity.h"
 #include "game/session/Globals.h"
 #include "game/session/Visibility.h"
 #include "game/world/ChunkDebris.h"

@@ -23,7 +23,7 @@
 #include "game/session/GameInstance.h"
 #include "game/session/GameRoot.h"
 #include "game/session/Globals.h"
-#include "game/session/SessionNetwork.h"
+#include "game/online/Multiplayer.h"
 #include "game/session/Visibility.h"
 #include "game/world/GenFixture.h"
 #include "game/world/TileContent.h"
@@ -264,7 +264,7 @@ struct Hits {
   }
 };
 
-struct TestNetwork : game::OfflineNetwork {
+struct TestNetwork : game::Multiplayer {
   int m = game::SINGLEPLAYER;
   int mode() const override { return m; }
 };

@@ -1,4 +1,4 @@
-#include "game/entities/Entity.h"
+#include "game/session/Entity.h"
 
 #include "engine/core/Log.h"
 #include "game/content/Record.h"
