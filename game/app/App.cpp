@@ -172,8 +172,10 @@ void App::bootContent() {
   m_tileSets = std::make_unique<TileSets>();
   // Start-up applies no setting to the tile sets (they do not exist yet): read it here.
   m_tileSets->enableAnimatedTiles(engine::json::as<bool>(m_settings->data.get("tileanimations")).value_or(true));
-  m_collections = std::make_unique<Collections>(*m_packageManager, m_steam.get(), m_audioClipGroup.get());
+  m_collections = std::make_unique<Collections>(*m_packageManager, m_steam.get());
   Collections& c = *m_collections;
+  c.soundPlayer = [audio = m_audioClipGroup.get()](const Record* sound, std::optional<Vec2> at, float volume,
+                                                   float pitch) { audio->playSound(sound, at, "", volume, pitch); };
   c.deferToFrameEnd = [this](std::function<void()> fn) { m_tree->callDeferred(std::move(fn)); };
   c.isFullscreenPress = [this](const engine::InputEvent& e) {
     if (e.echo) return false;

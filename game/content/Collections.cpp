@@ -5,9 +5,8 @@
 #include "engine/input/InputEvent.h"
 #include "game/content/PackageData.h"
 #include "game/content/Utils.h"
-#include "game/online/SteamService.h"
+#include "game/content/WorkshopSource.h"
 #include "game/packages/PackageManager.h"
-#include "game/session/AudioClipGroup.h"
 
 namespace game {
 
@@ -22,7 +21,7 @@ std::string joinNames(const std::vector<std::string>& names) {
 }
 }  // namespace
 
-Collections::Collections(PackageManager& packages, SteamService* steam, AudioClipGroup* audio)
+Collections::Collections(PackageManager& packages, WorkshopSource* workshop)
     : blocks(&m_none),
       biomes(&m_none),
       scenarios(&m_none),
@@ -32,8 +31,7 @@ Collections::Collections(PackageManager& packages, SteamService* steam, AudioCli
       spritesheets(&m_none),
       stats(&m_none),
       m_packages(packages),
-      m_steam(steam),
-      m_audio(audio) {
+      m_steam(workshop) {
   m_packages.collections = this;
   onCollectionsLoaded.connect(this, [this] { onLoadedHandler(); });
 }
@@ -314,8 +312,7 @@ std::vector<std::string> Collections::systemNames() const {
 }
 
 void Collections::playSound(std::string_view soundName, std::optional<Vec2> location, float volume, float pitch) {
-  if (!m_audio) return;
-  m_audio->playSound(sounds->get(soundName), location, "", volume, pitch);
+  if (soundPlayer) soundPlayer(sounds->get(soundName), location, volume, pitch);
 }
 
 void Collections::handleInput(const engine::InputEvent& e) {

@@ -27,9 +27,8 @@ struct InputEvent;
 
 namespace game {
 
-class AudioClipGroup;
 class PackageManager;
-class SteamService;
+class WorkshopSource;
 
 class Collections : public engine::Object {
  public:
@@ -40,7 +39,7 @@ class Collections : public engine::Object {
   // How long start-up waits for a Steam client that never reports ready.
   static constexpr double STEAM_WAIT_SECONDS = 5.0;
 
-  explicit Collections(PackageManager& packages, SteamService* steam = nullptr, AudioClipGroup* audio = nullptr);
+  explicit Collections(PackageManager& packages, WorkshopSource* workshop = nullptr);
   ~Collections() override;
   Collections(const Collections&) = delete;
   Collections& operator=(const Collections&) = delete;
@@ -52,6 +51,8 @@ class Collections : public engine::Object {
   std::function<void(bool notify)> tilesetBuilder;
   std::function<void()> warmUpEffects;
   std::function<void()> toggleFullscreen;
+  // Plays a sound record; unset, playSound does nothing.
+  std::function<void(const Record* sound, std::optional<Vec2> location, float volume, float pitch)> soundPlayer;
   // Whether an event presses the action "FULLSCREEN"; unset, the event's own action is read.
   std::function<bool(const engine::InputEvent&)> isFullscreenPress;
   // Off for tools that only read content.
@@ -102,7 +103,6 @@ class Collections : public engine::Object {
   void handleInput(const engine::InputEvent& e);
 
   PackageManager& packageManager() const { return m_packages; }
-  AudioClipGroup* audio() const { return m_audio; }
 
   // --- state
   // The named collections are the systems' own collections (never copies); they point at
@@ -141,8 +141,7 @@ class Collections : public engine::Object {
   void deferLoadedSignal();
 
   PackageManager& m_packages;
-  SteamService* m_steam;
-  AudioClipGroup* m_audio;
+  WorkshopSource* m_steam;
   std::vector<std::unique_ptr<SystemData>> m_systems;
   std::vector<std::unique_ptr<Record>> m_retired;
   OrderedRecords m_none;

@@ -200,7 +200,9 @@ TEST_F(ContentTest, PlaySoundPlaysRecordFromItsPackageFolder) {
   engine::SilentAudioBackend backend;
   game::AudioClipGroup audio(backend);
   packages = std::make_unique<game::PackageManager>(paths);
-  collections = std::make_unique<game::Collections>(*packages, nullptr, &audio);
+  collections = std::make_unique<game::Collections>(*packages);
+  collections->soundPlayer = [&audio](const game::Record* sound, std::optional<game::Vec2> at, float volume,
+                                      float pitch) { audio.playSound(sound, at, "", volume, pitch); };
   auto& c = loaded();
   c.playSound("click", game::Vec2(10, 0), -3, 0.5f);
   c.playSound("missing");
