@@ -1,8 +1,7 @@
 // Block picture commands: build the tile sets the way the game does and write them out.
 //   tileset-png FILE [--res DIR] [--user DIR] [--mods DIR]   the padded texture map
 //   blocks-png FILE [same options]   every block stamped as a small patch, touching tiles
-// Without any block in the loaded content both fall back to the test fixture block set,
-// and say so.
+// Content without any block is an error.
 #include <SDL.h>
 
 #include <algorithm>
@@ -19,12 +18,11 @@
 #include "engine/render/TileLayer.h"
 #include "game/content/BiomeData.h"
 #include "game/content/Collections.h"
+#include "game/content/LoadedContent.h"
 #include "game/content/MasterTemplateData.h"
 #include "game/content/SheetData.h"
 #include "game/content/TemplateData.h"
 #include "game/content/TileSets.h"
-#include "game/online/SteamService.h"
-#include "game/packages/PackageManager.h"
 #include "game/world/MapGenerator.h"
 
 namespace {
@@ -59,49 +57,18 @@ BlockOptions parseBlockOptions(int argc, char** argv) {
   return o;
 }
 
-// The loaded content's tile sets, or the fixture set when the content has no blocks.
+// The loaded content with its tile sets; `ok` is false (said on stderr) when it has no block.
 struct BlockSource {
-  game::SteamService steam;
-  game::PackageManager packages;
-  game::Collections collections;
-  game::TileSets sets;
-  game::SheetData fixtureSheet;
-  std::vector<std::unique_ptr<game::BlockData>> fixtureBlocks;
-  bool fromFixture = false;
+  game::LoadedContent content;
+  game::TileSets& sets = content.sets;
+  bool ok = true;
 
-  explicit BlockSource(const game::ContentPaths& paths) : packages(paths), collections(packages, &steam) {
-    engine::Log::setStderr(false);
-    sets.attach(collections);
-    collections.writeDependencyFile = false;
-    collections.loadCollections(false);
-    collections.flushFrameEnd();
-    engine::Log::setStderr(true);
-    if (sets.blocks().empty()) loadFixture();
-  }
-
-  void loadFixture() {
-    fromFixture = true;
-    std::string dir = std::string(KORVAN_SOURCE_DIR) + "/tests/fixtures/blocks";
-    std::fprintf(stderr, "korvan-tool: the content has no blocks; drawing the fixture set in %s\n", dir.c_str());
-    fixtureSheet.name = fixtureSheet.pan = "tileset";
-    fixtureSheet.file = "sheet.png";
-    fixtureSheet.tile_count = {4, 2};
-    fixtureSheet.connectPaths(dir, "");
-    engine::Json all = engine::json::parse(files::readText(dir + "/blocks.json").value_or("{}")).value_or(engine::Json::object());
-    game::TileSets::BlockList list;
-    for (auto it = all.begin(); it != all.end(); ++it) {
-      auto b = std::make_unique<game::BlockData>();
-      b->name = b->pan = it.key();
-      b->readFields(it.value());
-      b->postLoad();
-      b->connectWith([this](std::string_view sys, std::string_view) -> game::Record* {
-        return sys == "Spritesheet" ? &fixtureSheet : nullptr;
-      });
-      list.emplace_back(b->name, b.get());
-      fixtureBlocks.push_back(std::move(b));
+  explicit BlockSource(const game::ContentPaths& paths) : content(paths, {.tileSets = true, .quiet = true}) {
+    content.load();
+    if (sets.blocks().empty()) {
+      std::fprintf(stderr, "korvan-tool: the content under %s has no blocks\n", paths.resDir.c_str());
+      ok = false;
     }
-    sets.setBlocks(std::move(list), nullptr);
-    sets.updateAllTilesets(false);
   }
 };
 
@@ -254,6 +221,7 @@ int cmdTilesetPng(int argc, char** argv) {
   BlockOptions o = parseBlockOptions(argc, argv);
   if (!o.ok) return usageError("tileset-png");
   BlockSource src(o.paths);
+  if (!src.ok) return 1;
   // Sheets stacked top to bottom in texture-map order.
   int w = 0, h = 0;
   for (const auto& [key, tex] : src.sets.tilesetTextureMap) {
@@ -278,6 +246,7 @@ int cmdBlocksPng(int argc, char** argv) {
   BlockOptions o = parseBlockOptions(argc, argv);
   if (!o.ok) return usageError("blocks-png");
   BlockSource src(o.paths);
+  if (!src.ok) return 1;
   // One row per block, one 8 x 8 slot per alignment and one for the generator, one empty
   // tile around each slot. Inside a slot the tiles touch, so a seam shows where it is.
   const auto& blocks = src.sets.blocks();
@@ -305,7 +274,7 @@ int cmdBlocksPng(int argc, char** argv) {
     int r = 0;
     for (const auto& [key, b] : blocks) {
       const int y = 1 + r * kPitch;
-      const game::BiomeData* home = b ? biomeUsing(*b, src.collections) : nullptr;
+      const game::BiomeData* home = b ? biomeUsing(*b, src.content.collections) : nullptr;
       if (b && !b->tiles.empty()) {
         for (int code = 0; code < 8; ++code) stampPatch(*b, {1 + code * kPitch, y}, code, back, main, front);
         generatedPatch(*b, home, src.sets, gen, {1 + 8 * kPitch, y}, back, main, front);

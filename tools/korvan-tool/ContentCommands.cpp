@@ -9,8 +9,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "game/content/Collections.h"
-#include "game/online/SteamService.h"
-#include "game/packages/PackageManager.h"
+#include "game/content/LoadedContent.h"
 
 namespace {
 
@@ -53,17 +52,11 @@ ContentOptions parseOptions(int argc, char** argv) {
   return o;
 }
 
-struct LoadedContent {
-  explicit LoadedContent(const ContentOptions& o) : packages(o.paths), collections(packages, &steam) {
-    engine::Log::setStderr(o.verbose);
-    collections.writeDependencyFile = false;
-    collections.loadCollections(o.editor);
-    collections.flushFrameEnd();
-    engine::Log::setStderr(true);
+// The content as the game loads it; the load's log reaches the terminal with --verbose.
+struct ToolContent : game::LoadedContent {
+  explicit ToolContent(const ContentOptions& o) : LoadedContent(o.paths, {.tileSets = false, .quiet = !o.verbose}) {
+    load(o.editor);
   }
-  game::SteamService steam;
-  game::PackageManager packages;
-  game::Collections collections;
 };
 
 }  // namespace
@@ -74,7 +67,7 @@ int cmdContentDump(int argc, char** argv) {
     std::fprintf(stderr, "usage: korvan-tool content-dump [--res DIR] [--user DIR] [--mods DIR] [--editor] [--verbose]\n");
     return 2;
   }
-  LoadedContent content(o);
+  ToolContent content(o);
   if (content.collections.systems().empty()) {
     std::fprintf(stderr, "korvan-tool: no record-type list under %s\n", o.paths.resDir.c_str());
     return 1;
@@ -90,7 +83,7 @@ int cmdFind(int argc, char** argv) {
     std::fprintf(stderr, "usage: korvan-tool find SYSTEM NAME [--res DIR] [--user DIR] [--mods DIR] [--editor]\n");
     return 2;
   }
-  LoadedContent content(o);
+  ToolContent content(o);
   game::Record* r = content.collections.findData(o.positional[0], o.positional[1]);
   if (!r) {
     std::fprintf(stderr, "korvan-tool: no %s record named '%s'\n", o.positional[0].c_str(), o.positional[1].c_str());

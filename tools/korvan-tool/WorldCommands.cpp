@@ -1,8 +1,7 @@
 // World generation commands: load the content the way the game does and generate chunks.
 //   chunk-hash --seed S --scenario NAME --from X,Y --to X,Y --threads N [--res DIR] [--user DIR] [--mods DIR]
 //   world-png  --seed S --scenario NAME --from X,Y --to X,Y FILE [--scale N] [--biomes] [--threads N] [same options]
-// Without any biome in the loaded content both use the generation fixture content, and say
-// so. A scenario name of "none" (or one that the content lacks) generates without scenario.
+// Content without any biome is an error. A scenario name of "none" (or one that the content lacks) generates without scenario.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -18,12 +17,10 @@
 #include "engine/core/ThreadPool.h"
 #include "engine/render/Image.h"
 #include "game/content/Collections.h"
+#include "game/content/LoadedContent.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/TileSets.h"
-#include "game/online/SteamService.h"
-#include "game/packages/PackageManager.h"
 #include "game/world/ChunkHash.h"
-#include "game/world/GenFixture.h"
 #include "game/world/MapGenerator.h"
 
 namespace {
@@ -102,32 +99,23 @@ WorldOptions parseWorldOptions(int argc, char** argv, bool wantFile) {
   return o;
 }
 
-// The loaded content, or the fixture set when it has no biome.
+// The loaded content and a generator over it; `ok` is false (said on stderr) when the
+// content has no biome.
 struct WorldSource {
-  game::SteamService steam;
-  game::PackageManager packages;
-  game::Collections collections;
-  game::TileSets sets;
+  game::LoadedContent loaded;
+  game::TileSets& sets = loaded.sets;
+  game::Collections& collections = loaded.collections;
   game::GenContent content;
-  game::GenFixture fixture;
   game::MapGenerator gen;
-  bool fromFixture = false;  // the fixture's tile ids do not match the loaded pictures
   bool ok = true;
 
-  explicit WorldSource(const WorldOptions& o) : packages(o.paths), collections(packages, &steam) {
-    engine::Log::setStderr(false);
-    sets.attach(collections);
-    collections.writeDependencyFile = false;
-    collections.loadCollections(false);
-    collections.flushFrameEnd();
-    engine::Log::setStderr(true);
+  explicit WorldSource(const WorldOptions& o) : loaded(o.paths, {.tileSets = true, .quiet = true}) {
+    loaded.load();
     content = game::GenContent::fromCollections(collections);
     if (content.biomes.empty()) {
-      const std::string file = std::string(KORVAN_SOURCE_DIR) + "/tests/fixtures/worldgen/records.json";
-      std::fprintf(stderr, "korvan-tool: the content has no biomes; generating the fixture set in %s\n", file.c_str());
-      ok = fixture.load(file);
-      content = fixture.content();
-      fromFixture = true;
+      std::fprintf(stderr, "korvan-tool: the content under %s has no biomes\n", o.paths.resDir.c_str());
+      ok = false;
+      return;
     }
     gen.init(o.seed);
     if (o.scenario != "none") {
@@ -191,7 +179,6 @@ struct WorldPalette {
 
   static WorldPalette build(const WorldSource& src) {
     WorldPalette p;
-    if (src.fromFixture) return p;  // no pictures: everything falls back to biome colours
     const engine::TileSet* set = src.sets.tileset.get();
     if (!set) return p;
     const int visual = set->nextId();

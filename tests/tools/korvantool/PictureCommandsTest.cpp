@@ -50,10 +50,10 @@ class PictureCommands : public ::testing::Test {
   }
 
   // Runs one command on the built-in content with empty user and mods folders.
-  static ToolRun run(const std::vector<std::string>& args) {
+  static ToolRun run(const std::vector<std::string>& args, const std::string& res = kRes) {
     std::string cmd = quote(tool().string());
     for (const auto& a : args) cmd += " " + quote(a);
-    cmd += " --res " + quote(kRes) + " --user " + quote((s_dir / "user").string()) + " --mods " +
+    cmd += " --res " + quote(res) + " --user " + quote((s_dir / "user").string()) + " --mods " +
            quote((s_dir / "mods").string()) + " 2>/dev/null";
     ToolRun r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -197,6 +197,26 @@ TEST_F(PictureCommands, WorldPictureRefusesBadArguments) {
   EXPECT_FALSE(fs::exists(file("bad.png")));
   EXPECT_FALSE(fs::exists(file("big.png")));
   EXPECT_EQ(run({"chunk-hash", "--seed", "1", "--from", "0,0", "--to", "0,0", "--threads", "1", "--scale", "2"}).status, 2);
+}
+
+// Content without blocks or biomes is an error of the content, not a cue to draw something else.
+TEST_F(PictureCommands, EmptyContentFailsAndWritesNothing) {
+  const std::string empty = file("empty-res");
+  fs::create_directories(empty);
+  const std::vector<std::string> area = {"--seed", "1", "--scenario", "none", "--from", "0,0", "--to", "0,0"};
+  const std::vector<std::vector<std::string>> commands = {
+      {"tileset-png", file("e1.png")},
+      {"blocks-png", file("e2.png")},
+      {"world-png", file("e3.png")},
+      {"chunk-hash", "--threads", "1"},
+  };
+  for (auto args : commands) {
+    if (args[0] == "world-png" || args[0] == "chunk-hash") args.insert(args.begin() + 1, area.begin(), area.end());
+    const ToolRun r = run(args, empty);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+  }
+  for (const char* f : {"e1.png", "e2.png", "e3.png"}) EXPECT_FALSE(fs::exists(file(f))) << f;
 }
 
 namespace {
