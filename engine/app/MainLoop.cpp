@@ -1,5 +1,7 @@
 #include "engine/app/MainLoop.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -52,7 +54,15 @@ EngineOptions parseEngineOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-MainLoop::MainLoop(SceneTree& tree) : m_tree(tree), m_canvas(std::make_unique<Canvas>()), m_sdlInput(std::make_unique<SdlInput>()) {}
+struct MainLoop::InjectedEvents {
+  std::vector<SDL_Event> events;
+};
+
+MainLoop::MainLoop(SceneTree& tree)
+    : m_tree(tree),
+      m_canvas(std::make_unique<Canvas>()),
+      m_sdlInput(std::make_unique<SdlInput>()),
+      m_injected(std::make_unique<InjectedEvents>()) {}
 
 MainLoop::~MainLoop() {
   // Pads and cached textures go before the renderer and SDL itself.
@@ -86,6 +96,8 @@ void MainLoop::requestQuit() {
     m_tree.quit(0);
 }
 
+void MainLoop::injectEvent(const SDL_Event& ev) { m_injected->events.push_back(ev); }
+
 void MainLoop::handleEvent(const SDL_Event& ev) {
   onSdlEvent.emit(ev);
   if (ev.type == SDL_QUIT) {
@@ -111,11 +123,13 @@ void MainLoop::handleEvent(const SDL_Event& ev) {
 
 void MainLoop::step(double delta) {
   if (!std::isfinite(delta) || delta < 0) delta = 0;
-  for (size_t i = 0; i < m_injected.size(); ++i) {
-    SDL_Event ev = m_injected[i];
+  // By index and by copy: handling an event may inject more, which run in this frame too.
+  std::vector<SDL_Event>& injected = m_injected->events;
+  for (size_t i = 0; i < injected.size(); ++i) {
+    SDL_Event ev = injected[i];
     handleEvent(ev);
   }
-  m_injected.clear();
+  injected.clear();
   if (window()) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handleEvent(ev);

@@ -2,8 +2,7 @@
 // Drives the scene tree one frame at a time, exactly the same way in the real loop and
 // in tests: SDL events -> input routing, fixed 60 Hz physics steps from an accumulator,
 // process, end of frame, render. run() adds real time, the frame cap and the exit.
-#include <SDL.h>
-
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,8 @@
 #include "engine/app/Window.h"
 #include "engine/core/Signal.h"
 #include "engine/input/InputEvent.h"
+
+union SDL_Event;
 
 namespace engine {
 
@@ -53,7 +54,7 @@ class MainLoop {
   int run(int frames = -1);
 
   // Events handled at the start of the next step, ahead of SDL's own (tests).
-  void injectEvent(const SDL_Event& ev) { m_injected.push_back(ev); }
+  void injectEvent(const SDL_Event& ev);
 
   uint64_t frameCount() const { return m_frames; }
   // Share of a physics step accumulated but not yet run (for smoothing drawn positions).
@@ -68,12 +69,14 @@ class MainLoop {
   void handleEvent(const SDL_Event& ev);
   void requestQuit();
   void render();
+  // Holds whole SDL_Events, so it is complete only in the .cpp.
+  struct InjectedEvents;
 
   SceneTree& m_tree;
   std::unique_ptr<Window> m_window;
   std::unique_ptr<Canvas> m_canvas;
   std::unique_ptr<SdlInput> m_sdlInput;
-  std::vector<SDL_Event> m_injected;
+  std::unique_ptr<InjectedEvents> m_injected;
   double m_accumulator = 0;
   uint64_t m_frames = 0;
 };

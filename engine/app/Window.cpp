@@ -1,5 +1,6 @@
 #include "engine/app/Window.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>

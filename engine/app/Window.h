@@ -4,11 +4,14 @@
 // nearest filtering, keeping its aspect (bars on the spare sides). In expand mode the
 // target grows along the window's longer side instead, so more of the world shows.
 // Headless runs use SDL's dummy video driver and the software renderer.
-#include <SDL.h>
-
 #include <string>
 
 #include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
 
 namespace engine {
 

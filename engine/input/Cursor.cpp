@@ -1,5 +1,6 @@
 #include "engine/input/Cursor.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include "engine/core/Log.h"

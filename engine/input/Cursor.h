@@ -1,11 +1,11 @@
 #pragma once
 // The mouse pointer's picture. "Hidden" is a pointer of one opaque black pixel rather
 // than SDL_ShowCursor(0), so the system keeps reporting motion over the window as usual.
-#include <SDL2/SDL.h>
-
 #include <string>
 
 #include "engine/core/Math.h"
+
+struct SDL_Cursor;
 
 namespace engine {
 

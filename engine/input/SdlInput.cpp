@@ -1,12 +1,18 @@
 #include "engine/input/SdlInput.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/input/SdlNumbering.h"
 
 namespace engine {
+
+static_assert(std::is_same_v<SDL_JoystickID, int32_t> && std::is_same_v<SDL_FingerID, int64_t>,
+              "SdlInput.h keys its pads and fingers by SDL's id types");
 
 namespace {
 

@@ -12,8 +12,7 @@
 // SDL's instance ids never leak out. A pad with a game-controller mapping (SDL's built-in
 // database plus any file given to loadMappings) is "known" and uses the standard layout;
 // any other joystick reports its raw button and axis numbers.
-#include <SDL2/SDL.h>
-
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +21,11 @@
 #include "engine/core/Math.h"
 #include "engine/input/GamePadService.h"
 #include "engine/input/InputEvent.h"
+
+// SDL's own declarations of these names, repeated so this header needs no SDL include.
+typedef struct _SDL_GameController SDL_GameController;
+typedef struct _SDL_Joystick SDL_Joystick;
+union SDL_Event;
 
 namespace engine {
 
@@ -57,14 +61,15 @@ class SdlInput : public GamePadService {
     uint8_t hat = 0;
   };
   void openPad(int joystickIndex);
-  void closePad(SDL_JoystickID id);
-  Pad* padByInstance(SDL_JoystickID id);
+  // Ids as SDL gives them: SDL_JoystickID is a Sint32, SDL_FingerID a Sint64.
+  void closePad(int32_t id);
+  Pad* padByInstance(int32_t id);
   const Pad* padByDevice(int device) const;
-  int touchIndex(SDL_FingerID finger, bool down);
+  int touchIndex(int64_t finger, bool down);
   Vec2 mapPoint(const WindowToBase& f, Vec2 p) const { return f ? f(p) : p; }
 
-  std::map<SDL_JoystickID, Pad> m_pads;  // by SDL instance id
-  std::map<SDL_FingerID, int> m_fingers;
+  std::map<int32_t, Pad> m_pads;  // by SDL instance id
+  std::map<int64_t, int> m_fingers;
   int m_buttonMask = 0;
   Vec2 m_mouseWindowPos;
 };

@@ -1,5 +1,7 @@
 #include "engine/render/Canvas.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>

@@ -3,13 +3,14 @@
 // Everything is drawn as triangles, so rotated and scaled items work on the software
 // renderer too. The canvas also keeps the renderer's copies of our textures and the
 // render targets of cached layers; copies of a canvas share them.
-#include <SDL.h>
-
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/BlendMode.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 

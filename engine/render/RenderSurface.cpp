@@ -1,5 +1,7 @@
 #include "engine/render/RenderSurface.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/render/Canvas.h"

@@ -1,5 +1,7 @@
 #include "engine/render/TileLayer.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <utility>
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Font.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>

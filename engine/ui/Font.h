@@ -12,8 +12,7 @@
 // Cached TrueType textures belong to the renderer they were made on: call
 // releaseTextures() before that renderer is destroyed. The glyph sheet's renderer copy is
 // kept by the Canvas like every other texture.
-#include <SDL.h>
-
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -25,6 +24,8 @@
 #include "engine/core/Math.h"
 #include "engine/render/Image.h"
 
+struct SDL_Renderer;
+struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {

@@ -2,8 +2,6 @@
 // Looks and texts shared by the controls: fonts, colours, the flat (or nine-patch)
 // boxes of panels and buttons, and the translation of caption keys. A theme is owned by
 // the UiRoot (or set on a subtree) and never global.
-#include <SDL.h>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +10,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Signal.h"
+
+struct SDL_Texture;
 
 namespace engine {
 

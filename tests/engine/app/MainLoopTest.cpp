@@ -1,5 +1,6 @@
 #include "engine/app/MainLoop.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

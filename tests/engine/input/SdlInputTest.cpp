@@ -1,5 +1,6 @@
 #include "engine/input/SdlInput.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 using namespace engine;

@@ -2,6 +2,10 @@
 // root, through the App's factory, and the debug blast of the free-flying camera throws them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "game/app/AppFolders.h"
 #include "engine/app/MainLoop.h"
 #include "game/entities/Debris.h"
@@ -28,12 +32,22 @@ TEST(GameSceneDebris, TheDebugBlastThrowsFragmentsThatFallAndLand) {
   auto* fly = dynamic_cast<game::FreeFlyControl*>(maps->findChild("FreeFlyControl"));
   ASSERT_NE(fly, nullptr);
   // Blast where the ground holds resource blocks.
-  std::optional<engine::Vec2> at;
-  for (int y = -64; y < 256 && !at; ++y)
-    for (int x = -64; x < 64 && !at; ++x) {
-      const game::BlockData* b = maps->getBlockAtLocation({x * 8.f + 4, y * 8.f + 4});
-      if (b && !b->small_icons.empty() && b->drop_chance >= 1) at = engine::Vec2{x * 8.f + 4, y * 8.f + 4};
-    }
+  auto findOre = [&]() -> std::optional<engine::Vec2> {
+    for (int y = -64; y < 256; ++y)
+      for (int x = -64; x < 64; ++x) {
+        const game::BlockData* b = maps->getBlockAtLocation({x * 8.f + 4, y * 8.f + 4});
+        if (b && !b->small_icons.empty() && b->drop_chance >= 1) return engine::Vec2{x * 8.f + 4, y * 8.f + 4};
+      }
+    return std::nullopt;
+  };
+  // The start chunks come from worker threads; on a loaded machine they take longer than
+  // the frames above.
+  std::optional<engine::Vec2> at = findOre();
+  for (int frame = 0; frame < 600 && !at; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    step(1);
+    at = findOre();
+  }
   ASSERT_TRUE(at.has_value()) << "no ore near the start";
   fly->debugBlast(*at);
   std::vector<engine::Ref<game::Debris>> thrown;

@@ -26,7 +26,7 @@ class CheckLayers : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "scripts");
     fs::copy_file(fs::path(KORVAN_SOURCE_DIR) / "scripts/check-layers", root / "scripts/check-layers");
-    for (const char* d : {"engine/core", "game/content", "game/packages", "game/session", "game/world", "game/app"})
+    for (const char* d : {"engine/core", "game/content", "game/packages", "game/session", "game/world", "game/app", "app"})
       fs::create_directories(root / d);
     write("engine/core/Math.h", "#pragma once\n");
     write("game/content/Record.h", "#pragma once\n#include \"engine/core/Math.h\"\n");
@@ -62,6 +62,7 @@ TEST_F(CheckLayers, RefusesIncludesAgainstTheLayersNamingFileAndLine) {
       {"game/session/Globals.cpp", "  #  include \"game/app/App.h\"", "game/session/Globals.cpp:3: "},
       {"game/packages/Pm.cpp", "#include <game/session/Settings.h>", "game/packages/Pm.cpp:3: "},
       {"engine/core/Files.cpp", "#include \"game/content/Record.h\"", "engine/core/Files.cpp:3: the engine includes"},
+      {"game/world/Sky.cpp", "#include <SDL2/SDL.h>", "game/world/Sky.cpp:3: only the engine includes SDL"},
   };
   for (const auto& c : cases) {
     write(c.file, std::string("// one\n// two\n") + c.include + "\n");
