@@ -1,11 +1,11 @@
 // Runs the built game headless and reads its log.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
 #include "engine/core/Files.h"
+#include "support/Command.h"
 
 namespace {
 
@@ -21,13 +21,9 @@ GameRun runGame(const std::string& args) {
   engine::files::makeDirs(home);
   std::string cmd = "XDG_DATA_HOME='" + home + "' XDG_DOWNLOAD_DIR='" + home + "/dl' '" + exe + "' --headless " + args +
                     " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const testsupport::CommandRun run = testsupport::runCommand(cmd);
+  r.output = run.out;
+  r.exitCode = run.status;
   return r;
 }
 

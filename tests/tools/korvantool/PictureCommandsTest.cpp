@@ -2,7 +2,6 @@
 // the world picture shows blocks in their own colours, and every stamped block patch is
 // drawn whole, its tiles touching, in the shape and turn it was stamped with.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,6 +18,7 @@
 #include "engine/core/Json.h"
 #include "engine/render/Image.h"
 #include "game/content/TemplateData.h"
+#include "support/Command.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +29,9 @@ const std::string kBlocks = kRes + "/packages/korvanshade/blocks/";
 
 fs::path tool() { return fs::path(KORVAN_BINARY_DIR) / "korvan-tool"; }
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using ToolRun = testsupport::CommandRun;
 
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+std::string quote(const std::string& s) { return testsupport::shellQuote(s); }
 
 class PictureCommands : public ::testing::Test {
  protected:
@@ -55,15 +52,7 @@ class PictureCommands : public ::testing::Test {
     for (const auto& a : args) cmd += " " + quote(a);
     cmd += " --res " + quote(res) + " --user " + quote((s_dir / "user").string()) + " --mods " +
            quote((s_dir / "mods").string()) + " 2>/dev/null";
-    ToolRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::runCommand(cmd);
   }
   static std::string file(const std::string& name) { return (s_dir / name).string(); }
 

@@ -1,7 +1,6 @@
 // scripts/check-layers on a small tree of its own: the includes it must refuse, naming
 // file and line, and the ones it must let through.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/Command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ScriptRun {
-  int status = -1;
-  std::string err;
-};
 
 class CheckLayers : public ::testing::Test {
  protected:
@@ -35,17 +31,8 @@ class CheckLayers : public ::testing::Test {
 
   void write(const std::string& file, const std::string& text) { std::ofstream(root / file) << text; }
 
-  ScriptRun run() {
-    const std::string cmd = "'" + (root / "scripts/check-layers").string() + "' 2>&1 >/dev/null";
-    ScriptRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.err.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+  testsupport::CommandRun run() {
+    return testsupport::runCommand(testsupport::shellQuote((root / "scripts/check-layers").string()) + " 2>&1 >/dev/null");
   }
 
   fs::path root;
@@ -66,9 +53,9 @@ TEST_F(CheckLayers, RefusesIncludesAgainstTheLayersNamingFileAndLine) {
   };
   for (const auto& c : cases) {
     write(c.file, std::string("// one\n// two\n") + c.include + "\n");
-    const ScriptRun r = run();
+    const testsupport::CommandRun r = run();
     EXPECT_EQ(r.status, 1) << c.file;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     fs::remove(root / c.file);
   }
 }
@@ -78,15 +65,15 @@ TEST_F(CheckLayers, LetsThroughIncludesDownwardAndWithinALevel) {
   write("game/content/Collections.cpp", "#include \"game/packages/Pm.h\"\n#include \"engine/core/Math.h\"\n");
   write("game/world/TileMaps.cpp", "#include \"game/session/Globals.h\"\n#include <vector>\n");
   write("game/app/App.cpp", "#include \"game/world/TileMaps.h\"\n");
-  const ScriptRun r = run();
-  EXPECT_EQ(r.status, 0) << r.err;
+  const testsupport::CommandRun r = run();
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST_F(CheckLayers, AFolderOutsideTheListFails) {
   fs::create_directories(root / "game/gadgets");
-  const ScriptRun r = run();
+  const testsupport::CommandRun r = run();
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("game/gadgets is not in the list of layers"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("game/gadgets is not in the list of layers"), std::string::npos) << r.out;
 }
 
 }  // namespace
