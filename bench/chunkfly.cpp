@@ -105,8 +105,8 @@ RunResult fly(Content& content, const Options& opt, float speed, Vec2 start, Vec
   // Settle: everything in the start window generated and enabled.
   for (int i = 0; i < 6000; ++i) {
     update();
-    if (viewReady() && chunks->generatingChunks.empty() && chunks->completedChunks.empty() &&
-        chunks->lastFrame.enabled == 0)
+    if (viewReady() && chunks->generatingChunks().empty() && chunks->completedChunks().empty() &&
+        chunks->lastFrame().enabled == 0)
       break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -136,7 +136,7 @@ RunResult fly(Content& content, const Options& opt, float speed, Vec2 start, Vec
   r.medianMs = percentile(ms, 0.5);
   r.p99Ms = percentile(ms, 0.99);
   r.maxMs = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
-  r.chunksMade = chunks->chunks.size();
+  r.chunksMade = chunks->chunks().size();
   chunks->shutdown();
   chunks.reset();
   return r;

@@ -27,7 +27,7 @@ struct Fixture {
   game::ChunkOrderedMap<int> awake;
 
   Fixture() {
-    chunk->state = below->state = game::TileMapChunks::GENERATED;
+    chunk->state = below->state = game::ChunkState::GENERATED;
     around.centre = {0, 0};
     around.around[4] = chunk;
     around.around[7] = below;
@@ -81,7 +81,7 @@ void BM_StepSettledAwake(benchmark::State& state) {
     }
   f.around.around[5] = std::make_shared<chunkData>(Vec2i{1, 0});
   f.around.around[3] = std::make_shared<chunkData>(Vec2i{-1, 0});
-  f.around.around[5]->state = f.around.around[3]->state = game::TileMapChunks::GENERATED;
+  f.around.around[5]->state = f.around.around[3]->state = game::ChunkState::GENERATED;
   for (int y = 8; y < 15; ++y) {
     f.around.around[5]->blocks[{16, y}] = kSolid;
     f.around.around[3]->blocks[{-1, y}] = kSolid;

@@ -2,23 +2,29 @@
 // The chunked tile world. Stable interface: the tile layers (TileMaps) and later
 // subsystems code against it; add to it, do not change what stands.
 //
-// The endless world is cut into chunks of 16 x 16 tiles. This node keeps one record per
-// chunk coordinate anything has asked about, has the map generator build the chunks
-// around every player's view on its own worker pool, shows only the generated chunks near
-// a view and detaches the rest without destroying them, answers tile queries, places
-// single tiles, files entities and grounded debris per chunk and writes and reads the
-// saved chunk records.
+// The endless world is cut into chunks of 16 x 16 tiles. This node owns the parts that do
+// the work and connects them, and answers tile queries and places single tiles itself:
+//   ChunkPool       the records, one per chunk coordinate anything has asked about;
+//   ChunkWindows    the active windows around every player's view;
+//   ChunkStreaming  generation on the worker pool, enabling and disabling by window;
+//   WaterScheduler  the water steps and meshes of the enabled chunks;
+//   ChunkDarkness   the darkness of processed chunks and its reveal around light sources;
+//   ChunkOccupants  entities and grounded debris filed per chunk;
+//   ChunkSaves      the saved chunk records;
+//   ChunkWorkers    the worker pool they share.
+// README.md of this folder maps every file and draws how a chunk moves through its states.
 //
-// Frame: TileMaps calls updateChunks() and expandTilemap() once per frame; generation
+// Frame: TileMaps calls updateChunks() and expandTilemap() once per frame; the workers'
 // results come back through the pool and are drained at the end of the frame (onFlush of
 // the tree, or drainResults() where no tree runs).
 //
 // Threads: a generation task gets copies of what it reads of the chunk (the saved record,
-// the name tables) when it is submitted and touches no record; everything else here is
-// main thread only.
+// the name tables) when it is submitted and touches no record; a water task gets the
+// records around its chunk and takes their locks. Everything else is main thread only.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -31,9 +37,19 @@
 #include "engine/core/ThreadPool.h"
 #include "engine/render/TileSet.h"
 #include "game/world/ChunkCoords.h"
+#include "game/world/ChunkDarkness.h"
+#include "game/world/ChunkLayers.h"
+#include "game/world/ChunkOccupants.h"
 #include "game/world/ChunkOrderedMap.h"
+#include "game/world/ChunkPool.h"
+#include "game/world/ChunkSaves.h"
+#include "game/world/ChunkState.h"
+#include "game/world/ChunkStreaming.h"
 #include "game/world/ChunkWaterTask.h"
+#include "game/world/ChunkWindows.h"
+#include "game/world/ChunkWorkers.h"
 #include "game/world/GeneratedChunk.h"
+#include "game/world/WaterScheduler.h"
 #include "game/world/chunkData.h"
 
 namespace engine {
@@ -50,48 +66,27 @@ struct LayoutData;
 
 class TileMapChunks : public engine::Node2D {
  public:
-  // Compared by order elsewhere (at least GENERATED, below GENERATED): values are fixed.
-  enum ChunkState { EMPTY = -1, QUEUEGENERATION = 0, GENERATING = 1, GENERATED = 2 };
-
   static constexpr int TILESIZE = chunkcoords::TILESIZE;
   static constexpr int CHUNKSIZE = chunkcoords::CHUNKSIZE;
   static constexpr int CHUNKPIXELS = chunkcoords::CHUNKPIXELS;
   // Per-frame bounds of expandTilemap.
-  static constexpr int MAX_DISABLE_PER_FRAME = 2;
-  static constexpr int MAX_ENABLE_PER_FRAME = 2;
-  static constexpr int MAX_PROCESS_PER_FRAME = 3;
+  static constexpr int MAX_DISABLE_PER_FRAME = ChunkStreaming::MAX_DISABLE_PER_FRAME;
+  static constexpr int MAX_ENABLE_PER_FRAME = ChunkStreaming::MAX_ENABLE_PER_FRAME;
+  static constexpr int MAX_PROCESS_PER_FRAME = ChunkStreaming::MAX_PROCESS_PER_FRAME;
   // The active window around a view, in chunks beyond the view's first and last chunk.
-  static constexpr int WINDOW_LEFT = 2, WINDOW_RIGHT = 1, WINDOW_UP = 2, WINDOW_DOWN = 3;
+  static constexpr int WINDOW_LEFT = ChunkWindows::WINDOW_LEFT, WINDOW_RIGHT = ChunkWindows::WINDOW_RIGHT,
+                       WINDOW_UP = ChunkWindows::WINDOW_UP, WINDOW_DOWN = ChunkWindows::WINDOW_DOWN;
 
-  // Where a chunk's nodes go while it is enabled. TileMaps owns these nodes and hands
-  // them over at creation (setLayers); a missing group leaves those nodes detached.
-  struct Layers {
-    engine::Ref<engine::Node> backTilemaps;   // "BackTilemaps": back layers
-    engine::Ref<engine::Node> lights;         // "Lights": background lights
-    engine::Ref<engine::Node> tilemaps;       // "Tilemaps": main layers
-    engine::Ref<engine::Node> frontTilemaps;  // "FrontTilemaps": front layers
-    engine::Ref<engine::Node> darknessLayer;  // "DarknessLayer": darkness nodes
-    engine::Ref<engine::Node> water;          // the water layer: water meshes
-    engine::Ref<engine::Node> sceneRoot;      // the game scene's root: entities, debris
-  };
-
+  // Where a chunk's nodes go while it is enabled (setLayers).
+  using Layers = ChunkLayers;
   // One active window, both corners inclusive.
-  struct Window {
-    Vec2i first, last;
-    bool contains(Vec2i c) const { return c.x >= first.x && c.y >= first.y && c.x <= last.x && c.y <= last.y; }
-  };
-
+  using Window = ChunkWindows::Window;
   // A result taken in and waiting for processing.
-  struct CompletedChunk {
-    Vec2i coord;
-    std::shared_ptr<GeneratedChunk> result;
-    uint64_t ticket = 0;
-  };
-
+  using CompletedChunk = ChunkStreaming::CompletedChunk;
   // What the last expandTilemap did (tests and figures).
-  struct FrameCounts {
-    int disabled = 0, enabled = 0, queued = 0, submitted = 0, processed = 0;
-  };
+  using FrameCounts = ChunkStreaming::FrameCounts;
+  // A light source of the darkness reveal.
+  using DarknessSource = ChunkDarkness::DarknessSource;
 
   // `generator` is the tile layers' map generator and must outlive this node's tasks
   // (call shutdown() before it goes). threads = 0 runs every task at submit.
@@ -106,7 +101,7 @@ class TileMapChunks : public engine::Node2D {
   void setTileSets(engine::TileSetPtr tileset, engine::TileSetPtr dataTileset);
   // The scene's physics space: each attached chunk has its static tile grid there.
   void setPhysicsWorld(engine::PhysicsWorld* world);
-  engine::PhysicsWorld* physicsWorld() const { return m_physics.get(); }
+  engine::PhysicsWorld* physicsWorld() const { return m_streaming.physicsWorld(); }
 
   // Hooks; unset ones fall back as described.
   // Grounded debris of a saved chunk (Factory's spawnDebris: position, random 0, block,
@@ -135,40 +130,40 @@ class TileMapChunks : public engine::Node2D {
   void shutdown();
   // Runs the results the workers handed back; the tree's end of frame does this.
   int drainResults();
-  engine::ThreadPool& pool() { return *m_pool; }
+  engine::ThreadPool& pool() { return m_workers.pool(); }
 
-  // --- tables
-  ChunkOrderedMap<std::shared_ptr<chunkData>> chunks;        // every record that exists
-  ChunkOrderedMap<std::shared_ptr<chunkData>> activechunks;  // enabled, in order of enabling
-  std::deque<Vec2i> generatingChunks;                         // waiting for a task
-  std::deque<CompletedChunk> completedChunks;                 // taken in, waiting for processing
-  ChunkOrderedMap<std::shared_ptr<chunkData>> savegame_chunks;  // loaded, waiting for background generation
-  engine::Json dmap = engine::Json::object();                 // "dataMap" of the loaded chunks
-  LayoutData* layout = nullptr;                               // editor world view only
-  double nextTickTime = 0;                                    // water tick clock
-  int64_t tickNr = 0;
-  std::vector<engine::Ref<engine::Node2D>> removingDarknessLights;
-  FrameCounts lastFrame;
+  // --- tables (read only; the parts keep them)
+  const ChunkPool::Records& chunks() const { return m_chunks.all(); }            // every record that exists
+  const ChunkPool::Records& activechunks() const { return m_chunks.active(); }   // enabled, in order of enabling
+  const std::deque<Vec2i>& generatingChunks() const { return m_streaming.generatingChunks(); }  // waiting for a task
+  const std::deque<CompletedChunk>& completedChunks() const { return m_streaming.completedChunks(); }  // taken in
+  // Loaded, waiting for background generation.
+  const ChunkPool::Records& savegame_chunks() const { return m_streaming.savegame_chunks(); }
+  const engine::Json& dmap() const { return m_saves.dmap(); }  // "dataMap" of the loaded chunks
+  const std::vector<engine::Ref<engine::Node2D>>& removingDarknessLights() const {
+    return m_darkness.removingDarknessLights();
+  }
+  const FrameCounts& lastFrame() const { return m_streaming.lastFrame(); }
 
   // --- operations
   void init() { clear(); }
   void clear();
   void setLayout(LayoutData* newLayout);
   void clearLayoutMasterTemplate(Vec2i masterCell);
-  // Per-frame water scheduling and darkness reveal join here.
+  // The darkness reveal and the water's tick.
   void updateChunks();
   void expandTilemap();
   // First and last chunk covered by that player's view (null: the local view).
   Window getScreenChunkRect(const engine::Node2D* player = nullptr) const;
-  static Window activeWindow(const Window& view);
+  static Window activeWindow(const Window& view) { return ChunkWindows::activeWindow(view); }
   std::vector<Window> activeWindows() const;
 
   // Never null: the record is created EMPTY when missing.
-  chunkData* getChunk(Vec2i coord);
-  chunkData* getChunkWorldPos(Vec2 pixel);
+  chunkData* getChunk(Vec2i coord) { return m_chunks.get(coord); }
+  chunkData* getChunkWorldPos(Vec2 pixel) { return m_chunks.getWorldPos(pixel); }
   // Null when no record exists; never creates one.
-  chunkData* findChunk(Vec2i coord) const;
-  chunkData* findChunkWorldPos(Vec2 pixel) const;
+  chunkData* findChunk(Vec2i coord) const { return m_chunks.find(coord); }
+  chunkData* findChunkWorldPos(Vec2 pixel) const { return m_chunks.findWorldPos(pixel); }
 
   int getTileData(Vec2i tile) const;
   int getTileDataWorldPos(Vec2 pixel) const;
@@ -177,6 +172,9 @@ class TileMapChunks : public engine::Node2D {
 
   bool enableChunk(Vec2i coord);
   bool disableChunk(Vec2i coord);
+  // Queues a chunk for generation as a window does, its record made when missing; a
+  // chunk past EMPTY is left alone.
+  void queueGeneration(Vec2i coord);
   // Takes a result in for a chunk that waits for one (GENERATING); one for a chunk that
   // does not is dropped when its turn to be processed comes.
   void generateCompleted(Vec2i coord, std::shared_ptr<GeneratedChunk> result);
@@ -208,7 +206,9 @@ class TileMapChunks : public engine::Node2D {
   std::vector<engine::Node*> getEntitiesInRadius(Vec2 position, float radius) const;
   std::vector<engine::Node2D*> getDebrisInRadius(Vec2 position, float radius) const;
   // Chunk coordinates a radius query searches, in search order (x outer, y inner).
-  static std::vector<Vec2i> chunksAround(Vec2 position, float radius);
+  static std::vector<Vec2i> chunksAround(Vec2 position, float radius) {
+    return ChunkOccupants::chunksAround(position, radius);
+  }
 
   // --- saved chunks (getChunks / setChunks of TileMaps forward here)
   // {"chunks": {"x,y": record}, "dataMap": {"Block": [], "System": [], "Entity": []}}
@@ -220,12 +220,6 @@ class TileMapChunks : public engine::Node2D {
   engine::Node2D* generateDarkness(std::map<Vec2i, engine::Ref<engine::Node2D>>& table, Vec2i coord,
                                    const std::vector<Vec2i>& dark, const std::vector<Vec2i>& unrevealed,
                                    chunkData& owner);
-  // A light source of the darkness reveal: where it stands, and the object its sight rays
-  // pass through (null: none).
-  struct DarknessSource {
-    Vec2 position;
-    const engine::Object* self = nullptr;
-  };
   // The sources of this frame: every player (the local one when the table is empty), the
   // view's centre while there is no local player, then the wandering lights of Globals.
   std::vector<DarknessSource> darknessSources() const;
@@ -241,37 +235,21 @@ class TileMapChunks : public engine::Node2D {
   void exitTree() override;
 
  private:
-  void disableChunks(const std::vector<Window>& windows);
-  void enableChunks(const std::vector<Window>& windows);
-  void submitGeneration();
-  void submitTask(chunkData& chunk);
-  void onTaskResult(Vec2i coord, std::shared_ptr<GeneratedChunk> result, uint64_t ticket);
-  void processCompleted();
-  bool isHost() const;
-  bool darknessOn() const;
-  std::unique_ptr<engine::Node2D> newLight() const;
-  // Attaches or detaches the physics grid that mirrors the chunk's data layer.
-  void addCollision(chunkData& chunk);
-  void removeCollision(chunkData& chunk);
-  void freeChunkNodes(chunkData& chunk);
-  void freeNode(chunkData& chunk, engine::Node* n);
-  chunkData* chunkOfEntity(engine::Node* entity) const;
-  void freeDetachedEverywhere();
-
   Globals& m_globals;
-  Visibility& m_visibility;
   MapGenerator& m_generator;
   Layers m_layers;
-  engine::TileSetPtr m_tileset;
-  engine::TileSetPtr m_dataTileset;
-  engine::Ref<engine::PhysicsWorld> m_physics;
-  // Shared read-only with running tasks; replaced (never changed) when `dmap` changes.
-  std::shared_ptr<const engine::Json> m_dmapSnapshot;
-  bool m_shuttingDown = false;
-  uint64_t m_nextTicket = 0;
+  LayoutData* m_layout = nullptr;  // editor world view only
+  // Declared before the parts that use it: it is made first and goes last.
+  ChunkWorkers m_workers;
+  ChunkPool m_chunks;
+  ChunkWindows m_windows;
+  ChunkSaves m_saves;
+  ChunkOccupants m_occupants;
+  ChunkDarkness m_darkness;
+  WaterScheduler m_water;
+  ChunkStreaming m_streaming;
   engine::ConnectionId m_flushConnection = 0;
   bool m_flushConnected = false;
-  std::unique_ptr<engine::ThreadPool> m_pool;
 };
 
 }  // namespace game

@@ -363,7 +363,7 @@ void TileMaps::pushWaterAtLocation(Vec2 worldpos) {
   chunkData* c = tile ? m_chunks->findChunk(chunkcoords::chunkOfTile(*tile)) : nullptr;
   if (!c) return;
   std::unique_lock<std::mutex> lock(c->water_mutex, std::try_to_lock);
-  if (!lock.owns_lock() || c->cells.empty() || c->water_state == 1) return;
+  if (!lock.owns_lock() || c->cells.empty() || c->water_state == WaterState::STEPPING) return;
   const WaterCell* w = c->cells.find(*tile);
   if (!w || !(w->amount > 0)) return;
   const Vec2i targets[] = {*tile + Vec2i{1, -1}, *tile + Vec2i{-1, -1}};

@@ -9,7 +9,6 @@
 #include "game/session/Entity.h"
 #include "game/world/ChunkCoords.h"
 #include "game/world/ChunkDebris.h"
-#include "game/world/TileMapChunks.h"
 
 namespace game {
 
@@ -48,7 +47,7 @@ int localPart(double v, int hi) {
 Vec2 chunkData::origin() const { return chunkcoords::chunkOrigin(coord); }
 
 std::optional<Json> chunkData::getData(Json& dataMap, const BlocksById& blocksById) const {
-  if (state < TileMapChunks::GENERATED) return data;
+  if (state != ChunkState::GENERATED) return data;
   Json out = Json::object();
 
   if (darkness_lights.size() < 16) {
@@ -170,6 +169,11 @@ bool chunkData::moveDetachedTo(engine::Node* n, chunkData& other) {
   other.detached.push_back(std::move(*it));
   detached.erase(it);
   return true;
+}
+
+void chunkData::freeNode(engine::Node* n) {
+  if (!n || freeDetached(n)) return;
+  n->queueFree();
 }
 
 bool chunkData::freeDetached(engine::Node* n) {

@@ -25,6 +25,7 @@
 #include "game/content/BlockData.h"
 #include "game/world/Chunk.h"
 #include "game/world/ChunkOrderedMap.h"
+#include "game/world/ChunkState.h"
 #include "game/world/GeneratedChunk.h"
 
 namespace game {
@@ -40,14 +41,14 @@ class chunkData : public Chunk {
   chunkData(const chunkData&) = delete;
   chunkData& operator=(const chunkData&) = delete;
 
-  int state = -1;                                  // a TileMapChunks::ChunkState value
+  ChunkState state = ChunkState::EMPTY;            // see ChunkState.h
   std::optional<engine::Json> data;                // the saved record loaded for this chunk
   bool active = false;                             // enabled: its nodes are in the scene
   ChunkOrderedMap<int> modified;                   // world tile -> block id (-1 removed)
   ChunkOrderedMap<WaterCell> cells;                // world tile -> water
   ChunkOrderedMap<int> active_cells;               // awake water cells; only the keys matter
   TileIds blocks;                                  // world tile -> block id; missing or -1: none
-  int water_state = 0;                             // 0 idle, 1 stepping, 2 stepped, 3 meshing
+  WaterState water_state = WaterState::IDLE;       // see ChunkState.h
   std::mutex water_mutex;
   engine::Ref<engine::Node2D> watermesh;
   bool updatewater = false;
@@ -94,6 +95,9 @@ class chunkData : public Chunk {
   bool moveDetachedTo(engine::Node* n, chunkData& other);
   // Frees one held node at once; false when it is not held here.
   bool freeDetached(engine::Node* n);
+  // Frees one of this chunk's nodes: at once when held here, else queued (it is in the
+  // scene, owned by its parent). Null: nothing.
+  void freeNode(engine::Node* n);
 
   Vec2 origin() const;
 };

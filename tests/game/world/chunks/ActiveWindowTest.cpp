@@ -13,7 +13,7 @@ namespace {
 
 std::set<Vec2i> activeSet(const World& w) {
   std::set<Vec2i> out;
-  for (auto& [c, rec] : w.chunks->activechunks) out.insert(c);
+  for (auto& [c, rec] : w.chunks->activechunks()) out.insert(c);
   return out;
 }
 
@@ -65,10 +65,10 @@ TEST(TileMapChunks, StandingStillLeavesExactlyTheWindowGeneratedAndActive) {
   EXPECT_EQ(activeSet(w), std::set<Vec2i>(want.begin(), want.end()));
   for (Vec2i c : want) {
     ASSERT_NE(w.chunk(c), nullptr);
-    EXPECT_EQ(w.chunk(c)->state, TileMapChunks::GENERATED);
+    EXPECT_EQ(w.chunk(c)->state, game::ChunkState::GENERATED);
     EXPECT_TRUE(w.chunk(c)->active);
   }
-  EXPECT_EQ(w.chunks->chunks.size(), want.size()) << "no record outside the window";
+  EXPECT_EQ(w.chunks->chunks().size(), want.size()) << "no record outside the window";
   // Underground chunks are full of rock; their layers sit in the drawing groups.
   const game::chunkData* deep = w.chunk({0, 3});
   EXPECT_GT(deep->tilemap_data->cellCount(), 50u);
@@ -89,17 +89,15 @@ TEST(TileMapChunks, SubmitsOnePlusATenthOfTheQueuePerFrame) {
   bool allowed = false;
   w.chunks->generationAllowed = [&] { return allowed; };
   w.frame();  // the window's 24 chunks wait for the scenario
-  ASSERT_EQ(w.chunks->generatingChunks.size(), 24u);
-  EXPECT_EQ(w.chunks->lastFrame.submitted, 0);
-  game::chunkData* extra = w.chunks->getChunk({40, 40});
-  extra->state = TileMapChunks::QUEUEGENERATION;
-  w.chunks->generatingChunks.push_back({40, 40});
+  ASSERT_EQ(w.chunks->generatingChunks().size(), 24u);
+  EXPECT_EQ(w.chunks->lastFrame().submitted, 0);
+  w.chunks->queueGeneration({40, 40});
   allowed = true;
   std::vector<int> submitted, left;
   for (int i = 0; i < 3; ++i) {
     w.frame();
-    submitted.push_back(w.chunks->lastFrame.submitted);
-    left.push_back(int(w.chunks->generatingChunks.size()));
+    submitted.push_back(w.chunks->lastFrame().submitted);
+    left.push_back(int(w.chunks->generatingChunks().size()));
   }
   EXPECT_EQ(submitted, (std::vector<int>{3, 3, 2}));
   EXPECT_EQ(left, (std::vector<int>{22, 19, 17}));
@@ -114,9 +112,9 @@ TEST(TileMapChunks, MovingOneChunkRightDisablesAndEnablesTwoPerFrame) {
   int queuedFirst = -1;
   for (int i = 0; i < 12; ++i) {
     w.frame();
-    if (i == 0) queuedFirst = w.chunks->lastFrame.queued;
-    disabled.push_back(w.chunks->lastFrame.disabled);
-    enabled.push_back(w.chunks->lastFrame.enabled);
+    if (i == 0) queuedFirst = w.chunks->lastFrame().queued;
+    disabled.push_back(w.chunks->lastFrame().disabled);
+    enabled.push_back(w.chunks->lastFrame().enabled);
   }
   EXPECT_EQ(queuedFirst, 6) << "the new column is queued at once";
   EXPECT_EQ(std::vector<int>(disabled.begin(), disabled.begin() + 4), (std::vector<int>{2, 2, 2, 0}));
@@ -127,7 +125,7 @@ TEST(TileMapChunks, MovingOneChunkRightDisablesAndEnablesTwoPerFrame) {
   for (Vec2i c : before)
     if (c.x == -2) {
       ASSERT_NE(w.chunk(c), nullptr) << "a chunk that leaves keeps its record";
-      EXPECT_EQ(w.chunk(c)->state, TileMapChunks::GENERATED);
+      EXPECT_EQ(w.chunk(c)->state, game::ChunkState::GENERATED);
       EXPECT_FALSE(w.chunk(c)->active);
     }
 }
@@ -135,12 +133,12 @@ TEST(TileMapChunks, MovingOneChunkRightDisablesAndEnablesTwoPerFrame) {
 TEST(TileMapChunks, ProcessesAtMostThreeResultsPerFrame) {
   World w(12, {480, 270});
   w.frame();  // 56 queued: 6 tasks, whose results are taken in at the end of the frame
-  ASSERT_EQ(w.chunks->lastFrame.submitted, 6);
-  ASSERT_EQ(w.chunks->completedChunks.size(), 6u);
+  ASSERT_EQ(w.chunks->lastFrame().submitted, 6);
+  ASSERT_EQ(w.chunks->completedChunks().size(), 6u);
   w.frame();
-  EXPECT_EQ(w.chunks->lastFrame.processed, 3);
+  EXPECT_EQ(w.chunks->lastFrame().processed, 3);
   int generated = 0;
-  for (auto& [c, rec] : w.chunks->chunks) generated += rec->state == TileMapChunks::GENERATED;
+  for (auto& [c, rec] : w.chunks->chunks()) generated += rec->state == game::ChunkState::GENERATED;
   EXPECT_EQ(generated, 3);
 }
 

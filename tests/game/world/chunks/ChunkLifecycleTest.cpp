@@ -136,7 +136,7 @@ TEST(TileMapChunks, ClearChunkFreesItsNodesAndDropsTheRecord) {
   w.chunks->clearChunk({0, 0});
   EXPECT_EQ(w.chunk({0, 0}), nullptr);
   EXPECT_EQ(crate->chunk, nullptr) << "unlinked before it is freed";
-  EXPECT_EQ(w.chunks->activechunks.find({0, 0}), nullptr);
+  EXPECT_EQ(w.chunks->activechunks().find({0, 0}), nullptr);
   EXPECT_FALSE(w.physics.hasTileGrid({0, 0}));
   w.tree.processFrame(1.0 / 60.0);
   EXPECT_FALSE(e.valid());
@@ -146,7 +146,7 @@ TEST(TileMapChunks, ClearChunkFreesItsNodesAndDropsTheRecord) {
   // The window brings the chunk back as a fresh record.
   ASSERT_TRUE(w.settle());
   ASSERT_NE(w.chunk({0, 0}), nullptr);
-  EXPECT_EQ(w.chunk({0, 0})->state, TileMapChunks::GENERATED);
+  EXPECT_EQ(w.chunk({0, 0})->state, game::ChunkState::GENERATED);
 }
 
 TEST(TileMapChunks, ClearLayoutMasterTemplateClearsTheSixteenChunksOfTheCell) {
@@ -169,11 +169,11 @@ TEST(TileMapChunks, ClearEmptiesEverythingButTheLoadedSaves) {
   w.chunks->loadChunks(Json{{"chunks", {{"9,9", Json::object()}}}, {"dataMap", Json::object()}});
   w.frame();
   w.chunks->clear();
-  EXPECT_TRUE(w.chunks->chunks.empty());
-  EXPECT_TRUE(w.chunks->activechunks.empty());
-  EXPECT_TRUE(w.chunks->generatingChunks.empty());
-  EXPECT_TRUE(w.chunks->completedChunks.empty());
-  EXPECT_EQ(w.chunks->savegame_chunks.size(), 1u);
+  EXPECT_TRUE(w.chunks->chunks().empty());
+  EXPECT_TRUE(w.chunks->activechunks().empty());
+  EXPECT_TRUE(w.chunks->generatingChunks().empty());
+  EXPECT_TRUE(w.chunks->completedChunks().empty());
+  EXPECT_EQ(w.chunks->savegame_chunks().size(), 1u);
   // Its record is gone, so it is skipped when it comes up.
   w.chunks->generationAllowed = [] { return true; };
   w.look(kFarAway);

@@ -127,21 +127,21 @@ TEST(TileMapChunks, TileQueriesOnMissingChunksAnswerEmptyAndCreateNothing) {
   EXPECT_EQ(w.chunks->getTileData({1000, 1000}), -1);
   EXPECT_EQ(w.chunks->getTileDataWorldPos({-8000.5f, 3.f}), -1);
   EXPECT_EQ(w.chunks->getTileAlignment({-3, -3}), 0);
-  EXPECT_TRUE(w.chunks->chunks.empty());
+  EXPECT_TRUE(w.chunks->chunks().empty());
   // getChunk always answers, creating an EMPTY record.
   game::chunkData* c = w.chunks->getChunkWorldPos({-1, -1});
   EXPECT_EQ(c->coord, (Vec2i{-1, -1}));
-  EXPECT_EQ(c->state, TileMapChunks::EMPTY);
+  EXPECT_EQ(c->state, game::ChunkState::EMPTY);
   EXPECT_EQ(w.chunks->getChunk({-1, -1}), c);
 }
 
 TEST(TileMapChunks, TileDataAnswersOnceTheResultIsTakenInBeforeProcessing) {
   World w;
   w.frame();  // three tasks; their results are taken in at the end of the frame
-  ASSERT_EQ(w.chunks->completedChunks.size(), 3u);
-  const Vec2i c = w.chunks->completedChunks.front().coord;
+  ASSERT_EQ(w.chunks->completedChunks().size(), 3u);
+  const Vec2i c = w.chunks->completedChunks().front().coord;
   game::chunkData* rec = w.chunk(c);
-  EXPECT_EQ(rec->state, TileMapChunks::GENERATING);
+  EXPECT_EQ(rec->state, game::ChunkState::GENERATING);
   EXPECT_EQ(rec->tilemap, nullptr);
   ASSERT_NE(rec->tilemap_data, nullptr);
   for (int y = 0; y < 16; ++y)

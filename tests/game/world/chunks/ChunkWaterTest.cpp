@@ -99,10 +99,10 @@ TEST(TileMapChunks, WaterStepsGetTheirNeighboursAndMeshesReachTheWaterLayer) {
   EXPECT_EQ(rec->watermesh->parent(), w.water);
   EXPECT_EQ(rec->watermesh->position(), (Vec2{0, 0}));
   EXPECT_EQ(meshVertices, 1u);
-  EXPECT_EQ(rec->water_state, 0);
+  EXPECT_EQ(rec->water_state, game::WaterState::IDLE);
   // Settled with a mesh: no more work.
   for (int i = 0; i < 20; ++i) w.frame();
-  EXPECT_EQ(rec->water_state, 2);
+  EXPECT_EQ(rec->water_state, game::WaterState::STEPPED);
   const int settledSteps = steps;
   for (int i = 0; i < 20; ++i) w.frame();
   EXPECT_EQ(steps, settledSteps);
@@ -111,21 +111,21 @@ TEST(TileMapChunks, WaterStepsGetTheirNeighboursAndMeshesReachTheWaterLayer) {
 TEST(TileMapChunks, AMeshBuildThatFindsTheChunkBusyReturnsItToStepped) {
   World w;
   ASSERT_TRUE(w.settle());
-  std::shared_ptr<chunkData> rec = *w.chunks->chunks.find({0, 0});
+  std::shared_ptr<chunkData> rec = *w.chunks->chunks().find({0, 0});
   putWater(*rec, {{2, 2}});
   w.chunks->generateChunkWater = [](chunkData&) { return game::ChunkWaterMesh{}; };
   w.chunks->makeWaterMesh = [](const game::ChunkWaterMesh&) { return std::make_unique<engine::Node2D>("WaterMesh"); };
   {
     Holder busy(*rec);
-    rec->water_state = 3;
+    rec->water_state = game::WaterState::MESHING;
     w.chunks->generateWater(rec);
     w.chunks->drainResults();
-    EXPECT_EQ(rec->water_state, 2) << "a later tick can try again";
+    EXPECT_EQ(rec->water_state, game::WaterState::STEPPED) << "a later tick can try again";
     EXPECT_FALSE(rec->watermesh.valid());
   }
-  rec->water_state = 3;
+  rec->water_state = game::WaterState::MESHING;
   w.chunks->generateWater(rec);
   w.chunks->drainResults();
-  EXPECT_EQ(rec->water_state, 0);
+  EXPECT_EQ(rec->water_state, game::WaterState::IDLE);
   EXPECT_TRUE(rec->watermesh.valid());
 }

@@ -147,8 +147,9 @@ struct World {
   bool settle(int limit = 400) {
     for (int i = 0; i < limit; ++i) {
       frame();
-      if (chunks->generatingChunks.empty() && chunks->completedChunks.empty() && chunks->savegame_chunks.empty() &&
-          chunks->lastFrame.enabled == 0 && chunks->lastFrame.disabled == 0 && chunks->lastFrame.submitted == 0)
+      if (chunks->generatingChunks().empty() && chunks->completedChunks().empty() &&
+          chunks->savegame_chunks().empty() && chunks->lastFrame().enabled == 0 && chunks->lastFrame().disabled == 0 &&
+          chunks->lastFrame().submitted == 0)
         return true;
     }
     return false;

@@ -22,52 +22,51 @@ int dataLayersUnder(const World& w) {
 TEST(TileMapChunks, AResultForAClearedChunkIsDropped) {
   World w;
   submitOnly(w);
-  ASSERT_EQ(w.chunks->lastFrame.submitted, 3);
+  ASSERT_EQ(w.chunks->lastFrame().submitted, 3);
   const Vec2i c{-2, -2};  // the window's first chunk goes first
-  ASSERT_EQ(w.chunk(c)->state, TileMapChunks::GENERATING);
+  ASSERT_EQ(w.chunk(c)->state, game::ChunkState::GENERATING);
   w.chunks->clearChunk(c);
   w.chunks->drainResults();
   EXPECT_EQ(w.chunk(c), nullptr) << "the late result creates no record";
-  EXPECT_EQ(w.chunks->completedChunks.size(), 2u);
+  EXPECT_EQ(w.chunks->completedChunks().size(), 2u);
 }
 
 TEST(TileMapChunks, AResultOvertakenByARegenerationIsAppliedOnce) {
   World w;
   submitOnly(w);
   const Vec2i c{-2, -2};  // the window's first chunk goes first
-  ASSERT_EQ(w.chunk(c)->state, TileMapChunks::GENERATING);
+  ASSERT_EQ(w.chunk(c)->state, game::ChunkState::GENERATING);
   w.chunks->clearChunk(c);
   // The window queues it again, and it is submitted again before the first result lands.
-  w.chunks->generatingChunks.clear();
-  w.chunks->getChunk(c)->state = TileMapChunks::QUEUEGENERATION;
-  w.chunks->generatingChunks.push_back(c);
-  w.chunks->expandTilemap();
-  ASSERT_EQ(w.chunk(c)->state, TileMapChunks::GENERATING);
+  for (int i = 0; i < 40 && !(w.chunk(c) && w.chunk(c)->state == game::ChunkState::GENERATING); ++i)
+    w.chunks->expandTilemap();
+  ASSERT_NE(w.chunk(c), nullptr);
+  ASSERT_EQ(w.chunk(c)->state, game::ChunkState::GENERATING);
   const uint64_t ticket = w.chunk(c)->generationTicket;
   w.chunks->drainResults();
   int forC = 0;
-  for (const auto& done : w.chunks->completedChunks)
+  for (const auto& done : w.chunks->completedChunks())
     if (done.coord == c) {
       ++forC;
       EXPECT_EQ(done.ticket, ticket);
     }
   EXPECT_EQ(forC, 1);
   ASSERT_TRUE(w.settle());
-  EXPECT_EQ(w.chunk(c)->state, TileMapChunks::GENERATED);
-  EXPECT_EQ(dataLayersUnder(w), int(w.chunks->activechunks.size())) << "one data layer per enabled chunk";
+  EXPECT_EQ(w.chunk(c)->state, game::ChunkState::GENERATED);
+  EXPECT_EQ(dataLayersUnder(w), int(w.chunks->activechunks().size())) << "one data layer per enabled chunk";
 }
 
 TEST(TileMapChunks, AResultTakenInButClearedBeforeProcessingIsDropped) {
   World w;
   w.frame();  // results taken in at the end of the frame
-  ASSERT_EQ(w.chunks->completedChunks.size(), 3u);
-  const Vec2i c = w.chunks->completedChunks.front().coord;
+  ASSERT_EQ(w.chunks->completedChunks().size(), 3u);
+  const Vec2i c = w.chunks->completedChunks().front().coord;
   w.chunks->clearChunk(c);
   w.chunks->generationAllowed = [] { return false; };
   w.frame();
-  EXPECT_EQ(w.chunks->lastFrame.processed, 2);
+  EXPECT_EQ(w.chunks->lastFrame().processed, 2);
   ASSERT_NE(w.chunk(c), nullptr) << "the window asked for it again";
-  EXPECT_EQ(w.chunk(c)->state, TileMapChunks::QUEUEGENERATION);
+  EXPECT_EQ(w.chunk(c)->state, game::ChunkState::QUEUEGENERATION);
   EXPECT_EQ(w.chunk(c)->tilemap, nullptr);
 }
 
@@ -80,14 +79,14 @@ TEST(TileMapChunks, SavedChunksAreGeneratedOnePerQuietFrameInLoadedOrder) {
   auto started = [&] {
     std::vector<Vec2i> out;
     for (Vec2i c : order)
-      if (w.chunk(c)->state != TileMapChunks::EMPTY) out.push_back(c);
+      if (w.chunk(c)->state != game::ChunkState::EMPTY) out.push_back(c);
     return out;
   };
   w.frame();  // the window's chunks are queued first
   EXPECT_TRUE(started().empty());
   std::vector<Vec2i> seen;
   for (int i = 0; i < 60 && seen.size() < order.size(); ++i) {
-    const bool queueWaiting = !w.chunks->generatingChunks.empty();
+    const bool queueWaiting = !w.chunks->generatingChunks().empty();
     const size_t before = started().size();
     w.frame();
     const auto now = started();
@@ -102,7 +101,7 @@ TEST(TileMapChunks, SavedChunksAreGeneratedOnePerQuietFrameInLoadedOrder) {
   EXPECT_EQ(seen, order);
   ASSERT_TRUE(w.settle());
   for (Vec2i c : order) {
-    EXPECT_EQ(w.chunk(c)->state, TileMapChunks::GENERATED);
+    EXPECT_EQ(w.chunk(c)->state, game::ChunkState::GENERATED);
     EXPECT_FALSE(w.chunk(c)->active) << "out of every window";
   }
 }

@@ -37,7 +37,7 @@ TEST(TileMapChunks, EntitiesAndDebrisStrictlyInsideTheRadiusAreFound) {
   auto* f = w.scene->makeChild<Fragment>(w.block("ore"));
   f->setPosition({110, 100});
   w.chunks->addDebris(f);
-  const size_t records = w.chunks->chunks.size();
+  const size_t records = w.chunks->chunks().size();
 
   EXPECT_EQ(w.chunks->getEntitiesInRadius({100, 100}, 50), (std::vector<engine::Node*>{a, b}));
   EXPECT_EQ(w.chunks->getEntitiesInRadius({100, 100}, 50.5f), (std::vector<engine::Node*>{a, c, b}))
@@ -47,7 +47,7 @@ TEST(TileMapChunks, EntitiesAndDebrisStrictlyInsideTheRadiusAreFound) {
   // Far from any record: nothing is found and nothing is created.
   EXPECT_TRUE(w.chunks->getEntitiesInRadius({-9000, 9000}, 300).empty());
   EXPECT_TRUE(w.chunks->getDebrisInRadius({-9000, 9000}, 300).empty());
-  EXPECT_EQ(w.chunks->chunks.size(), records);
+  EXPECT_EQ(w.chunks->chunks().size(), records);
 
   // Gone objects are skipped.
   b->queueFree();

@@ -19,7 +19,7 @@ std::string bytes(std::initializer_list<int> b) {
 // A generated record with all 16 darkness cells unrevealed and nothing else.
 std::unique_ptr<chunkData> generatedRecord(Vec2i coord) {
   auto rec = std::make_unique<chunkData>(coord);
-  rec->state = TileMapChunks::GENERATED;
+  rec->state = game::ChunkState::GENERATED;
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) rec->darkness_lights[{x, y}] = {};
   return rec;
@@ -86,7 +86,7 @@ TEST(ChunkData, WritesTheDarknessMaskOfUnrevealedCells) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     chunkData rec({2, 3});
-    rec.state = TileMapChunks::GENERATED;
+    rec.state = game::ChunkState::GENERATED;
     for (Vec2i cell : c.unrevealed) rec.darkness_lights[cell] = {};
     Json names = emptyNames();
     EXPECT_EQ(rec.getData(names, {}), c.want);
@@ -99,7 +99,7 @@ TEST(ChunkData, AChunkNotGeneratedSavesItsLoadedRecordUnchanged) {
   EXPECT_FALSE(rec.getData(names, {}).has_value()) << "never saved, never generated: nothing";
   const Json loaded{{"b7", bytes({1, 2})}, {"e", Json::array({Json::array({0, 3, 12, 17})})}};
   rec.setData(loaded);
-  rec.state = TileMapChunks::GENERATING;
+  rec.state = game::ChunkState::GENERATING;
   EXPECT_EQ(rec.getData(names, {}), loaded);
   EXPECT_EQ(names, emptyNames()) << "no names added for a record saved as loaded";
 }
@@ -161,7 +161,7 @@ TEST(TileMapChunks, SavedTilesEntitiesAndDebrisComeBackThroughGeneration) {
     if (auto* c = dynamic_cast<Crate*>(n)) made.push_back(c);
   });
   w.chunks->loadChunks(save);
-  EXPECT_EQ(w.chunks->savegame_chunks.size(), save["chunks"].size());
+  EXPECT_EQ(w.chunks->savegame_chunks().size(), save["chunks"].size());
   ASSERT_TRUE(w.settle(800));
   EXPECT_EQ(w.chunks->getTileData({3, 34}), -1);
   EXPECT_EQ(w.chunks->getTileData({4, 34}), w.block("ore")->id);
@@ -226,10 +226,10 @@ TEST(TileMapChunks, BadSavedChunksAreSkippedWithALogLine) {
                                         {"1,", Json::object()}, {"2,2", "not a record"}, {"99999999,0", Json::object()}}},
                             {"dataMap", "broken"}});
   EXPECT_NE(w.chunk({1, 2}), nullptr);
-  EXPECT_EQ(w.chunks->chunks.size(), 1u);
+  EXPECT_EQ(w.chunks->chunks().size(), 1u);
   EXPECT_TRUE(log.contains("5 chunk(s) with a bad key or record were skipped"));
   EXPECT_TRUE(log.contains("\"dataMap\" is not a dictionary"));
-  EXPECT_EQ(w.chunks->dmap, Json::object());
+  EXPECT_EQ(w.chunks->dmap(), Json::object());
   w.chunks->loadChunks(Json::array());
   EXPECT_TRUE(log.contains("Saved chunks: not a dictionary"));
 }

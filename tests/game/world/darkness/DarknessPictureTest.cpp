@@ -79,7 +79,7 @@ TEST(DarknessPicture, ARevealedAreaShowsTheGroundWhileUnrevealedGroundStaysShade
       ASSERT_TRUE(chunks.removeDarkness(0, dr::NEAR_REACH, 5, c, {dr::cellCorner(c) + Vec2{16, 16}, nullptr}, nullptr));
     }
   for (int i = 0; i < 23; ++i) chunks.fadeDarkness();
-  EXPECT_TRUE(chunks.removingDarknessLights.empty());
+  EXPECT_TRUE(chunks.removingDarknessLights().empty());
   w.frames(1);  // the faded blobs are freed at the end of the frame
 
   target.clear({0, 0, 0, 255});

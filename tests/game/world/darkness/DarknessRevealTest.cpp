@@ -35,7 +35,7 @@ Vec2 cellCentre(Vec2i cell) { return dr::cellCorner(cell) + Vec2{16, 16}; }
 // Unrevealed world cells of every processed chunk.
 CellSet unrevealed(const TileMapChunks& chunks) {
   CellSet out;
-  for (const auto& [c, rec] : chunks.chunks)
+  for (const auto& [c, rec] : chunks.chunks())
     for (const auto& [cell, blob] : rec->darkness_lights) out.insert(key(c * 4 + cell));
   return out;
 }
@@ -232,17 +232,17 @@ TEST(DarknessReveal, TheSourcesOwnBodyDoesNotBlockItsSight) {
 TEST(DarknessReveal, SamplesIntoMissingOrUnprocessedChunksDoNothing) {
   DarkWorld w;
   // Far from every record: nothing is created.
-  const size_t records = w.chunks->chunks.size();
+  const size_t records = w.chunks->chunks().size();
   w.globals.addPlayer(0, w.source({50000, 50000}));
   revealFrames(w, 300);
-  EXPECT_EQ(w.chunks->chunks.size(), records);
+  EXPECT_EQ(w.chunks->chunks().size(), records);
   // A record that waits for generation has no darkness yet.
   chunkData* waiting = w.chunks->getChunk({390, 390});
-  waiting->state = TileMapChunks::GENERATING;
+  waiting->state = game::ChunkState::GENERATING;
   const Vec2i cell{390 * 4 + 1, 390 * 4 + 1};
   w.globals.ticksSinceStart = tickFor({0, 0}, dr::NEAR_REACH);
   EXPECT_FALSE(w.chunks->removeDarkness(0, dr::NEAR_REACH, 5, cell, {cellCentre(cell), nullptr}, nullptr));
-  EXPECT_EQ(w.chunks->chunks.size(), records + 1);
+  EXPECT_EQ(w.chunks->chunks().size(), records + 1);
   // Sources at absurd positions are ignored rather than wrapped onto real cells.
   auto* lost = w.source({std::nanf(""), 0});
   w.globals.dlights.push_back(lost);
@@ -254,7 +254,7 @@ TEST(DarknessReveal, RevealedBlobsFadeFor22FramesAndGoInThe23rd) {
   // A dark cell (one with a blob) of the generated world.
   Vec2i cell;
   engine::Ref<engine::Node2D> blob;
-  for (const auto& [c, rec] : w.chunks->chunks)
+  for (const auto& [c, rec] : w.chunks->chunks())
     for (const auto& [local, b] : rec->darkness_lights)
       if (!blob.valid() && b.valid()) {
         cell = c * 4 + local;
@@ -281,20 +281,25 @@ TEST(DarknessReveal, RevealedBlobsFadeFor22FramesAndGoInThe23rd) {
   EXPECT_TRUE(!blob.valid() || blob->isQueuedForDeletion()) << "freed in frame 23";
   w.tree.processFrame(1.0 / 60.0);
   EXPECT_FALSE(blob.valid());
-  for (const auto& r : w.chunks->removingDarknessLights) EXPECT_NE(r.get(), nullptr);
+  for (const auto& r : w.chunks->removingDarknessLights()) EXPECT_NE(r.get(), nullptr);
 }
 
 TEST(DarknessReveal, FadingBlobsOfAClearedChunkAreDropped) {
   DarkWorld w;
   chunkData* rec = w.chunk({0, 1});
   ASSERT_NE(rec, nullptr);
+  // Its dark cells revealed: their blobs start fading.
+  std::vector<Vec2i> dark;
   for (auto& [local, b] : rec->darkness_lights)
-    if (b.valid()) w.chunks->removingDarknessLights.push_back(b);
-  ASSERT_FALSE(w.chunks->removingDarknessLights.empty());
+    if (b.valid()) dark.push_back(Vec2i{0, 1} * 4 + local);
+  w.globals.ticksSinceStart = tickFor({0, 0}, dr::NEAR_REACH);
+  for (Vec2i cell : dark)
+    ASSERT_TRUE(w.chunks->removeDarkness(0, dr::NEAR_REACH, 5, cell, {cellCentre(cell), nullptr}, nullptr));
+  ASSERT_FALSE(w.chunks->removingDarknessLights().empty());
   w.chunks->clearChunk({0, 1});
   w.tree.processFrame(1.0 / 60.0);
   w.chunks->fadeDarkness();
-  EXPECT_TRUE(w.chunks->removingDarknessLights.empty());
+  EXPECT_TRUE(w.chunks->removingDarknessLights().empty());
 }
 
 // --- what the save keeps
@@ -336,7 +341,7 @@ TEST(DarknessSave, DarknessOffMakesNoDarknessRevealsNothingAndSavesMaskZero) {
     EXPECT_FALSE(rec->darkness.valid());
     EXPECT_TRUE(rec->darkness_lights.empty());
     for (int i = 0; i < 60; ++i) w.frame();  // the view's centre samples, finding nothing
-    EXPECT_TRUE(w.chunks->removingDarknessLights.empty());
+    EXPECT_TRUE(w.chunks->removingDarknessLights().empty());
     saved = w.chunks->saveChunks();
     EXPECT_EQ(saved["chunks"]["0,0"][""], 0);
   }

@@ -339,8 +339,8 @@ struct World {
     game::TileMapChunks* c = maps->tilemapchunks();
     for (int i = 0; i < limit; ++i) {
       frames(1);
-      if (c->generatingChunks.empty() && c->completedChunks.empty() && c->lastFrame.enabled == 0 &&
-          c->lastFrame.submitted == 0)
+      if (c->generatingChunks().empty() && c->completedChunks().empty() && c->lastFrame().enabled == 0 &&
+          c->lastFrame().submitted == 0)
         return true;
     }
     return false;

@@ -58,7 +58,7 @@ TEST(TileMapsWorld, EachFrameDrivesTheChunkWorldUntilTheViewIsGenerated) {
       for (int x = win.first.x; x <= win.last.x; ++x) {
         game::chunkData* c = w.maps->tilemapchunks()->findChunk({x, y});
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->state, TileMapChunks::GENERATED);
+        EXPECT_EQ(c->state, game::ChunkState::GENERATED);
       }
   EXPECT_GT(w.maps->tilemapsGroup()->childCount(), 0u);
   // A hidden world does not drive the chunks.
@@ -73,11 +73,11 @@ TEST(TileMapsWorld, ARegenerationClearsTheWorldAndReseedsTheGenerator) {
   ASSERT_TRUE(w.settle());
   w.maps->init(77, nullptr);
   EXPECT_EQ(w.maps->mapgenerator.SEED, 77);
-  EXPECT_TRUE(w.maps->tilemapchunks()->chunks.empty());
+  EXPECT_TRUE(w.maps->tilemapchunks()->chunks().empty());
   w.tree.flushEndOfFrame();
   EXPECT_EQ(w.maps->tilemapsGroup()->childCount(), 0u);
   ASSERT_TRUE(w.settle());
-  EXPECT_FALSE(w.maps->tilemapchunks()->chunks.empty());
+  EXPECT_FALSE(w.maps->tilemapchunks()->chunks().empty());
 }
 
 TEST(TileMapsWorld, TheGamesRegenerationReseedsTheWorld) {
@@ -86,7 +86,7 @@ TEST(TileMapsWorld, TheGamesRegenerationReseedsTheWorld) {
   w.gi->onRegenerate.emit(4242, nullptr);
   EXPECT_EQ(w.maps->mapgenerator.SEED, 4242);
   EXPECT_EQ(w.maps->mapgenerator.layout, nullptr);
-  EXPECT_TRUE(w.maps->tilemapchunks()->chunks.empty());
+  EXPECT_TRUE(w.maps->tilemapchunks()->chunks().empty());
 }
 
 TEST(TileMapsWorld, GenerationWaitsForTheScenariosSetUpInAGame) {
@@ -95,13 +95,13 @@ TEST(TileMapsWorld, GenerationWaitsForTheScenariosSetUpInAGame) {
   w.globals.scenario = &scenario;
   w.maps->init(5, nullptr);
   w.maps->process(0);  // the same frame as the regeneration: nothing submitted yet
-  EXPECT_EQ(w.maps->tilemapchunks()->lastFrame.submitted, 0);
-  EXPECT_FALSE(w.maps->tilemapchunks()->generatingChunks.empty());
+  EXPECT_EQ(w.maps->tilemapchunks()->lastFrame().submitted, 0);
+  EXPECT_FALSE(w.maps->tilemapchunks()->generatingChunks().empty());
   w.frames(3);
-  EXPECT_EQ(w.maps->tilemapchunks()->lastFrame.submitted, 0) << "still waiting for the scenario";
+  EXPECT_EQ(w.maps->tilemapchunks()->lastFrame().submitted, 0) << "still waiting for the scenario";
   w.globals.loadScenario(&scenario);
   ASSERT_TRUE(w.settle());
-  EXPECT_FALSE(w.maps->tilemapchunks()->chunks.empty());
+  EXPECT_FALSE(w.maps->tilemapchunks()->chunks().empty());
   w.globals.scenario = nullptr;
 }
 
@@ -184,7 +184,7 @@ TEST(TileMapsWorld, ASplashHalvesTheWaterUpLeftAndUpRight) {
     game::chunkData* c = chunks->findChunk(game::chunkcoords::chunkOfTile(t));
     ASSERT_NE(c, nullptr);
     c->cells.set(t, game::WaterCell{0.6, false, 0});
-    c->water_state = 0;
+    c->water_state = game::WaterState::IDLE;
     w.maps->pushWaterAtLocation(Vec2{float(t.x * 8 + 1), float(t.y * 8 + 1)});
     EXPECT_EQ(c->cells.find(t), nullptr);
     for (Vec2i n : {t + Vec2i{1, -1}, t + Vec2i{-1, -1}}) {

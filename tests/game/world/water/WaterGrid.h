@@ -25,7 +25,7 @@ struct WaterGrid {
 
   chunkData& add(Vec2i c, bool generated = true) {
     auto r = std::make_shared<chunkData>(c);
-    r->state = generated ? game::TileMapChunks::GENERATED : game::TileMapChunks::GENERATING;
+    r->state = generated ? game::ChunkState::GENERATED : game::ChunkState::GENERATING;
     chunks[c] = r;
     return *r;
   }
@@ -53,7 +53,7 @@ struct WaterGrid {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         auto it = chunks.find(c + Vec2i{dx, dy});
-        if (it != chunks.end() && it->second->state == game::TileMapChunks::GENERATED)
+        if (it != chunks.end() && it->second->state == game::ChunkState::GENERATED)
           n.around[size_t((dy + 1) * 3 + (dx + 1))] = it->second;
       }
     return n;

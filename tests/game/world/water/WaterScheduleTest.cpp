@@ -124,7 +124,7 @@ TEST(WaterSchedule, SettledWaterGetsNoTasksUntilABrokenTileWakesIt) {
   ww.put({0, 0}, {{5, 7}, {6, 7}}, 0.5);
   ww.frames(240);
   ASSERT_TRUE(c->active_cells.empty());
-  EXPECT_EQ(c->water_state, 2) << "settled: resting after its step";
+  EXPECT_EQ(c->water_state, game::WaterState::STEPPED) << "settled: resting after its step";
   ASSERT_TRUE(c->watermesh.valid());
   const int settled = ww.stepsOf(kHome);
   ww.frames(60);
@@ -147,11 +147,11 @@ TEST(WaterSchedule, AChunkOutsideTheViewStepsOnceAndWaitsUntilSeen) {
   ww.idle.insert(outside);
   ww.put(outside, {{20, 3}});
   // Its generated water has had its one step already; start it as if newly enabled.
-  ww.w.chunk(outside)->water_state = 0;
+  ww.w.chunk(outside)->water_state = game::WaterState::IDLE;
   ww.steps.clear();
   ww.frames(120);
   EXPECT_EQ(ww.stepsOf(outside), 1);
-  EXPECT_EQ(ww.w.chunk(outside)->water_state, 2);
+  EXPECT_EQ(ww.w.chunk(outside)->water_state, game::WaterState::STEPPED);
   ww.w.look({128, 0});
   ww.frames(60);
   EXPECT_GE(ww.stepsOf(outside), 5);

@@ -1,0 +1,86 @@
+#include "game/world/ChunkSaves.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/world/ChunkCoords.h"
+#include "game/world/ChunkPool.h"
+#include "game/world/MapGenerator.h"
+
+namespace game {
+
+using engine::Json;
+namespace cc = chunkcoords;
+
+namespace {
+
+// Saves may come back with whole numbers written as reals (3.0). The mask and the four
+// numbers of each entity entry are integers to the decoder, so they are made so here;
+// entity states stay as they came.
+Json wholeNumbers(const Json& record) {
+  auto whole = [](Json& v) {
+    if (!v.is_number_float()) return;
+    if (auto i = engine::json::as<int64_t>(v)) v = *i;
+  };
+  Json out = record;
+  if (Json* mask = out.contains("") ? &out[""] : nullptr) whole(*mask);
+  if (out.contains("e") && out["e"].is_array())
+    for (Json& entry : out["e"])
+      if (entry.is_array())
+        for (size_t i = 0; i < entry.size() && i < 4; ++i) whole(entry[i]);
+  return out;
+}
+
+}  // namespace
+
+Json ChunkSaves::saveChunks(const ChunkPool& chunks) const {
+  // New names go behind the loaded ones, so records saved as loaded keep valid indices.
+  Json dataMap = Json::object();
+  for (const char* key : {"Block", "System", "Entity"}) {
+    const Json* loaded = engine::json::find(m_dmap, key);
+    dataMap[key] = loaded && loaded->is_array() ? *loaded : Json::array();
+  }
+  static const chunkData::BlocksById kNoBlocks;
+  const chunkData::BlocksById& blocks = m_generator.content ? m_generator.content->blocksbyid : kNoBlocks;
+  Json out = Json::object();
+  for (const auto& [c, rec] : chunks.all())
+    if (std::optional<Json> d = rec->getData(dataMap, blocks)) out[cc::chunkKey(c)] = std::move(*d);
+  return Json{{"chunks", std::move(out)}, {"dataMap", std::move(dataMap)}};
+}
+
+std::vector<engine::Vec2i> ChunkSaves::loadChunks(const Json& world, ChunkPool& chunks) {
+  std::vector<engine::Vec2i> loaded;
+  if (!world.is_object()) {
+    engine::Log::warn("Saved chunks: not a dictionary; nothing loaded");
+    return loaded;
+  }
+  const Json* names = engine::json::find(world, "dataMap");
+  if (names && !names->is_object()) engine::Log::warn("Saved chunks: \"dataMap\" is not a dictionary; ignored");
+  m_dmap = names && names->is_object() ? *names : Json::object();
+  const Json* saved = engine::json::find(world, "chunks");
+  if (!saved) return loaded;
+  if (!saved->is_object()) {
+    engine::Log::warn("Saved chunks: \"chunks\" is not a dictionary; nothing loaded");
+    return loaded;
+  }
+  int bad = 0;
+  for (auto it = saved->begin(); it != saved->end(); ++it) {
+    std::optional<engine::Vec2i> c = cc::parseChunkKey(it.key());
+    if (!c || !it->is_object()) {
+      ++bad;
+      continue;
+    }
+    chunks.get(*c)->setData(wholeNumbers(*it));
+    loaded.push_back(*c);
+  }
+  if (bad)
+    engine::Log::warn("Saved chunks: " + std::to_string(bad) + " chunk(s) with a bad key or record were skipped");
+  return loaded;
+}
+
+std::shared_ptr<const Json> ChunkSaves::namesForTasks() {
+  if (!m_dmapSnapshot || *m_dmapSnapshot != m_dmap) m_dmapSnapshot = std::make_shared<const Json>(m_dmap);
+  return m_dmapSnapshot;
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// The saved form of the chunk world (getChunks / setChunks of TileMaps forward here):
+//   {"chunks": {"x,y": record}, "dataMap": {"Block": [], "System": [], "Entity": []}}
+// Each record is what chunkData::getData writes; the name lists of "dataMap" are shared by
+// all records. A chunk loaded but not generated again is saved exactly as it was loaded,
+// so the names of the loaded "dataMap" keep their places and new names go behind them.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+
+namespace game {
+
+class ChunkPool;
+class MapGenerator;
+
+class ChunkSaves {
+ public:
+  // `generator` names the blocks of modified tiles (its content's blocks by id).
+  explicit ChunkSaves(const MapGenerator& generator) : m_generator(generator) {}
+
+  engine::Json saveChunks(const ChunkPool& chunks) const;
+  // Gives every well-formed record to its chunk (created when missing) and keeps the
+  // loaded "dataMap"; bad parts are logged and skipped. Returns the chunks that got a
+  // record, in the order of the file.
+  std::vector<engine::Vec2i> loadChunks(const engine::Json& world, ChunkPool& chunks);
+
+  // "dataMap" of the loaded chunks (an empty dictionary before any load).
+  const engine::Json& dmap() const { return m_dmap; }
+  // The same names as a copy a generation task may keep reading while the main thread
+  // loads again; made anew only when they changed.
+  std::shared_ptr<const engine::Json> namesForTasks();
+
+ private:
+  const MapGenerator& m_generator;
+  engine::Json m_dmap = engine::Json::object();
+  std::shared_ptr<const engine::Json> m_dmapSnapshot;
+};
+
+}  // namespace game
