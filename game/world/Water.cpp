@@ -83,8 +83,9 @@ class Step {
   static void wake(chunkData& c, Vec2i t) { c.active_cells.set(t, 1); }
   void sleep(Vec2i p) { m_self.active_cells.erase(p); }
 
-  // Pours into a partly filled cell below a side neighbour (steps 4.1 and 5.1). `shared`
-  // is the side chunk this sub-step holds.
+  // Before water moves sideways it pours into the partly filled cell below where it goes:
+  // below the side neighbour (spreadOne) or below the cell three to the side (levelThree).
+  // `shared` is the side chunk this sub-step holds.
   void topUp(Vec2i t, const chunkData* shared, double& a, bool& changed) {
     chunkData* g = holder(t);
     if (!g) return;
@@ -103,8 +104,10 @@ class Step {
     a = a - f;
   }
 
-  // Steps 4 and 6: spread one cell to side `dir` (+1 right, -1 left). False when the
-  // neighbour chunk is missing (the cell goes to sleep).
+  // Spreads into the side neighbour at `dir` (+1 right, -1 left) when it is open and holds
+  // less: after the top-up below it, half the difference moves over. stepCell runs it for
+  // the right, then for the left, each followed by levelThree. False when the neighbour
+  // chunk is missing (the cell goes to sleep).
   bool spreadOne(Vec2i p, int dir, WaterCell& cell, double& a, bool& changed, bool& restricted) {
     const Vec2i n = p + Vec2i{dir, 0};
     chunkData* side = holder(n);
@@ -131,8 +134,10 @@ class Step {
     return true;
   }
 
-  // Steps 5 and 7: top up below and level with the cell three to side `dir`. False when
-  // that cell's chunk is missing.
+  // Levels toward side `dir` when the neighbour there is open and holds less: after the
+  // top-up below the cell three to that side, this cell, the neighbour and that far cell
+  // share their water equally, when the far cell lies in this chunk and holds water
+  // without being full. False when the far cell's chunk is missing.
   bool levelThree(Vec2i p, Vec2i local, int dir, WaterCell& cell, double& a, bool& changed) {
     const Vec2i far = p + Vec2i{3 * dir, 0};
     chunkData* farChunk = holder(far);

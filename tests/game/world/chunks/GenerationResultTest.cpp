@@ -1,6 +1,8 @@
 // Results of generation tasks that the chunk has moved past are dropped, never applied.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ChunkWorldFixture.h"
 
 using namespace chunkstest;
@@ -104,4 +106,24 @@ TEST(TileMapChunks, SavedChunksAreGeneratedOnePerQuietFrameInLoadedOrder) {
     EXPECT_EQ(w.chunk(c)->state, game::ChunkState::GENERATED);
     EXPECT_FALSE(w.chunk(c)->active) << "out of every window";
   }
+}
+
+TEST(TileMapChunks, AResultFromBeforeAClearNeverLandsInTheRecordMadeAfterIt) {
+  World w;
+  submitOnly(w);
+  ASSERT_EQ(w.chunks->lastFrame().submitted, 3);
+  // Every record goes while the three results still wait; the window asks for the same
+  // chunks again, and their new tasks are out before the old results land.
+  w.chunks->clear();
+  submitOnly(w);
+  ASSERT_EQ(w.chunks->lastFrame().submitted, 3);
+  w.chunks->drainResults();
+  std::set<Vec2i> coords;
+  for (const auto& done : w.chunks->completedChunks()) {
+    coords.insert(done.coord);
+    ASSERT_NE(w.chunk(done.coord), nullptr);
+    EXPECT_EQ(done.ticket, w.chunk(done.coord)->generationTicket);
+  }
+  EXPECT_EQ(w.chunks->completedChunks().size(), 3u) << "the three results from before the clear were dropped";
+  EXPECT_EQ(coords.size(), 3u);
 }
