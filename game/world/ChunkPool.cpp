@@ -6,17 +6,7 @@ namespace game {
 
 namespace cc = chunkcoords;
 
-chunkData* ChunkPool::find(Vec2i coord) const {
-  const std::shared_ptr<chunkData>* rec = m_chunks.find(coord);
-  return rec ? rec->get() : nullptr;
-}
-
 chunkData* ChunkPool::findWorldPos(Vec2 pixel) const { return find(cc::chunkOfPixel(pixel)); }
-
-chunkData* ChunkPool::get(Vec2i coord) {
-  if (chunkData* rec = find(coord)) return rec;
-  return m_chunks.set(coord, std::make_shared<chunkData>(coord)).get();
-}
 
 chunkData* ChunkPool::getWorldPos(Vec2 pixel) { return get(cc::chunkOfPixel(pixel)); }
 

@@ -15,13 +15,20 @@ class ChunkPool {
  public:
   using Records = ChunkOrderedMap<std::shared_ptr<chunkData>>;
 
-  // Null when no record exists; never creates one.
-  chunkData* find(Vec2i coord) const;
+  // Null when no record exists; never creates one. (Inline: the window and the reveal
+  // look up dozens of records a frame.)
+  chunkData* find(Vec2i coord) const {
+    const std::shared_ptr<chunkData>* rec = m_chunks.find(coord);
+    return rec ? rec->get() : nullptr;
+  }
   chunkData* findWorldPos(Vec2 pixel) const;
   // The shared record (a task or a deferred call may keep it past a clear); null if none.
   const std::shared_ptr<chunkData>* findShared(Vec2i coord) const { return m_chunks.find(coord); }
   // Never null: the record is created EMPTY when missing.
-  chunkData* get(Vec2i coord);
+  chunkData* get(Vec2i coord) {
+    if (chunkData* rec = find(coord)) return rec;
+    return m_chunks.set(coord, std::make_shared<chunkData>(coord)).get();
+  }
   chunkData* getWorldPos(Vec2 pixel);
 
   const Records& all() const { return m_chunks; }

@@ -9,8 +9,8 @@
 // (STEPPING); the step's hand-back leaves it STEPPED, a mesh build takes it to MESHING and
 // the mesh's hand-back back to IDLE.
 //
-// The numbers are the ones the records always carried; nothing stores them, but a log
-// line or a debugger shows the same values as before.
+// Both keep fixed numbers, printed with the name in log lines; no save or packet carries
+// either.
 #include <iosfwd>
 
 namespace game {

@@ -8,8 +8,10 @@
 // Ticks: at most one per frame, the game clock strictly past the last tick plus 1/60 s.
 // A chunk column x steps in the ticks where (x + tick) % 4 == 2, so each chunk steps at
 // most 15 times a second and columns side by side never step in the same tick (a step
-// may reach into the columns next to it). Within a tick the enabled chunks go newest
-// enabled first. A mesh is built only for chunks in the local view, in the ticks where
+// may reach into the columns next to it). The tick count starts at 1 and the remainder
+// keeps the sign of x + tick, so a column left of the origin first steps once the count
+// has passed -x. Within a tick the enabled chunks go newest enabled first.
+// A mesh is built only for chunks in the local view, in the ticks where
 // (x + tick) % 4 == 0, two ticks after the column's step at the earliest, and not for
 // water that has settled under a valid mesh.
 //
