@@ -49,32 +49,26 @@ std::string AchievementData::descriptionText() const {
 }
 
 void AchievementData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
   desc = description;
   if (resource.empty()) resource = name;
-  task_data = dynamic_cast<TaskData*>(get("Task", task));
-  image_data = dynamic_cast<ImageData*>(get("Image", image));
-  icon_sheet_data = dynamic_cast<SheetData*>(get("Spritesheet", icon_sheet));
 
   texture = {};
-  if (icon_sheet_data && icon.x >= 0) {
+  const SheetData* sheet = icon_sheet.data;
+  if (sheet && icon.x >= 0) {
     // A cell off the sheet would hand the card a region outside the picture.
-    const Vec2 cells = icon_sheet_data->cellCounts();
-    if (icon_sheet_data->hasPicture() && icon.y >= 0 && std::floor(icon.x) < cells.x && std::floor(icon.y) < cells.y)
-      texture = icon_sheet_data->getTileAtlas({std::floor(icon.x), std::floor(icon.y)});
-    else if (icon_sheet_data->hasPicture())
-      engine::Log::warn("Achievement \"" + pan + "\": icon cell lies outside the sheet \"" + icon_sheet + "\"; no icon");
+    const Vec2 cells = sheet->cellCounts();
+    if (sheet->hasPicture() && icon.y >= 0 && std::floor(icon.x) < cells.x && std::floor(icon.y) < cells.y)
+      texture = sheet->getTileAtlas({std::floor(icon.x), std::floor(icon.y)});
+    else if (sheet->hasPicture())
+      engine::Log::warn("Achievement \"" + pan + "\": icon cell lies outside the sheet \"" + icon_sheet.name +
+                        "\"; no icon");
   } else if (category == "machine" || category == "enemy") {
     // Machine and creature records carry no picture yet; those cards show none.
-  } else if (auto* b = dynamic_cast<const BlockData*>(get("Block", resource))) {
+  } else if (auto* b = dynamic_cast<const BlockData*>(linked(find, "Block", resource))) {
     // Without a tile set at hand the block's icon serves as its preview.
     texture = b->getPrevewTexture(nullptr);
   }
   color = categoryColor(category).value_or(Color(1, 1, 1, 1));
-}
-
-void AchievementData::connectData(Collections& c) {
-  connectWith(lookupIn(c, *this));
 }
 
 std::string AchievementData::getCSV() {

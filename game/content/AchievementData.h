@@ -29,16 +29,13 @@ struct AchievementData : RecordT<AchievementData> {
   std::string resource;     // empty: the record's own name (set by connectData)
   int count = 1;
   Vec2 pos;                 // tree cells
-  std::string task;         // link to "Task"
+  Link<TaskData> task;
   Vec2 icon{-1, -1};        // sheet cell; x below 0 means the fallback icon
-  std::string icon_sheet = "achievements";
-  std::string image;        // link to "Image"
+  Link<SheetData> icon_sheet{"achievements"};
+  Link<ImageData> image;
   std::vector<std::string> predecessors;
 
   // Working members, set by connectData.
-  TaskData* task_data = nullptr;
-  ImageData* image_data = nullptr;
-  SheetData* icon_sheet_data = nullptr;
   engine::TextureRegion texture;
   Color color{1, 1, 1, 1};  // white: no tint
   std::string desc;
@@ -59,8 +56,7 @@ struct AchievementData : RecordT<AchievementData> {
     v.field("predecessors", predecessors);
   }
 
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
+  void connectWith(const RecordLookup& find) override;
   std::string getCSV() override;
 
   void setCompleted() { isCompleted = true; }
@@ -71,7 +67,7 @@ struct AchievementData : RecordT<AchievementData> {
   // What the description panel shows.
   std::string descriptionText() const;
   const std::string& steamKey() const { return steam_name.empty() ? resource : steam_name; }
-  bool offersQuest() const { return task_data != nullptr; }
+  bool offersQuest() const { return task.data != nullptr; }
   // The card whose completion unlocks this card's quest; empty when none is needed.
   std::string requiredPredecessor() const { return predecessors.empty() ? std::string() : predecessors.front(); }
   Vec2 treePixels() const { return pos * float(kCellPixels); }

@@ -1,17 +1,6 @@
 #include "game/content/BeamData.h"
 
-#include "game/content/Collections.h"
-#include "game/content/ExplosionData.h"
-
 namespace game {
-
-void BeamData::connectWith(const RecordLookup& find) {
-  explosion_data = explosion.empty() || !find ? nullptr : dynamic_cast<ExplosionData*>(find("Explosion", explosion));
-}
-
-void BeamData::connectData(Collections& c) {
-  connectWith(lookupIn(c, *this));
-}
 
 Json BeamData::get_tooltips() {
   return Json{{"light_color", "The light effect when equipment is used."},

@@ -24,11 +24,10 @@ struct BeamData : RecordT<BeamData> {
   double curve_speed = 0;
   double secondary_curve_amplitude = 0;
   double charge_time = 0;
-  std::string explosion;
+  Link<ExplosionData> explosion;
 
   // Working members.
   std::string prefab;  // set by postLoad
-  ExplosionData* explosion_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -46,8 +45,6 @@ struct BeamData : RecordT<BeamData> {
   }
 
   void postLoad() override { prefab = std::string(kPrefab); }
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
   Json getEditorInfo() override { return Json{{"showPreview", true}}; }
   Json get_tooltips() override;
 

@@ -38,7 +38,6 @@ void BiomeData::ensureGenerators() {
 
 void BiomeData::connectWith(const RecordLookup& find) {
   ensureGenerators();
-  hazard_data = (find && !hazard.empty()) ? dynamic_cast<const ConstructData*>(find("Construct", hazard)) : nullptr;
   auto append = [&](const std::vector<std::string>& names, std::vector<const MasterTemplateData*>& out) {
     if (!find) return;
     for (const auto& n : names)
@@ -48,8 +47,6 @@ void BiomeData::connectWith(const RecordLookup& find) {
   append(templates, template_datas);
   append(ground_templates, ground_template_datas);
   append(ground_below_templates, ground_below_template_datas);
-  for (auto& e : enemy_spawns)
-    e.enemy_data = (find && !e.enemy.empty()) ? dynamic_cast<const EnemyData*>(find("Enemy", e.enemy)) : nullptr;
 }
 
 void BiomeData::postConnectWith(const RecordLookup& find) {

@@ -65,9 +65,8 @@ struct BiomeData : RecordT<BiomeData> {
   };
 
   struct enemySpawnData {
-    std::string enemy;  // link to "Enemy"
+    Link<const EnemyData> enemy;
     double frequency = 1.0;
-    const EnemyData* enemy_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -89,7 +88,7 @@ struct BiomeData : RecordT<BiomeData> {
   double rigid_persistence = 0.6;
   double rigid_add = 0;
   double rigid_blend = 0;
-  std::string hazard;  // link to "Construct"
+  Link<const ConstructData> hazard;
   std::vector<enemySpawnData> enemy_spawns;
   double threshold = 0;
   double water_threshold = 0.2;
@@ -108,7 +107,6 @@ struct BiomeData : RecordT<BiomeData> {
   std::vector<const MasterTemplateData*> template_datas;
   std::vector<const MasterTemplateData*> ground_template_datas;
   std::vector<const MasterTemplateData*> ground_below_template_datas;
-  const ConstructData* hazard_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -141,13 +139,14 @@ struct BiomeData : RecordT<BiomeData> {
     v.field("map_color", map_color);
   }
 
-  void connectData(Collections& c) override { connectWith(lookupIn(c, *this)); }
   void postConnectData(Collections& c) override { postConnectWith(lookupIn(c)); }
   bool offersPostConnectData() const override { return true; }
-  // First link pass. The master-template lists are appended to, not rebuilt: master
-  // templates that joined through their own biome connections in the same pass stay.
-  void connectWith(const RecordLookup& find);
-  // Second link pass: sorts the general list and resolves the generators' blocks.
+  // First link pass, after the field links. The master-template lists are appended to,
+  // not rebuilt: master templates that joined through their own biome connections in the
+  // same pass stay.
+  void connectWith(const RecordLookup& find) override;
+  // Second link pass: sorts the general list and resolves the generators' blocks (without
+  // a report, and keeping a block whose name no longer resolves).
   void postConnectWith(const RecordLookup& find);
   // Only makes sure the three generators exist; it must not link again, since that would
   // append the master-template lists a second time on every editor save.

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
-#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/render/TileLayer.h"
 #include "engine/render/TileSet.h"
 #include "game/content/ProcGen.h"
 #include "game/content/SheetData.h"
-
-#include "game/content/Collections.h"
-#include "game/packages/PackageManager.h"
 
 namespace game {
 
@@ -65,44 +60,10 @@ void BlockData::postLoad() {
   hasSpecialTiles = !tts[FIT_S].empty();
 }
 
-void BlockData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
-  broken_data = dynamic_cast<const BlockData*>(get("Block", broken));
-  special_sound_data = get("Sound", special_sound);
-  special_explosion_data = get("Explosion", special_explosion);
-  special_enemy_data = get("Enemy", special_enemy);
-  stat_data = get("Stat", stat);
-  sheet_data = dynamic_cast<SheetData*>(get("Spritesheet", sheet));
-  icon_sheet_data = dynamic_cast<SheetData*>(get("Spritesheet", icon_sheet));
-  for (auto& d : drop_table) d.block_data = dynamic_cast<const BlockData*>(get("Block", d.block));
+void BlockData::connectWith(const RecordLookup&) {
   iconAtlas = {};
-  if (icon && icon_sheet_data) iconAtlas = icon_sheet_data->getTileAtlas(icon->spos);
+  if (icon && icon_sheet.data) iconAtlas = icon_sheet.data->getTileAtlas(icon->spos);
 }
-
-RecordLookup lookupIn(Collections& c) {
-  return [&c](std::string_view system, std::string_view name) -> Record* { return c.findData(system, name); };
-}
-
-RecordLookup lookupIn(Collections& c, const Record& linker) {
-  auto reported = std::make_shared<std::set<std::string, std::less<>>>();
-  return [&c, &linker, reported](std::string_view system, std::string_view name) -> Record* {
-    Record* r = c.findData(system, name);
-    // "null" is how a few link fields say "none" in their defaults.
-    if (r || name.empty() || name == "null") return r;
-    std::string key = std::string(system) + '\n' + std::string(name);
-    if (!reported->insert(std::move(key)).second) return r;
-    const std::string who =
-        linker.pan.empty()
-            ? "A sub-record"
-            : linker.system + " \"" + linker.pan + "\" (" +
-                  c.packageManager().getItemDataPath(linker.system, linker.package, linker.external) + linker.name +
-                  ".json)";
-    engine::Log::warn(who + ": no " + std::string(system) + " \"" + std::string(name) + "\"; the link stays empty");
-    return r;
-  };
-}
-
-void BlockData::connectData(Collections& c) { connectWith(lookupIn(c, *this)); }
 
 Json BlockData::get_tooltips() {
   return Json{{"collider", "If checked, the block is solid."},

@@ -23,19 +23,6 @@ namespace game {
 
 struct SheetData;
 
-// Finds a record by system and package-aware name; null for an empty or unknown name.
-using RecordLookup = std::function<Record*(std::string_view system, std::string_view name)>;
-// Link passes take a RecordLookup so they run without a loaded content database; this
-// one answers from the content database.
-RecordLookup lookupIn(Collections& c);
-// The same for the link pass of `linker`: a non-empty name that names no record is
-// reported once per name, with the linker's file, and the link stays empty.
-RecordLookup lookupIn(Collections& c, const Record& linker);
-// The record a link names, or null for an empty name or no lookup.
-inline Record* linked(const RecordLookup& find, std::string_view system, const std::string& name) {
-  return name.empty() || !find ? nullptr : find(system, name);
-}
-
 struct BlockData;
 // Caller-owned maps keyed by tile position (y grows downward).
 using TileBlocks = std::map<Vec2i, const BlockData*>;
@@ -86,9 +73,8 @@ struct BlockData : RecordT<BlockData> {
   };
 
   struct dropTableData {
-    std::string block;
+    Link<const BlockData> block;
     int count = 1;
-    const BlockData* block_data = nullptr;
     template <class V>
     void fields(V& v) {
       v.field("block", block, Hint::link("Block"));
@@ -112,18 +98,18 @@ struct BlockData : RecordT<BlockData> {
   std::string category;
   bool collider = false;
   bool aligns = false;
-  std::string broken;
+  Link<const BlockData> broken;
   double drop_chance = 0;
   std::string special;
-  std::string special_sound;
-  std::string special_explosion;
-  std::string special_enemy;
+  Link<const Record> special_sound;
+  Link<const Record> special_explosion;
+  Link<const Record> special_enemy;
   Vec2 direction;
   std::vector<dropTableData> drop_table;
   int value = 1;
-  std::string stat;
-  std::string sheet = "tileset";
-  std::string icon_sheet = "icons";
+  Link<const Record> stat;
+  Link<SheetData> sheet{"tileset"};
+  Link<SheetData> icon_sheet{"icons"};
   std::string message;
   int hardness = 0;
   std::optional<iconData> icon;
@@ -165,20 +151,11 @@ struct BlockData : RecordT<BlockData> {
   bool hasBottomTiles = false;
   bool hasSpecialTiles = false;
   bool extendsRight = false;
-  const BlockData* broken_data = nullptr;
-  const Record* special_sound_data = nullptr;
-  const Record* special_explosion_data = nullptr;
-  const Record* special_enemy_data = nullptr;
-  const Record* stat_data = nullptr;
-  SheetData* sheet_data = nullptr;
-  SheetData* icon_sheet_data = nullptr;
-  engine::TextureRegion iconAtlas;
+  engine::TextureRegion iconAtlas;  // the icon cut from the icon sheet, set when linking
 
   // Record operations.
   void postLoad() override;
-  void connectData(Collections& c) override;
-  // What connectData does, given any lookup (tests and tools pass their own).
-  void connectWith(const RecordLookup& find);
+  void connectWith(const RecordLookup& find) override;
   Json get_tooltips() override;
   std::string getDisplayName() override;
   // The picture of the tile chosen for random value 0, else the icon.

@@ -90,12 +90,6 @@ class Collections : public engine::Object {
   const std::vector<std::unique_ptr<SystemData>>& systems() const { return m_systems; }
   std::vector<std::string> systemNames() const;
 
-  // Resolves a link text into a record of T's system (null for empty or unknown).
-  template <class T>
-  T* link(const std::string& name) const {
-    return name.empty() ? nullptr : find<T>(name);
-  }
-
   void playSound(std::string_view soundName, std::optional<Vec2> location = std::nullopt, float volume = 0,
                  float pitch = 0);
   void updateAllTilesets(bool notify = true);

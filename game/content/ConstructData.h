@@ -24,16 +24,13 @@ struct ConstructData : RecordT<ConstructData> {
   std::string title;
   std::string category;
   std::string prefab_path;  // the scene the construct is made from
-  std::string image;
-  std::string faction;
+  Link<ImageData> image;
+  Link<FactionData> faction;
   int placement_snap_distance = 60;
-  std::vector<std::string> tasks;  // links to "Task"
+  std::vector<Link<TaskData>> tasks;  // positions matter: a name without a record keeps its place
 
   // Working members.
   std::string prefab;  // set by postLoad from prefab_path
-  ImageData* image_data = nullptr;
-  FactionData* faction_data = nullptr;
-  std::vector<TaskData*> tasks_data;  // one entry per name, none for a name without a record
 
   template <class V>
   void fields(V& v) {
@@ -47,8 +44,6 @@ struct ConstructData : RecordT<ConstructData> {
   }
 
   void postLoad() override { prefab = prefab_path; }
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
   Json getEditorInfo() override { return Json{{"showPreview", true}}; }
   std::string getDisplayName() override { return displayNameOf(name); }
 

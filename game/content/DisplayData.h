@@ -19,15 +19,12 @@ struct TaskData;
 struct displayElementData {
   enum class Kind { None, Image, Text, Box };
 
-  std::string image;  // link to "Image"; takes precedence over the text
+  Link<ImageData> image;  // takes precedence over the text
   std::string text;
   double appear_time = 0;  // seconds; above 0 the text types itself in
   Vec2 min_size;           // the box size when there is neither picture nor text
   std::string prompt;      // an input action name
   Vec2 prompt_pos;
-
-  // Working member, set by connectData.
-  ImageData* image_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -39,8 +36,6 @@ struct displayElementData {
     v.field("prompt_pos", prompt_pos);
   }
 
-  void connectData(Collections& c);
-  void connectWith(const RecordLookup& find);
   // What the element becomes; None is left out of the panel, prompt and all.
   Kind kind() const;
   bool hasPrompt() const { return kind() != Kind::None && !prompt.empty(); }
@@ -53,16 +48,14 @@ struct DisplayData : RecordT<DisplayData> {
 
   using type_display_elements = displayElementData;
 
-  std::string sound;  // link to "Sound"
+  Link<SoundData> sound;
   std::vector<displayElementData> display_elements;
   std::string alignment = "Horizontal";  // "Horizontal", "Vertical" or "Free"
-  std::string task;                      // link to "Task"
+  Link<TaskData> task;
   Vec2 min_size{70, 32};
 
-  // Working members, set by connectData.
+  // Working members.
   std::string prefab{kPrefab};
-  SoundData* sound_data = nullptr;
-  TaskData* task_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -73,12 +66,10 @@ struct DisplayData : RecordT<DisplayData> {
     v.field("min_size", min_size);
   }
 
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
   Json getEditorInfo() override { return Json{{"showPreview", true}}; }
 
   // A machine shows a display without a task, or one tied to the player's current task.
-  bool showsWith(const TaskData* current) const { return task.empty() || (current && task_data == current); }
+  bool showsWith(const TaskData* current) const { return task.name.empty() || (current && task.data == current); }
   // The first of a machine's displays that shows while `current` is the player's task.
   static const DisplayData* pick(const std::vector<const DisplayData*>& displays, const TaskData* current);
 };

@@ -15,43 +15,23 @@
 
 namespace game {
 
-namespace {
-
-ImageData* imageOf(const RecordLookup& find, const std::string& n) {
-  return dynamic_cast<ImageData*>(linked(find, "Image", n));
-}
-SoundData* soundOf(const RecordLookup& find, const std::string& n) {
-  return dynamic_cast<SoundData*>(linked(find, "Sound", n));
-}
-
-}  // namespace
-
 // --- attachment ---
 
-void EnemyData::enemyAttachmentData::connectWith(const RecordLookup& find) {
-  idle_image_data = imageOf(find, idle_image);
-  backing_image_data = imageOf(find, backing_image);
-  attack_image_data = imageOf(find, attack_image);
-  attack_up_image_data = imageOf(find, attack_up_image);
-  attack_down_image_data = imageOf(find, attack_down_image);
-  attack_recover_image_data = imageOf(find, attack_recover_image);
-  // A new set each time: sprites of the previous load may still hold the old one.
+void EnemyData::enemyAttachmentData::buildSpriteFrames() {
   spriteFrames = std::make_shared<engine::SpriteFrames>();
-  for (ImageData* img : {idle_image_data, backing_image_data, attack_image_data, attack_up_image_data,
-                         attack_down_image_data, attack_recover_image_data})
+  for (ImageData* img : {idle_image.data, backing_image.data, attack_image.data, attack_up_image.data,
+                         attack_down_image.data, attack_recover_image.data})
     if (img) img->addSpriteFrames(*spriteFrames);
 }
 
-void EnemyData::enemyAttachmentData::connectData(Collections& c) { connectWith(lookupIn(c)); }
-
 const std::string& EnemyData::enemyAttachmentData::animationFor(std::string_view phase) const {
   static const std::string none;
-  if (phase == "idle") return idle_image;
-  if (phase == "backing") return backing_image;
-  if (phase == "attack") return attack_image;
-  if (phase == "attack_up") return attack_up_image.empty() ? attack_image : attack_up_image;
-  if (phase == "attack_down") return attack_down_image.empty() ? attack_image : attack_down_image;
-  if (phase == "attack_recover") return attack_recover_image;
+  if (phase == "idle") return idle_image.name;
+  if (phase == "backing") return backing_image.name;
+  if (phase == "attack") return attack_image.name;
+  if (phase == "attack_up") return attack_up_image.name.empty() ? attack_image.name : attack_up_image.name;
+  if (phase == "attack_down") return attack_down_image.name.empty() ? attack_image.name : attack_down_image.name;
+  if (phase == "attack_recover") return attack_recover_image.name;
   return none;
 }
 
@@ -68,10 +48,6 @@ Json EnemyData::enemyAttachmentData::get_tooltips() {
 
 // --- leg ---
 
-void EnemyData::enemyLegData::connectWith(const RecordLookup& find) { image_data = imageOf(find, image); }
-
-void EnemyData::enemyLegData::connectData(Collections& c) { connectWith(lookupIn(c)); }
-
 Json EnemyData::enemyLegData::get_tooltips() {
   return Json{{"location", "Hip position of the leg on the body."},
               {"max_distance", "Stride in pixels: the leg steps each time the body has moved this far."},
@@ -79,10 +55,6 @@ Json EnemyData::enemyLegData::get_tooltips() {
 }
 
 // --- tail ---
-
-void EnemyData::enemyTailData::connectWith(const RecordLookup& find) { image_data = imageOf(find, image); }
-
-void EnemyData::enemyTailData::connectData(Collections& c) { connectWith(lookupIn(c)); }
 
 Json EnemyData::enemyTailData::get_tooltips() {
   return Json{{"location", "Position relative to the segment before it (the first: relative to the enemy)."},
@@ -92,17 +64,9 @@ Json EnemyData::enemyTailData::get_tooltips() {
 
 // --- health bar ---
 
-void EnemyData::enemyDisplayData::connectWith(const RecordLookup& find) {
-  ui_health_top_data = imageOf(find, ui_health_top);
-  ui_health_middle_data = imageOf(find, ui_health_middle);
-  ui_health_bottom_data = imageOf(find, ui_health_bottom);
-}
-
-void EnemyData::enemyDisplayData::connectData(Collections& c) { connectWith(lookupIn(c)); }
-
 int EnemyData::enemyDisplayData::fullWidth() const {
-  if (!ui_health_middle_data) return 0;
-  const int w = int(ui_health_middle_data->rect.size.x);
+  if (!ui_health_middle.data) return 0;
+  const int w = int(ui_health_middle.data->rect.size.x);
   return w > 0 ? w : 0;
 }
 
@@ -127,17 +91,8 @@ Json EnemyData::enemyDisplayData::get_tooltips() {
 
 // --- attack ---
 
-void EnemyData::enemyAttackData::connectWith(const RecordLookup& find) {
-  explosion_data = dynamic_cast<ExplosionData*>(linked(find, "Explosion", explosion));
-  beam_data = dynamic_cast<BeamData*>(linked(find, "Beam", beam));
-  projectile_data = dynamic_cast<ProjectileData*>(linked(find, "Projectile", projectile));
-  sound_data = soundOf(find, sound);
-}
-
-void EnemyData::enemyAttackData::connectData(Collections& c) { connectWith(lookupIn(c)); }
-
 int EnemyData::enemyAttackData::projectilesPerStrike() const {
-  if (!projectile_data || projectile_count <= 0) return 0;
+  if (!projectile.data || projectile_count <= 0) return 0;
   return projectile_count < MAX_PROJECTILES ? projectile_count : MAX_PROJECTILES;
 }
 
@@ -182,24 +137,10 @@ void EnemyData::postLoad() {
     }
 }
 
-void EnemyData::connectWith(const RecordLookup& find) {
-  death_explosion_data = dynamic_cast<ExplosionData*>(linked(find, "Explosion", death_explosion));
-  death_sound_data = soundOf(find, death_sound);
-  replace_block_sound_data = soundOf(find, replace_block_sound);
-  move_sound_data = soundOf(find, move_sound);
-  replace_block_datas.clear();
-  for (const std::string& b : replace_blocks)
-    if (auto* d = dynamic_cast<const BlockData*>(linked(find, "Block", b))) replace_block_datas.push_back(d);
-  for (auto& d : drop_table) d.block_data = dynamic_cast<const BlockData*>(linked(find, "Block", d.block));
-  if (body) body->connectWith(find);
-  for (auto& a : attachments) a.connectWith(find);
-  for (auto& l : legs) l.connectWith(find);
-  for (auto& t : tails) t.connectWith(find);
-  if (display) display->connectWith(find);
-  if (attack) attack->connectWith(find);
+void EnemyData::connectWith(const RecordLookup&) {
+  if (body) body->buildSpriteFrames();
+  for (auto& a : attachments) a.buildSpriteFrames();
 }
-
-void EnemyData::connectData(Collections& c) { connectWith(lookupIn(c, *this)); }
 
 Json EnemyData::writeFields() {
   Json out = RecordT::writeFields();
@@ -254,15 +195,16 @@ int EnemyData::replaceRadius() const {
 }
 
 const BlockData* EnemyData::replaceBlockFor(Vec2i tile) const {
-  if (replace_block_datas.empty()) return nullptr;
+  const auto& blocks = replace_blocks.datas;
+  if (blocks.empty()) return nullptr;
   const int r = ProcGen::getRandom(1, int64_t(tile.x), int64_t(tile.y));  // never negative
-  return replace_block_datas[size_t(r) % replace_block_datas.size()];
+  return blocks[size_t(r) % blocks.size()];
 }
 
 std::vector<EnemyData::BlockChange> EnemyData::blockChangesAround(
     Vec2i center, const std::function<const BlockData*(Vec2i)>& blockAt) const {
   std::vector<BlockChange> out;
-  if (replace_block_datas.empty() || !blockAt) return out;
+  if (replace_blocks.datas.empty() || !blockAt) return out;
   const int r = replaceRadius();
   for (int dy = -r; dy <= r; ++dy)
     for (int dx = -r; dx <= r; ++dx) {

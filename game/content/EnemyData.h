@@ -34,23 +34,16 @@ struct EnemyData : RecordT<EnemyData> {
   // the part plays in one phase of the creature's life.
   struct enemyAttachmentData {
     Vec2 offset;
-    std::string idle_image;
-    std::string backing_image;
-    std::string attack_image;
-    std::string attack_up_image;       // empty: the attack image
-    std::string attack_down_image;     // empty: the attack image
-    std::string attack_recover_image;  // empty: the recovery ends at once
+    Link<ImageData> idle_image;
+    Link<ImageData> backing_image;
+    Link<ImageData> attack_image;
+    Link<ImageData> attack_up_image;       // empty: the attack image
+    Link<ImageData> attack_down_image;     // empty: the attack image
+    Link<ImageData> attack_recover_image;  // empty: the recovery ends at once
     bool rotate_towards_movement = false;
 
-    // Working members, set by connectData.
-    ImageData* idle_image_data = nullptr;
-    ImageData* backing_image_data = nullptr;
-    ImageData* attack_image_data = nullptr;
-    ImageData* attack_up_image_data = nullptr;
-    ImageData* attack_down_image_data = nullptr;
-    ImageData* attack_recover_image_data = nullptr;
-    // One animation per resolved image, named by the link text; shared by every sprite
-    // built from this part.
+    // Working member, set by buildSpriteFrames: one animation per resolved image, named by
+    // the link text; shared by every sprite built from this part.
     std::shared_ptr<engine::SpriteFrames> spriteFrames;
 
     template <class V>
@@ -64,8 +57,9 @@ struct EnemyData : RecordT<EnemyData> {
       v.field("attack_recover_image", attack_recover_image, Hint::link("Image"));
       v.field("rotate_towards_movement", rotate_towards_movement);
     }
-    void connectData(Collections& c);
-    void connectWith(const RecordLookup& find);
+    // Makes the animations of the linked images; a new set each time, since sprites of
+    // the previous load may still hold the old one.
+    void buildSpriteFrames();
     // The animation a phase plays ("idle", "backing", "attack", "attack_up",
     // "attack_down", "attack_recover"); empty for none or an unknown phase.
     const std::string& animationFor(std::string_view phase) const;
@@ -80,12 +74,10 @@ struct EnemyData : RecordT<EnemyData> {
     static constexpr double REACH_FACTOR = 3.6;
     static constexpr double MIN_STRIDE = 0.5;
 
-    std::string image;
+    Link<ImageData> image;
     Vec2 location;
     double max_distance = 6.0;
     double starting_offset = 0.0;
-
-    ImageData* image_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -94,8 +86,6 @@ struct EnemyData : RecordT<EnemyData> {
       v.field("max_distance", max_distance, Hint::range(0, 64, 0.5));
       v.field("starting_offset", starting_offset, Hint::range(0, 64, 0.5));
     }
-    void connectData(Collections& c);
-    void connectWith(const RecordLookup& find);
     double stride() const { return max_distance >= MIN_STRIDE ? max_distance : MIN_STRIDE; }
     // How far above and below the hip the ground is looked for.
     double probeDistance() const { return PROBE_FACTOR * stride(); }
@@ -109,11 +99,9 @@ struct EnemyData : RecordT<EnemyData> {
     // Segments wider than this explode with the creature (even positions only).
     static constexpr double EXPLODING_RADIUS = 10.0;
 
-    std::string image;
+    Link<ImageData> image;
     Vec2 location;
     double radius = 6.0;
-
-    ImageData* image_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -121,21 +109,15 @@ struct EnemyData : RecordT<EnemyData> {
       v.field("location", location);
       v.field("radius", radius, Hint::range(0, 64, 0.5));
     }
-    void connectData(Collections& c);
-    void connectWith(const RecordLookup& find);
     static Json get_tooltips();
   };
 
   // The health bar over the creature.
   struct enemyDisplayData {
-    std::string ui_health_top = "enemy_health_top";
-    std::string ui_health_middle = "enemy_health_middle";
-    std::string ui_health_bottom = "enemy_health_bottom";
+    Link<ImageData> ui_health_top{"enemy_health_top"};
+    Link<ImageData> ui_health_middle{"enemy_health_middle"};
+    Link<ImageData> ui_health_bottom{"enemy_health_bottom"};
     Vec2 ui_health_position;
-
-    ImageData* ui_health_top_data = nullptr;
-    ImageData* ui_health_middle_data = nullptr;
-    ImageData* ui_health_bottom_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -144,8 +126,6 @@ struct EnemyData : RecordT<EnemyData> {
       v.field("ui_health_bottom", ui_health_bottom, Hint::link("Image"));
       v.field("ui_health_position", ui_health_position);
     }
-    void connectData(Collections& c);
-    void connectWith(const RecordLookup& find);
     // Width of the full bar: the middle image's width, 0 without one.
     int fullWidth() const;
     // Share of the bar that `health` fills against `maxHealth`, never below 0. A maximum
@@ -165,11 +145,11 @@ struct EnemyData : RecordT<EnemyData> {
     // Projectiles start this far out from the attack point.
     static constexpr double LAUNCH_DISTANCE = 9.0;
 
-    std::string explosion;
-    std::string beam;
-    std::string projectile;
+    Link<ExplosionData> explosion;
+    Link<BeamData> beam;
+    Link<ProjectileData> projectile;
     Vec2 offset;
-    std::string sound;
+    Link<SoundData> sound;
     int projectile_count = 1;
     double backing_distance = 0;
     double spread_degrees = 0;
@@ -178,11 +158,6 @@ struct EnemyData : RecordT<EnemyData> {
     bool attack_on_touch = false;
     int touch_damage = 0;
     double duration = 0;
-
-    ExplosionData* explosion_data = nullptr;
-    BeamData* beam_data = nullptr;
-    ProjectileData* projectile_data = nullptr;
-    SoundData* sound_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -200,8 +175,6 @@ struct EnemyData : RecordT<EnemyData> {
       v.field("touch_damage", touch_damage, Hint::range(0, 100));
       v.field("duration", duration, Hint::range(0, 10, 0.1));
     }
-    void connectData(Collections& c);
-    void connectWith(const RecordLookup& find);
     // Projectiles launched at a strike: none without a resolved projectile, else the
     // count held within 0..MAX_PROJECTILES.
     int projectilesPerStrike() const;
@@ -226,7 +199,7 @@ struct EnemyData : RecordT<EnemyData> {
   int health = 8;
   Vec2 collider_offset;
   Vec2 collider_size{10, 0};  // capsule radius (x) and height (y); height 0 is a circle
-  std::string death_explosion;
+  Link<ExplosionData> death_explosion;
   double move_speed = 0.4;
   double rotation_speed = 5.0;
   double obstacle_avoidance = 1.0;
@@ -241,19 +214,14 @@ struct EnemyData : RecordT<EnemyData> {
   std::optional<enemyAttackData> attack;
   std::vector<dropTableData> drop_table;
   Vec2 icon{-1, -1};  // cell on the small-icon sheet; (-1, -1) for none
-  std::vector<std::string> replace_blocks;  // links to "Block"
+  LinkList<const BlockData> replace_blocks;
   int replace_block_size = 0;
-  std::string death_sound;
-  std::string replace_block_sound;
-  std::string move_sound;
+  Link<SoundData> death_sound;
+  Link<SoundData> replace_block_sound;
+  Link<SoundData> move_sound;
 
   // Working members.
   std::string prefab;  // set by postLoad
-  ExplosionData* death_explosion_data = nullptr;
-  std::vector<const BlockData*> replace_block_datas;  // unknown names dropped, order kept
-  SoundData* death_sound_data = nullptr;
-  SoundData* replace_block_sound_data = nullptr;
-  SoundData* move_sound_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -283,9 +251,8 @@ struct EnemyData : RecordT<EnemyData> {
 
   // Record operations.
   void postLoad() override;
-  void connectData(Collections& c) override;
-  // What connectData does, given any lookup (tests and tools pass their own).
-  void connectWith(const RecordLookup& find);
+  // Builds the sprite parts' animations.
+  void connectWith(const RecordLookup& find) override;
   Json getEditorInfo() override { return Json{{"showPreview", true}}; }
   Json get_tooltips() override;
   // A record without a health bar stores null for it, so that loading it again does not

@@ -23,11 +23,11 @@ struct EquipmentData : RecordT<EquipmentData> {
   std::string title;
   std::string description;
   std::string type = "jetpack";
-  std::vector<std::string> trades;  // links to "Trade"
+  LinkList<TradeData> trades;
   std::string special = "none";
-  std::string projectile;
-  std::string beam;
-  std::string image;
+  Link<ProjectileData> projectile;
+  Link<BeamData> beam;
+  Link<ImageData> image;
   double thrust = 0.0;
   double special_thrust = 0.0;
   double fuel = 0.0;
@@ -35,16 +35,8 @@ struct EquipmentData : RecordT<EquipmentData> {
   double fuel_leak = 0.0;
   double shoot_delay = 0.0;
   Color light_color{0, 0, 0, 1};
-  std::string fire_sound;
-  std::string loop_sound;
-
-  // Working members, set by connectData.
-  std::vector<TradeData*> trade_datas;  // unknown names dropped, order kept
-  ProjectileData* projectile_data = nullptr;
-  BeamData* beam_data = nullptr;
-  ImageData* image_data = nullptr;
-  SoundData* fire_sound_data = nullptr;
-  SoundData* loop_sound_data = nullptr;
+  Link<SoundData> fire_sound;
+  Link<SoundData> loop_sound;
 
   template <class V>
   void fields(V& v) {
@@ -68,13 +60,11 @@ struct EquipmentData : RecordT<EquipmentData> {
     v.field("loop_sound", loop_sound, Hint::link("Sound"));
   }
 
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
   Json get_tooltips() override;
   std::string getDisplayName() override { return displayNameOf(name); }
 
   // A tool with at least one resolved trade builds instead of firing.
-  bool isConstructionTool() const { return !trade_datas.empty(); }
+  bool isConstructionTool() const { return !trades.datas.empty(); }
   bool isWeapon() const { return type == "weapon"; }
   // A colour adding up to nothing gives no light.
   bool hasLight() const { return light_color.r + light_color.g + light_color.b > 0; }

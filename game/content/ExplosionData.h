@@ -31,9 +31,9 @@ struct ExplosionData : RecordT<ExplosionData> {
   using type_particles1 = particlesData;
   using type_particles2 = particlesData;
 
-  std::string sound;
-  std::string image;
-  std::string projectile;
+  Link<SoundData> sound;
+  Link<ImageData> image;
+  Link<ProjectileData> projectile;
   int projectile_count = 0;
   double shockwave_scale = 1.0;
   std::optional<particlesData> particles1;
@@ -48,9 +48,6 @@ struct ExplosionData : RecordT<ExplosionData> {
 
   // Working members.
   std::string prefab;  // chosen by postLoad
-  SoundData* sound_data = nullptr;
-  ImageData* image_data = nullptr;
-  ProjectileData* projectile_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -73,7 +70,6 @@ struct ExplosionData : RecordT<ExplosionData> {
   void postLoad() override;
   void preSave() override { if (m_collections) connectData(*m_collections); }
   void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
   Json getEditorInfo() override { return Json{{"showPreview", true}}; }
 
   bool isAnimationOnly() const { return prefab == kAnimationPrefab; }

@@ -1,8 +1,5 @@
 #include "game/content/FactionData.h"
 
-#include "game/content/Collections.h"
-#include "game/content/ImageData.h"
-
 namespace game {
 
 bool FactionData::PaletteMaterial::setShaderParam(std::string_view param, Color value) {
@@ -48,14 +45,6 @@ void FactionData::postLoad() {
   m->setShaderParam("green", green_replacement_color);
   m->setShaderParam("blue", blue_replacement_color);
   faction_material = std::move(m);
-}
-
-void FactionData::connectWith(const RecordLookup& find) {
-  image_building_data = image_building.empty() || !find ? nullptr : dynamic_cast<ImageData*>(find("Image", image_building));
-}
-
-void FactionData::connectData(Collections& c) {
-  connectWith(lookupIn(c, *this));
 }
 
 }  // namespace game

@@ -39,14 +39,12 @@ struct FactionData : RecordT<FactionData> {
 
   int id = 0;
   std::string category;
-  std::string image_building;  // link to "Image"
+  Link<ImageData> image_building;
   Color red_replacement_color{1, 0, 0, 1};
   Color green_replacement_color{0, 1, 0, 1};
   Color blue_replacement_color{0, 0, 1, 1};
 
-  // Working members.
-  ImageData* image_building_data = nullptr;
-  // Made by postLoad; shared with the sprites that draw through it.
+  // Working member, made by postLoad; shared with the sprites that draw through it.
   std::shared_ptr<PaletteMaterial> faction_material;
 
   template <class V>
@@ -60,8 +58,6 @@ struct FactionData : RecordT<FactionData> {
   }
 
   void postLoad() override;
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
 };
 
 }  // namespace game

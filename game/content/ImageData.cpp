@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/render/Sprite.h"
-#include "game/content/Collections.h"
 #include "game/content/SheetData.h"
 
 namespace game {
@@ -26,18 +25,14 @@ Json ImageData::fieldEditor(std::string_view field) {
   return Record::fieldEditor(field);
 }
 
-void ImageData::connectData(Collections& c) {
-  sheet_data = sheet.empty() ? nullptr : dynamic_cast<SheetData*>(c.spritesheets->get(sheet));
-}
-
 engine::TexturePtr ImageData::getTexture() const {
-  if (!sheet_data || !sheet_data->hasPicture()) return nullptr;
-  return sheet_data->file_data;
+  if (!sheet.data || !sheet.data->hasPicture()) return nullptr;
+  return sheet.data->file_data;
 }
 
 std::string ImageData::getTexturePath() const {
-  if (!sheet_data) return {};
-  return sheet_data->getTexturePath().value_or("");
+  if (!sheet.data) return {};
+  return sheet.data->getTexturePath().value_or("");
 }
 
 Rect2i ImageData::rectRegion() const {

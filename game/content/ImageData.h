@@ -20,7 +20,7 @@ struct ImageData : RecordT<ImageData> {
   static constexpr std::string_view kSystem = "Image";
 
   std::string category;
-  std::string sheet;  // link to "Spritesheet"
+  Link<SheetData> sheet;
   Rect2 rect;
   Vec2 origin;
   Vec2 preview_offset;
@@ -29,8 +29,6 @@ struct ImageData : RecordT<ImageData> {
   bool looping = false;
   double animation_speed = 60.0;
   bool insert_empty_frame_end = false;
-
-  SheetData* sheet_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -47,12 +45,13 @@ struct ImageData : RecordT<ImageData> {
   }
 
   void postLoad() override;
-  void connectData(Collections& c) override;
+  // Links without reporting a sheet that is missing: such an image simply has no picture.
+  void connectData(Collections& c) override { connect(lookupIn(c)); }
   Json getEditorInfo() override;
   Json fieldEditor(std::string_view field) override;
 
   // What connectData resolves; callers without a Collections pass the sheet themselves.
-  void connectSheet(SheetData* s) { sheet_data = s; }
+  void connectSheet(SheetData* s) { sheet.data = s; }
   engine::TexturePtr getTexture() const;
   std::string getTexturePath() const;
   int hFrames() const { return h_frames < 1 ? 1 : h_frames; }

@@ -4,16 +4,6 @@
 
 namespace game {
 
-void LayoutData::layoutData::connectWith(const RecordLookup& find) {
-  if (!find || template_name.empty()) return;
-  if (auto* m = dynamic_cast<const MasterTemplateData*>(find("MasterTemplate", template_name))) masterTemplate = m;
-}
-
-void LayoutData::connectWith(const RecordLookup& find) {
-  for (auto& l : locations) l.connectWith(find);
-  for (auto& [cell, e] : master_chunks) e.connectWith(find);
-}
-
 void LayoutData::preSave() {
   for (auto& [cell, e] : master_chunks) e.preSave();
 }
@@ -21,7 +11,7 @@ void LayoutData::preSave() {
 void LayoutData::setup(bool authority, const CreateEntity& createEntity) const {
   if (!authority || !createEntity) return;
   for (const auto& l : locations)
-    if (l.display_data) createEntity(*l.display_data, l.location, Json::object(), -1);
+    if (l.display.data) createEntity(*l.display.data, l.location, Json::object(), -1);
 }
 
 void LayoutData::addToWorld(WorldPreview& tilemaps) {
@@ -37,15 +27,12 @@ std::string LayoutData::setData(Vec2i tilePos, const Record* data, std::string_v
   const Vec2i cell = tilePos.floorDiv(kCellTiles);
   auto it = master_chunks.find(cell);
   if (!m && it == master_chunks.end()) return {};
-  if (m && it != master_chunks.end() && it->second.masterTemplate == m) return {};
+  if (m && it != master_chunks.end() && it->second.template_name.data == m) return {};
   if (!m) {
     master_chunks.erase(it);
     ereased.push_back(cell);
   } else {
-    layoutData e;
-    e.template_name = m->pan;
-    e.masterTemplate = m;
-    master_chunks[cell] = std::move(e);
+    master_chunks[cell] = layoutData{{m->pan, m}};
   }
   return "master_chunks";
 }
@@ -53,7 +40,7 @@ std::string LayoutData::setData(Vec2i tilePos, const Record* data, std::string_v
 const MasterTemplateData* LayoutData::masterTemplateAt(Vec2i cell, bool* found) const {
   auto it = master_chunks.find(cell);
   if (found) *found = it != master_chunks.end();
-  return it == master_chunks.end() ? nullptr : it->second.masterTemplate;
+  return it == master_chunks.end() ? nullptr : it->second.template_name.data;
 }
 
 }  // namespace game

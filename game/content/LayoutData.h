@@ -23,8 +23,7 @@ struct LayoutData : RecordT<LayoutData> {
   static constexpr int kCellTiles = MasterTemplateData::kTiles;
 
   struct layoutData {
-    std::string template_name;  // link to "MasterTemplate"
-    const MasterTemplateData* masterTemplate = nullptr;
+    Link<const MasterTemplateData> template_name;
 
     template <class V>
     void fields(V& v) {
@@ -33,16 +32,14 @@ struct LayoutData : RecordT<LayoutData> {
     bool postLoad() { return true; }
     // Without a resolved master template the stored name is kept as it stands.
     void preSave() {
-      if (masterTemplate) template_name = masterTemplate->pan;
+      if (template_name.data) template_name.name = template_name.data->pan;
     }
-    void connectWith(const RecordLookup& find);
   };
 
   struct locationData {
     std::string name;  // the editor's label
     Vec2 location;     // pixels
-    std::string display;  // link to "Display"
-    const DisplayData* display_data = nullptr;
+    Link<const DisplayData> display;
 
     template <class V>
     void fields(V& v) {
@@ -51,9 +48,6 @@ struct LayoutData : RecordT<LayoutData> {
       v.field("display", display, Hint::link("Display"));
     }
     Json getEditorInfo() const { return Json{{"markers", Json::array({"location"})}}; }
-    void connectWith(const RecordLookup& find) {
-      display_data = (find && !display.empty()) ? dynamic_cast<const DisplayData*>(find("Display", display)) : nullptr;
-    }
   };
 
   std::map<Vec2i, layoutData> master_chunks;  // master cell -> master template
@@ -71,8 +65,6 @@ struct LayoutData : RecordT<LayoutData> {
     v.field("origin", origin);
   }
 
-  void connectData(Collections& c) override { connectWith(lookupIn(c, *this)); }
-  void connectWith(const RecordLookup& find);
   void preSave() override;
   Json getEditorInfo() override {
     return Json{{"showPainter", true}, {"showWorld", true}, {"markers", Json::array({"locations"})}};

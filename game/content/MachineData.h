@@ -31,11 +31,10 @@ struct MachineData : RecordT<MachineData> {
 
   // A condition on one of the player's stats.
   struct statRequirementData {
-    std::string stat;  // link to "Stat"
+    Link<const stateData> stat;
     int count = 1;
     std::string text = "Out of order";  // translation key shown when the condition fails
     std::string type = ">=";
-    const stateData* stat_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -44,13 +43,14 @@ struct MachineData : RecordT<MachineData> {
       v.field("text", text);
       v.field("type", type, Hint::choice({"<=", ">=", "=="}));
     }
-    void connectWith(const RecordLookup& find);
     // Whether a player whose stat has `value` meets the condition.
     bool passes(double value) const;
     static bool knownType(std::string_view t) { return t == "<=" || t == ">=" || t == "=="; }
   };
 
   // A module slot; a non-empty mode starts the slot with the module record of that name.
+  // The mode is offered as a choice rather than declared as a link, so the machine links
+  // it itself.
   struct slotData {
     Vec2 pos;  // x below 0: mirrored
     std::string mode;
@@ -72,23 +72,23 @@ struct MachineData : RecordT<MachineData> {
   std::string title;
   std::string description;
   std::string mode;
-  std::string image;
-  std::string broken_image;
-  std::string inactive_image;
-  std::string deactivate_image;
-  std::string completed_image;
-  std::string anim_idle_image;
-  std::string anim_running_image;
-  std::string anim_broken_image;
+  Link<ImageData> image;
+  Link<ImageData> broken_image;
+  Link<ImageData> inactive_image;
+  Link<ImageData> deactivate_image;
+  Link<ImageData> completed_image;
+  Link<ImageData> anim_idle_image;
+  Link<ImageData> anim_running_image;
+  Link<ImageData> anim_broken_image;
   std::string subobject_path;
-  std::vector<std::string> displays;  // links to "Display"
+  LinkList<DisplayData> displays;
   bool output_preview = false;
-  std::string trade;
-  std::string repair_trade = "null";  // names no record: no repair
-  std::vector<std::string> trades;    // links to "Trade"
-  std::vector<std::string> tasks;     // links to "Task"
-  std::string loop_sound;
-  std::string ringing_sound;
+  Link<TradeData> trade;
+  Link<TradeData> repair_trade{"null"};  // names no record: no repair
+  LinkList<TradeData> trades;
+  LinkList<TaskData> tasks;
+  Link<SoundData> loop_sound;
+  Link<SoundData> ringing_sound;
   std::vector<statRequirementData> stat_requirements;
   std::vector<slotData> slots;
   Vec2 blink_pos;  // (0, 0): no blinking light
@@ -102,21 +102,6 @@ struct MachineData : RecordT<MachineData> {
   // Working members.
   std::string prefab{kPrefab};
   std::string subobject;  // the extra moving part's scene, set by connectData; empty: none
-  ImageData* image_data = nullptr;
-  ImageData* broken_image_data = nullptr;
-  ImageData* inactive_image_data = nullptr;
-  ImageData* deactivate_image_data = nullptr;
-  ImageData* completed_image_data = nullptr;
-  ImageData* anim_idle_image_data = nullptr;
-  ImageData* anim_running_image_data = nullptr;
-  ImageData* anim_broken_image_data = nullptr;
-  std::vector<DisplayData*> display_datas;  // unknown names dropped, order kept
-  TradeData* trade_data = nullptr;
-  TradeData* repair_trade_data = nullptr;
-  std::vector<TradeData*> trade_datas;  // unknown names dropped, order kept
-  std::vector<TaskData*> task_datas;    // unknown names dropped, order kept
-  SoundData* loop_sound_data = nullptr;
-  SoundData* ringing_sound_data = nullptr;
   // The idle, running and broken animations, each named after its image's `pan`.
   engine::SpriteFrames animated_spriteframes;
 
@@ -155,9 +140,8 @@ struct MachineData : RecordT<MachineData> {
   }
 
   void postLoad() override;
-  void connectData(Collections& c) override;
-  // What connectData does, given any lookup (tests and tools pass their own).
-  void connectWith(const RecordLookup& find);
+  // The slots' modules, the animations and the extra part's scene.
+  void connectWith(const RecordLookup& find) override;
   Json getEditorInfo() override;
   Json fieldEditor(std::string_view field) override;
   Json get_tooltips() override;
@@ -185,9 +169,9 @@ struct MachineData : RecordT<MachineData> {
   bool runsOnFuel() const { return !subobject_path.empty(); }
   // The fuel capacity as a divisor: at least 1 whatever the file says.
   int fuelCapacity() const { return fuel_max < 1 ? 1 : fuel_max; }
-  bool hasTradesPanel() const { return !trade_datas.empty(); }
+  bool hasTradesPanel() const { return !trades.datas.empty(); }
   // Every non-empty mode, like a trade, makes the machine react to a player entering it.
-  bool reactsToEntering() const { return trade_data != nullptr || !mode.empty(); }
+  bool reactsToEntering() const { return trade.data != nullptr || !mode.empty(); }
   bool isPump() const { return mode == "pump"; }
   bool isResearch() const { return mode == "research"; }
   // "store", "store_tool" and "store_armor" keep goods; the last two ignore module filters.

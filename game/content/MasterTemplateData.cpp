@@ -20,30 +20,19 @@ bool insideGrid(Vec2i cell) {
 
 }  // namespace
 
-void MasterTemplateData::templateGenData::connectWith(const RecordLookup& find) {
-  if (!find || template_name.empty()) return;
-  // Left as it was when the name does not resolve.
-  if (auto* t = dynamic_cast<const TemplateData*>(find("Template", template_name))) template_data = t;
-}
-
 void MasterTemplateData::machineGenData::addEntity(Vec2 position, engine::Node& parent,
                                                    const EntityBuilder& build) const {
-  if (!machine_data || machine_data->prefab.empty() || !build) return;  // no scene: no entity
-  build(parent, EntityBuildRequest{machine_data, position, getConf(), true});
+  if (!machine.data || machine.data->prefab.empty() || !build) return;  // no scene: no entity
+  build(parent, EntityBuildRequest{machine.data, position, getConf(), true});
 }
 
 void MasterTemplateData::constructGenData::addEntity(Vec2 position, engine::Node& parent,
                                                      const EntityBuilder& build) const {
-  if (!construct_data || construct_data->prefab.empty() || !build) return;
-  build(parent, EntityBuildRequest{construct_data, position, getConf(), false});
+  if (!construct.data || construct.data->prefab.empty() || !build) return;
+  build(parent, EntityBuildRequest{construct.data, position, getConf(), false});
 }
 
-void MasterTemplateData::connectWith(const RecordLookup& find) {
-  for (auto& [k, c] : chunks) c.connectWith(find);
-  for (auto& [k, m] : machines) m.connectWith(find);
-  for (auto& [k, c] : constructs) c.connectWith(find);
-  addBiomeConnectionsToBiomes(find);
-}
+void MasterTemplateData::connectWith(const RecordLookup& find) { addBiomeConnectionsToBiomes(find); }
 
 void MasterTemplateData::preSave() {
   for (auto& [k, c] : chunks) c.preSave();
@@ -64,8 +53,8 @@ void MasterTemplateData::addBiomeConnectionsToBiomes(const RecordLookup& find) {
 void MasterTemplateData::getAllBlocks(Vec2i, int, TileBlocks& blocksOut, TileBlocks& backsOut,
                                       TileAlignments& alignmentsOut) const {
   for (const auto& [cell, c] : chunks)
-    if (c.template_data && insideGrid(cell))
-      c.template_data->getAllBlocks(cell * TemplateData::kSize, c.alignment, blocksOut, backsOut, alignmentsOut);
+    if (c.template_name.data && insideGrid(cell))
+      c.template_name.data->getAllBlocks(cell * TemplateData::kSize, c.alignment, blocksOut, backsOut, alignmentsOut);
 }
 
 void MasterTemplateData::getBlocksInPos(Vec2i tilePos, TileBlocks& blocksOut, TileBlocks& backsOut,
@@ -73,9 +62,9 @@ void MasterTemplateData::getBlocksInPos(Vec2i tilePos, TileBlocks& blocksOut, Ti
   const Vec2i cell = tilePos.floorDiv(TemplateData::kSize);
   auto it = chunks.find(cell);
   if (it != chunks.end()) {
-    if (it->second.template_data && insideGrid(cell))
-      it->second.template_data->getAllBlocks(cell * TemplateData::kSize, it->second.alignment, blocksOut, backsOut,
-                                             alignmentsOut);
+    if (it->second.template_name.data && insideGrid(cell))
+      it->second.template_name.data->getAllBlocks(cell * TemplateData::kSize, it->second.alignment, blocksOut,
+                                                  backsOut, alignmentsOut);
     return;
   }
   for (int y = 0; y < TemplateData::kSize; ++y)
@@ -96,15 +85,11 @@ std::string MasterTemplateData::setData(Vec2i tilePos, const Record* data, std::
     if (data && !t) return {};  // not a template: nothing to paint
     auto it = chunks.find(cell);
     if (!t && it == chunks.end()) return {};
-    if (t && it != chunks.end() && it->second.template_data == t && it->second.alignment == alignment) return {};
+    if (t && it != chunks.end() && it->second.template_name.data == t && it->second.alignment == alignment) return {};
     if (!t) {
       chunks.erase(it);
     } else {
-      templateGenData g;
-      g.template_name = t->pan;
-      g.alignment = alignment;
-      g.template_data = t;
-      chunks[cell] = std::move(g);
+      chunks[cell] = templateGenData{{t->pan, t}, alignment};
     }
     return "chunks";
   }
@@ -113,13 +98,12 @@ std::string MasterTemplateData::setData(Vec2i tilePos, const Record* data, std::
     auto* md = dynamic_cast<const MachineData*>(data);
     if (data && !md) return {};
     auto it = machines.find(tilePos);
-    if (md && it != machines.end() && it->second.machine_data == md) return {};
+    if (md && it != machines.end() && it->second.machine.data == md) return {};
     if (!md) {
       machines.erase(tilePos);
     } else {
       machineGenData m;
-      m.machine = data->pan;
-      m.machine_data = md;
+      m.machine = {data->pan, md};
       m.broken = engine::json::get<bool>(conf, "broken", false);
       m.probability = prob;
       machines[tilePos] = std::move(m);
@@ -130,13 +114,12 @@ std::string MasterTemplateData::setData(Vec2i tilePos, const Record* data, std::
     auto* cd = dynamic_cast<const ConstructData*>(data);
     if (data && !cd) return {};
     auto it = constructs.find(tilePos);
-    if (cd && it != constructs.end() && it->second.construct_data == cd) return {};
+    if (cd && it != constructs.end() && it->second.construct.data == cd) return {};
     if (!cd) {
       constructs.erase(tilePos);
     } else {
       constructGenData c;
-      c.construct = data->pan;
-      c.construct_data = cd;
+      c.construct = {data->pan, cd};
       c.probability = prob;
       constructs[tilePos] = std::move(c);
     }

@@ -40,9 +40,8 @@ struct MasterTemplateData : RecordT<MasterTemplateData> {
   static constexpr int kTiles = kSize * TemplateData::kSize;
 
   struct templateGenData {
-    std::string template_name;  // link to "Template"
+    Link<const TemplateData> template_name;
     int alignment = 0;
-    const TemplateData* template_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -51,16 +50,14 @@ struct MasterTemplateData : RecordT<MasterTemplateData> {
     }
     bool postLoad() { return true; }
     void preSave() {
-      if (template_data) template_name = template_data->pan;
+      if (template_name.data) template_name.name = template_name.data->pan;
     }
-    void connectWith(const RecordLookup& find);
   };
 
   struct machineGenData {
-    std::string machine;  // link to "Machine"
+    Link<const MachineData> machine;
     bool broken = false;
     double probability = 1.0;
-    const MachineData* machine_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -68,26 +65,18 @@ struct MasterTemplateData : RecordT<MasterTemplateData> {
       v.field("broken", broken);
       v.field("probability", probability, Hint::range(0, 1, 0.1));
     }
-    void connectWith(const RecordLookup& find) {
-      machine_data = (find && !machine.empty()) ? dynamic_cast<const MachineData*>(find("Machine", machine)) : nullptr;
-    }
     Json getConf() const { return Json{{"broken", broken}}; }
     void addEntity(Vec2 position, engine::Node& parent, const EntityBuilder& build) const;
   };
 
   struct constructGenData {
-    std::string construct;  // link to "Construct"
+    Link<const ConstructData> construct;
     double probability = 1.0;
-    const ConstructData* construct_data = nullptr;
 
     template <class V>
     void fields(V& v) {
       v.field("construct", construct, Hint::link("Construct"));
       v.field("probability", probability, Hint::range(0, 1, 0.1));
-    }
-    void connectWith(const RecordLookup& find) {
-      construct_data =
-          (find && !construct.empty()) ? dynamic_cast<const ConstructData*>(find("Construct", construct)) : nullptr;
     }
     Json getConf() const { return Json::object(); }
     void addEntity(Vec2 position, engine::Node& parent, const EntityBuilder& build) const;
@@ -108,8 +97,8 @@ struct MasterTemplateData : RecordT<MasterTemplateData> {
     v.field("biome_connections", biome_connections, Hint::link("Biome"));
   }
 
-  void connectData(Collections& c) override { connectWith(lookupIn(c, *this)); }
-  void connectWith(const RecordLookup& find);
+  // Joins the connected biomes (addBiomeConnectionsToBiomes).
+  void connectWith(const RecordLookup& find) override;
   void preSave() override;
   Json getEditorInfo() override { return Json{{"tilemapSize", kTiles}}; }
   // Joins the general list of every connected biome, once.

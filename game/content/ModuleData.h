@@ -16,14 +16,10 @@ struct ModuleData : RecordT<ModuleData> {
   std::string title;
   std::string description;
   std::string type;  // empty: improves nothing
-  std::string image;
-  std::string blip_image;
+  Link<ImageData> image;
+  Link<ImageData> blip_image;
   int placement_snap_distance = 90;
   std::string filter = "craft";
-
-  // Working members, set by connectData.
-  ImageData* image_data = nullptr;
-  ImageData* blip_image_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -35,9 +31,6 @@ struct ModuleData : RecordT<ModuleData> {
     v.field("placement_snap_distance", placement_snap_distance);
     v.field("filter", filter, Hint::choice({"store", "craft", "sell"}));
   }
-
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
 };
 
 }  // namespace game

@@ -16,13 +16,13 @@ struct ProjectileData : RecordT<ProjectileData> {
   static constexpr std::string_view kSystem = "Projectile";
   static constexpr std::string_view kPrefab = "projectile";
 
-  std::string hit_sound;
-  std::string image;
-  std::string bounce_projectile;
-  std::string explosion;
-  std::string explosion2;
-  std::string explosion3;
-  std::string trail_explosion;
+  Link<SoundData> hit_sound;
+  Link<ImageData> image;
+  Link<const ProjectileData> bounce_projectile;
+  Link<ExplosionData> explosion;
+  Link<ExplosionData> explosion2;
+  Link<ExplosionData> explosion3;
+  Link<ExplosionData> trail_explosion;
   bool collide_with_actors = false;
   double bounce_spread = 0.2;
   double bounce_coefficient = 1;
@@ -40,13 +40,6 @@ struct ProjectileData : RecordT<ProjectileData> {
 
   // Working members.
   std::string prefab;  // set by postLoad
-  SoundData* hit_sound_data = nullptr;
-  ImageData* image_data = nullptr;
-  const ProjectileData* bounce_projectile_data = nullptr;
-  ExplosionData* explosion_data = nullptr;
-  ExplosionData* explosion2_data = nullptr;
-  ExplosionData* explosion3_data = nullptr;
-  ExplosionData* trail_explosion_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -74,14 +67,12 @@ struct ProjectileData : RecordT<ProjectileData> {
   }
 
   void postLoad() override { prefab = std::string(kPrefab); }
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
   Json getEditorInfo() override { return Json{{"showPreview", true}}; }
   std::string getCSV() override;
 
   // A painting projectile calls hit on what it meets instead of exploding there.
   bool paints() const { return paint_amount > 0; }
-  bool bounces() const { return bounce_projectile_data != nullptr; }
+  bool bounces() const { return bounce_projectile.data != nullptr; }
 };
 
 }  // namespace game

@@ -2,7 +2,13 @@
 
 #include <cctype>
 #include <charconv>
+#include <memory>
+#include <set>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "game/content/Collections.h"
+#include "game/packages/PackageManager.h"
 
 namespace game {
 
@@ -23,6 +29,31 @@ bool keyFrom(const std::string& s, Vec2i& out) {
 }
 
 }  // namespace codec
+
+RecordLookup lookupIn(Collections& c) {
+  return [&c](std::string_view system, std::string_view name) -> Record* { return c.findData(system, name); };
+}
+
+RecordLookup lookupIn(Collections& c, const Record& linker) {
+  auto reported = std::make_shared<std::set<std::string, std::less<>>>();
+  return [&c, &linker, reported](std::string_view system, std::string_view name) -> Record* {
+    Record* r = c.findData(system, name);
+    // "null" is how a few link fields say "none" in their defaults.
+    if (r || name.empty() || name == "null") return r;
+    std::string key = std::string(system) + '\n' + std::string(name);
+    if (!reported->insert(std::move(key)).second) return r;
+    const std::string who =
+        linker.pan.empty()
+            ? "A sub-record"
+            : linker.system + " \"" + linker.pan + "\" (" +
+                  c.packageManager().getItemDataPath(linker.system, linker.package, linker.external) + linker.name +
+                  ".json)";
+    engine::Log::warn(who + ": no " + std::string(system) + " \"" + std::string(name) + "\"; the link stays empty");
+    return r;
+  };
+}
+
+void Record::connectData(Collections& c) { connect(lookupIn(c, *this)); }
 
 Json Record::fieldEditor(std::string_view field) {
   for (auto& d : describeFields())

@@ -6,19 +6,19 @@
 //   struct BlockData : RecordT<BlockData> {
 //     static constexpr std::string_view kSystem = "Block";
 //     int hardness = 1;
-//     std::string broken;                     // link to "Block"
-//     const BlockData* broken_data = nullptr; // working member, never stored
+//     Link<const BlockData> broken;  // stored as the name; .data is set by linking
 //     template <class V> void fields(V& v) {
 //       v.field("hardness", hardness, Hint::range(0, 100));
 //       v.field("broken", broken, Hint::link("Block"));
 //     }
 //   };
 //
-// Loading, saving, the inspector's description and single-field changes all walk that
-// list through the visitors below. Stored encodings: 2D vectors [x, y], rectangles
+// Loading, saving, the inspector's description, single-field changes and linking all walk
+// that list through the visitors below. Stored encodings: 2D vectors [x, y], rectangles
 // [x, y, w, h], colours [r, g, b, a], maps keyed by grid position {"x,y": value},
-// sub-records as objects of their own fields.
+// sub-records as objects of their own fields, links as the linked record's name.
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -40,6 +40,45 @@ using engine::Rect2i;
 using engine::Color;
 
 class Collections;
+class Record;
+
+// Finds a record by system and package-aware name; null for an empty or unknown name.
+using RecordLookup = std::function<Record*(std::string_view system, std::string_view name)>;
+// Link passes take a RecordLookup so they run without a loaded content database; this
+// one answers from the content database.
+RecordLookup lookupIn(Collections& c);
+// The same for the link pass of `linker`: a non-empty name that names no record is
+// reported once per name, with the linker's file, and the link stays empty.
+RecordLookup lookupIn(Collections& c, const Record& linker);
+// The record a link names, or null for an empty name or no lookup.
+inline Record* linked(const RecordLookup& find, std::string_view system, const std::string& name) {
+  return name.empty() || !find ? nullptr : find(system, name);
+}
+
+// A link to another record, declared once as a field:
+//   Link<const BlockData> broken;
+//   v.field("broken", broken, Hint::link("Block"));
+// `name` is the stored form; `data` is the record of that name in the system the field's
+// link hint names, set when the records are linked (see LinkResolver), and null for an
+// empty name, a name that finds nothing or a record of another class. T is the class the
+// holder reads (const where it only reads it; `const Record` for a link of any class).
+template <class T>
+struct Link {
+  std::string name;
+  T* data = nullptr;  // working member, never stored
+
+  Link() = default;
+  Link(std::string n, T* d = nullptr) : name(std::move(n)), data(d) {}
+};
+
+// A list of links, stored as the list of names. `datas` holds the records the names
+// resolve to, in list order; names that find nothing are left out. A list whose readers
+// need every position (a null for a name that finds nothing) is a std::vector<Link<T>>.
+template <class T>
+struct LinkList {
+  std::vector<std::string> names;
+  std::vector<T*> datas;  // working member, never stored
+};
 
 // Editor hint of one field, as data the editor and the dependency scan read.
 struct Hint {
@@ -76,6 +115,14 @@ template <class T>
 struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
+template <class T>
+struct is_link : std::false_type {};
+template <class T>
+struct is_link<Link<T>> : std::true_type {};
+template <class T>
+struct is_link_list : std::false_type {};
+template <class T>
+struct is_link_list<LinkList<T>> : std::true_type {};
 
 struct NullVisitor {
   template <class T>
@@ -162,7 +209,8 @@ Json FieldDescriber::describeType() {
   } else if constexpr (std::is_same_v<T, bool>) d["kind"] = "bool";
   else if constexpr (std::is_integral_v<T>) d["kind"] = "int";
   else if constexpr (std::is_floating_point_v<T>) d["kind"] = "real";
-  else if constexpr (std::is_same_v<T, std::string>) d["kind"] = "text";
+  else if constexpr (std::is_same_v<T, std::string> || is_link<T>::value) d["kind"] = "text";
+  else if constexpr (is_link_list<T>::value) return describeType<std::vector<std::string>>();
   else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec2i>) d["kind"] = "vector2";
   else if constexpr (std::is_same_v<T, Rect2> || std::is_same_v<T, Rect2i>) d["kind"] = "rect2";
   else if constexpr (std::is_same_v<T, Color>) d["kind"] = "color";
@@ -198,6 +246,8 @@ Json toJson(const T& v) {
   else if constexpr (std::is_same_v<T, Rect2i>) return Json::array({v.position.x, v.position.y, v.size.x, v.size.y});
   else if constexpr (std::is_same_v<T, Color>) return Json::array({v.r, v.g, v.b, v.a});
   else if constexpr (std::is_same_v<T, Json>) return v;
+  else if constexpr (is_link<T>::value) return Json(v.name);
+  else if constexpr (is_link_list<T>::value) return toJson(v.names);
   else if constexpr (is_vector<T>::value) {
     Json a = Json::array();
     for (const auto& e : v) a.push_back(toJson(e));
@@ -259,6 +309,10 @@ bool fromJson(const Json& j, T& v) {
   } else if constexpr (std::is_same_v<T, Json>) {
     v = j;
     return true;
+  } else if constexpr (is_link<T>::value) {
+    return fromJson(j, v.name);
+  } else if constexpr (is_link_list<T>::value) {
+    return fromJson(j, v.names);
   } else if constexpr (is_vector<T>::value) {
     if (!j.is_array()) return false;
     T out;
@@ -354,6 +408,7 @@ class FieldRefT final : public FieldRef {
   }
   const std::string* text() const override {
     if constexpr (std::is_same_v<T, std::string>) return &m_v;
+    else if constexpr (is_link<T>::value) return &m_v.name;
     else return nullptr;
   }
   bool isSubRecord() const override {
@@ -410,10 +465,29 @@ class Record {
   virtual Json describeFields() = 0;
   // Walks the field list in place (see FieldAccess).
   virtual void accessFields(FieldAccess&) {}
+  // Sets the record of every Link and LinkList of the field list, in sub-records too.
+  virtual void linkFields(const RecordLookup& find) = 0;
+  // This record as the class whose key `classKey` is (kRecordClassKey), else null: lets a
+  // link check its target's class where that class is only declared.
+  virtual void* asClass(const void* classKey) = 0;
+
+  // Linking runs once every record of a load exists. connectData links against the
+  // content database, reporting names that find nothing (lookupIn); types that need
+  // paths or the content database itself as well extend it.
+  virtual void connectData(Collections& c);
+  // What connectData does, given any lookup (tests and tools pass their own): every link
+  // of the field list, then the type's own link work.
+  void connect(const RecordLookup& find) {
+    linkFields(find);
+    connectWith(find);
+  }
+  // The link work that is more than a lookup per field: values derived from linked
+  // records (atlases, animations), links no field declares, lists other records join.
+  // Runs after linkFields.
+  virtual void connectWith(const RecordLookup&) {}
 
   // Optional operations; callers may call them unconditionally (defaults do nothing).
   virtual void postLoad() {}
-  virtual void connectData(Collections&) {}
   virtual void postConnectData(Collections&) {}
   virtual bool offersPostConnectData() const { return false; }
   virtual void preSave() {}
@@ -433,6 +507,123 @@ class Record {
   // field then keeps its value.
   virtual bool changeData(std::string_view field, const Json& value);
 };
+
+// One address per record class (see Record::asClass).
+template <class D>
+inline constexpr char kRecordClassKey = 0;
+
+// The record a link of type Link<T> takes: `r` when it is of class T (any record for
+// `const Record`), else null.
+template <class T>
+T* linkTarget(Record* r) {
+  using U = std::remove_const_t<T>;
+  if constexpr (std::is_same_v<U, Record>) return r;
+  else return r ? static_cast<T*>(r->asClass(&kRecordClassKey<U>)) : nullptr;
+}
+
+// The link pass. A type's links are found once, by walking the field list of a default-made
+// object of the type: every field that holds links (a Link or LinkList, or sub-records, set
+// optional ones, and lists and maps of them that hold links) is kept with its place in the
+// object and the system its link hint names (a list's or map's hint is its elements').
+// Linking an object then sets those links in place. Walking the whole field list again for
+// every object would build every field's hint each time, and lists of plain sub-records (a
+// block's tiles) are never looked at.
+class LinkPlan {
+ public:
+  template <class T>
+  static const LinkPlan& of() {
+    static const LinkPlan plan = build<T>();  // depends on the type only
+    return plan;
+  }
+  bool empty() const { return m_steps.empty(); }
+  // Sets every link of `object`, an object of the type the plan was made for. A link
+  // without a name, or in a field without a link hint, gets no record and asks `find`
+  // nothing; so does every link when there is no `find`.
+  void apply(void* object, const RecordLookup& find) const {
+    for (const Step& s : m_steps) s.link(static_cast<char*>(object) + s.offset, s.system, find);
+  }
+
+  using LinkFn = void (*)(void* field, const std::string& system, const RecordLookup& find);
+  struct Step {
+    std::ptrdiff_t offset;  // of the field in the object
+    std::string system;     // named by the field's link hint; empty without one
+    LinkFn link;
+  };
+  // Filled by build(); a field that does not lie inside the object is left out.
+  void add(const char* object, size_t size, const char* field, size_t fieldSize, std::string system, LinkFn link) {
+    if (field < object || field + fieldSize > object + size) return;
+    m_steps.push_back({field - object, std::move(system), link});
+  }
+
+ private:
+  template <class T>
+  static LinkPlan build();
+  std::vector<Step> m_steps;
+};
+
+// Whether a field of type T holds a link.
+template <class T>
+bool holdsLinks() {
+  if constexpr (is_link<T>::value || is_link_list<T>::value) return true;
+  else if constexpr (HasFields<T>) return !LinkPlan::of<T>().empty();
+  else if constexpr (is_optional<T>::value || is_vector<T>::value) return holdsLinks<typename T::value_type>();
+  else if constexpr (is_map<T>::value) return holdsLinks<typename T::mapped_type>();
+  else return false;
+}
+
+// Sets the links of one field of type F.
+template <class F>
+void linkField(void* field, const std::string& system, const RecordLookup& find) {
+  F& value = *static_cast<F*>(field);
+  auto lookup = [&](const std::string& name) -> Record* {
+    return system.empty() || name.empty() || !find ? nullptr : find(system, name);
+  };
+  if constexpr (is_link<F>::value) {
+    value.data = linkTarget<std::remove_pointer_t<decltype(value.data)>>(lookup(value.name));
+  } else if constexpr (is_link_list<F>::value) {
+    value.datas.clear();
+    for (const std::string& n : value.names)
+      if (auto* r = linkTarget<std::remove_pointer_t<typename decltype(value.datas)::value_type>>(lookup(n)))
+        value.datas.push_back(r);
+  } else if constexpr (HasFields<F>) {
+    LinkPlan::of<F>().apply(&value, find);
+  } else if constexpr (is_optional<F>::value) {
+    if (value) linkField<typename F::value_type>(&*value, system, find);
+  } else if constexpr (is_vector<F>::value) {
+    for (auto& e : value) linkField<typename F::value_type>(&e, system, find);
+  } else if constexpr (is_map<F>::value) {
+    for (auto& [k, e] : value) linkField<typename F::mapped_type>(&e, system, find);
+  }
+}
+
+// Walks a default-made object's field list to make its type's LinkPlan.
+struct LinkPlanner {
+  LinkPlan& plan;
+  const char* object;
+  size_t size;
+  template <class F>
+  void field(const char*, F& value, const Hint& hint = {}) {
+    if (!holdsLinks<F>()) return;
+    const Json* type = engine::json::find(hint.data, "type");
+    plan.add(object, size, reinterpret_cast<const char*>(&value), sizeof(F),
+             type && type->is_string() ? type->get<std::string>() : std::string(), &linkField<F>);
+  }
+};
+
+template <class T>
+LinkPlan LinkPlan::build() {
+  LinkPlan plan;
+  T probe{};
+  LinkPlanner planner{plan, reinterpret_cast<const char*>(&probe), sizeof(T)};
+  probe.fields(planner);
+  return plan;
+}
+
+// The link pass over one sub-record (or any field list) outside of its record.
+template <class T>
+void resolveLinks(T& fieldsOwner, const RecordLookup& find) {
+  LinkPlan::of<T>().apply(&fieldsOwner, find);
+}
 
 template <class D, bool kSharedFields = true>
 class RecordT : public Record {
@@ -457,6 +648,10 @@ class RecordT : public Record {
   void accessFields(FieldAccess& a) override {
     FieldAccessVisitor v{a};
     visitAll(v);
+  }
+  void linkFields(const RecordLookup& find) override { LinkPlan::of<D>().apply(static_cast<D*>(this), find); }
+  void* asClass(const void* classKey) override {
+    return classKey == &kRecordClassKey<D> ? static_cast<D*>(this) : nullptr;
   }
   std::string prefabName() override {
     if constexpr (requires(D& d) { std::string(d.prefab); }) return std::string(static_cast<D*>(this)->prefab);

@@ -154,30 +154,12 @@ void ScenarioData::scenarioRule::apply(RuleTarget& target) const {
   }
 }
 
-void ScenarioData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view system, const std::string& name) -> Record* {
-    return (find && !name.empty()) ? find(system, name) : nullptr;
-  };
-  first_task_data = dynamic_cast<const TaskData*>(get("Task", first_task));
-  layout_data = dynamic_cast<const LayoutData*>(get("Layout", layout));
-  start_weapon_data = dynamic_cast<const EquipmentData*>(get("Equipment", start_weapon));
-  start_jetpack_data = dynamic_cast<const EquipmentData*>(get("Equipment", start_jetpack));
-  vehicle_data = dynamic_cast<const VehicleData*>(get("Vehicle", vehicle));
-  for (auto& s : start_resources) s.block_data = dynamic_cast<const BlockData*>(get("Block", s.block));
-  for (auto& s : start_stats) s.stat_data = dynamic_cast<const stateData*>(get("Stat", s.stat));
-  for (auto& b : biomes) b.biome_data = dynamic_cast<const BiomeData*>(get("Biome", b.biome));
-  for (auto& l : locations) {
-    l.master_template_data = dynamic_cast<const MasterTemplateData*>(get("MasterTemplate", l.master_template));
-    l.biome_data = dynamic_cast<const BiomeData*>(get("Biome", l.biome));
-  }
-}
-
 void ScenarioData::connectData(Collections& c) {
   instanceDataPath = c.packageManager().getItemDataPath(kSystem, package, external);
   const std::string res = c.packageManager().utils().paths().resDir;
   resourceRoot = res.empty() ? engine::files::resDir() : res;
   loadPicture();
-  connectWith(lookupIn(c, *this));
+  Record::connectData(c);
 }
 
 void ScenarioData::loadPicture() {
@@ -204,12 +186,12 @@ void ScenarioData::applyRules(RuleTarget& target) const {
 }
 
 void ScenarioData::setup(int64_t sseed, bool authority, const LayoutData::CreateEntity& createEntity) {
-  if (layout_data) layout_data->setup(authority, createEntity);
+  if (layout.data) layout.data->setup(authority, createEntity);
   constexpr int kT = TemplateData::kSize;
   for (const auto& l : locations) {
     const Vec2i cell = l.get_location(sseed);
     location_map[cell] = &l;
-    if (!l.biome_data) continue;
+    if (!l.biome.data) continue;
     // A disc of about ten template cells around the middle of the master cell, with a
     // seeded ragged edge.
     const Vec2i centre = cell * kT + Vec2i{4, 4};
@@ -218,7 +200,7 @@ void ScenarioData::setup(int64_t sseed, bool authority, const LayoutData::Create
         const Vec2i b = cell * kT + Vec2i{i - 8, j - 8};
         const double dx = b.x - centre.x, dy = b.y - centre.y;
         const double limit = 8 * 1.2 + (ProcGen::getRandom(sseed, int64_t(b.x), int64_t(b.y)) % 11) * 0.15;
-        if (std::sqrt(dx * dx + dy * dy) < limit) biome_map[b] = l.biome_data;
+        if (std::sqrt(dx * dx + dy * dy) < limit) biome_map[b] = l.biome.data;
       }
   }
 }
@@ -231,7 +213,7 @@ std::vector<const BiomeData*> ScenarioData::biomesAt(Vec2i tile) const {
   const double d = bandDistance(tile);
   std::vector<const BiomeData*> out;
   for (const auto& b : biomes)
-    if (b.biome_data && b.appliesAt(d)) out.push_back(b.biome_data);
+    if (b.biome.data && b.appliesAt(d)) out.push_back(b.biome.data);
   return out;
 }
 

@@ -40,10 +40,9 @@ struct ScenarioData : RecordT<ScenarioData> {
   static constexpr std::string_view kSystem = "Scenario";
 
   struct scenarioBiomeData {
-    std::string biome;  // link to "Biome"
+    Link<const BiomeData> biome;
     double start_distance = 0;
     double end_distance = 0;
-    const BiomeData* biome_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -55,9 +54,8 @@ struct ScenarioData : RecordT<ScenarioData> {
   };
 
   struct startResourceData {
-    std::string block;  // link to "Block"
+    Link<const BlockData> block;
     int count = 1;
-    const BlockData* block_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -67,9 +65,8 @@ struct ScenarioData : RecordT<ScenarioData> {
   };
 
   struct startStatData {
-    std::string stat;  // link to "Stat"
+    Link<const stateData> stat;
     int count = 1;
-    const stateData* stat_data = nullptr;
 
     template <class V>
     void fields(V& v) {
@@ -79,13 +76,11 @@ struct ScenarioData : RecordT<ScenarioData> {
   };
 
   struct scenarioLocation {
-    std::string master_template;  // stored as "template", link to "MasterTemplate"
-    Vec2 x_range;                 // bounds of the master cell's x
+    Link<const MasterTemplateData> master_template;  // stored as "template"
+    Vec2 x_range;                                    // bounds of the master cell's x
     Vec2 y_range;
     bool rand_direction = false;
-    std::string biome;  // link to "Biome"
-    const MasterTemplateData* master_template_data = nullptr;
-    const BiomeData* biome_data = nullptr;
+    Link<const BiomeData> biome;
 
     template <class V>
     void fields(V& v) {
@@ -138,16 +133,16 @@ struct ScenarioData : RecordT<ScenarioData> {
   std::string lock;  // achievement key
   int time_limit = 10;
   std::vector<scenarioBiomeData> biomes;
-  std::string layout;  // link to "Layout"
+  Link<const LayoutData> layout;
   std::vector<scenarioLocation> locations;
-  std::string first_task;  // link to "Task"
+  Link<const TaskData> first_task;
   std::string start_mode;  // "", "landing" or "construction"
   std::vector<scenarioRule> rules;
-  std::string start_weapon;   // link to "Equipment"
-  std::string start_jetpack;  // link to "Equipment"
+  Link<const EquipmentData> start_weapon;
+  Link<const EquipmentData> start_jetpack;
   std::vector<startResourceData> start_resources;
   std::vector<startStatData> start_stats;
-  std::string vehicle;  // link to "Vehicle"
+  Link<const VehicleData> vehicle;
   bool possess_vehicle = false;
   Vec2 player_pos;  // pixels
 
@@ -157,11 +152,6 @@ struct ScenarioData : RecordT<ScenarioData> {
   std::string instanceDataPath;  // the scenario folder of the record's package
   std::string resourceRoot;      // where built-in files live
   engine::Image texture;         // the card picture; empty when it does not load
-  const TaskData* first_task_data = nullptr;
-  const LayoutData* layout_data = nullptr;
-  const EquipmentData* start_weapon_data = nullptr;
-  const EquipmentData* start_jetpack_data = nullptr;
-  const VehicleData* vehicle_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -188,7 +178,6 @@ struct ScenarioData : RecordT<ScenarioData> {
 
   // Sets instanceDataPath, loads the picture and links.
   void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
   void loadPicture();
   Json getEditorInfo() override {
     return Json{{"showPainter", true}, {"showPreview", true}, {"markers", Json::array({"player_pos"})}};

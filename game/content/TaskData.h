@@ -24,27 +24,19 @@ struct stateData;
 // One step of a task; which fields matter depends on the kind of step (collect a block,
 // own an equipment, build a trade's output, reach a stat).
 struct subTaskData {
-  std::string text;       // translation key of the card's label
-  std::string block;      // link to "Block"
-  std::string equipment;  // link to "Equipment"
-  std::string trade;      // link to "Trade"
-  std::string stat;       // link to "Stat"
-  std::string image2;     // link to "Image"
+  std::string text;  // translation key of the card's label
+  Link<const BlockData> block;
+  Link<EquipmentData> equipment;
+  Link<TradeData> trade;
+  Link<const stateData> stat;
+  Link<ImageData> image2;
   int count = 0;
-  Vec2 position;          // (0, 0): no marker
-  std::string location;   // link to "MasterTemplate"
+  Vec2 position;  // (0, 0): no marker
+  Link<MasterTemplateData> location;
   int radius = 0;
   bool take_away = false;
   bool inverse = false;
   int completion_stat_val = 0;
-
-  // Working members, set by connectData.
-  const BlockData* block_data = nullptr;
-  EquipmentData* equipment_data = nullptr;
-  TradeData* trade_data = nullptr;
-  const stateData* stat_data = nullptr;
-  ImageData* image2_data = nullptr;
-  MasterTemplateData* location_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -63,8 +55,6 @@ struct subTaskData {
     v.field("completion_stat_val", completion_stat_val);
   }
 
-  void connectData(Collections& c);
-  void connectWith(const RecordLookup& find);
   // The card's second picture: the step's image, else the stat's icon, else none.
   engine::TextureRegion getPrevewTexture() const;
   bool hasMarker() const { return position != Vec2{}; }
@@ -82,20 +72,15 @@ struct TaskData : RecordT<TaskData> {
   using type_reward_table = BlockData::dropTableData;
 
   std::vector<subTaskData> subtasks;
-  std::string next_task;  // link to "Task"
-  int duration = -1;      // seconds; 0 or less: no time limit
+  Link<TaskData> next_task;
+  int duration = -1;  // seconds; 0 or less: no time limit
   std::vector<BlockData::dropTableData> reward_table;
-  std::string display;      // link to "Display"
-  std::string title;        // empty hides the heading
-  std::string achievement;  // link to "Achievement"
+  Link<DisplayData> display;
+  std::string title;  // empty hides the heading
+  Link<AchievementData> achievement;
   std::string animation_1;
   std::string animation_2;
   std::string animate_card;  // an achievement's package-aware name
-
-  // Working members, set by connectData.
-  TaskData* next_task_data = nullptr;
-  DisplayData* display_data = nullptr;
-  AchievementData* achievement_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -111,9 +96,6 @@ struct TaskData : RecordT<TaskData> {
     v.field("animate_card", animate_card);
   }
 
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
-
   // Either effect field may name an effect; naming it twice still acts once.
   bool hasAnimation(std::string_view effect) const {
     return !effect.empty() && (animation_1 == effect || animation_2 == effect);
@@ -123,7 +105,7 @@ struct TaskData : RecordT<TaskData> {
   bool hasTimeLimit() const { return duration > 0; }
   // The seconds a delivery mission made from this task shows.
   int missionSeconds() const { return hasTimeLimit() ? duration : kNoTimeLimitSeconds; }
-  bool endsChain() const { return next_task_data == nullptr; }
+  bool endsChain() const { return next_task.data == nullptr; }
 };
 
 }  // namespace game

@@ -56,8 +56,8 @@ struct TemplateData : RecordT<TemplateData> {
     v.field("alignments", alignments, Hint().with("keyType", Json::array({1, 1})).with("hidden", true));
   }
 
-  void connectData(Collections& c) override { connectWith(lookupIn(c, *this)); }
-  void connectWith(const RecordLookup& find);
+  // The cells' blocks: 64 of each, padded, with the names that found nothing kept.
+  void connectWith(const RecordLookup& find) override;
   void preSave() override;
   Json getEditorInfo() override { return Json{{"tilemapSize", kSize}}; }
 

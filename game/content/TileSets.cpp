@@ -61,7 +61,7 @@ void TileSets::createTilesetTextureMap() {
   tilesetTextureMap.clear();
   std::vector<const SheetData*> seen;
   for (const auto& [key, block] : m_blocks) {
-    const SheetData* s = block ? block->sheet_data : nullptr;
+    const SheetData* s = block ? block->sheet.data : nullptr;
     if (!s || std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
     seen.push_back(s);
     std::string sheetKey = s->pan.empty() ? s->name : s->pan;
@@ -124,8 +124,8 @@ void TileSets::createTileset() {
   backTile2 = addTileToTileset(*set, first, "backTile2", {1, 0}, 0, {0, 0}, 0, 1, false);
   for (const auto& [key, block] : m_blocks) {
     if (!block || block->tiles.empty()) continue;
-    engine::TexturePtr tex = textureFor(block->sheet);
-    if (!tex) engine::Log::warn("Tile sets: block \"" + key + "\" names sheet \"" + block->sheet + "\", which has no picture");
+    engine::TexturePtr tex = textureFor(block->sheet.name);
+    if (!tex) engine::Log::warn("Tile sets: block \"" + key + "\" names sheet \"" + block->sheet.name + "\", which has no picture");
     addTilesToTileset(*set, tex, block->tiles, key, false);
   }
   tileset = std::move(set);

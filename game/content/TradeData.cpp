@@ -1,6 +1,7 @@
 #include "game/content/TradeData.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -80,24 +81,10 @@ bool TradeChange::changeData(std::string_view field, const Json& value) {
 // --- record operations
 
 void TradeData::connectWith(const RecordLookup& find) {
-  auto get = [&](std::string_view sys, const std::string& n) { return linked(find, sys, n); };
-  in_block_1_data = dynamic_cast<const BlockData*>(get("Block", in_block_1));
-  in_block_2_data = dynamic_cast<const BlockData*>(get("Block", in_block_2));
-  in_block_3_data = dynamic_cast<const BlockData*>(get("Block", in_block_3));
-  out_block_data = dynamic_cast<const BlockData*>(get("Block", out_block));
-  out_equipment_data = dynamic_cast<EquipmentData*>(get("Equipment", out_equipment));
-  out_machine_data = dynamic_cast<MachineData*>(get("Machine", out_machine));
-  out_construct_data = dynamic_cast<ConstructData*>(get("Construct", out_construct));
-  out_module_data = dynamic_cast<ModuleData*>(get("Module", out_module));
-  trade_sound_data = dynamic_cast<SoundData*>(get("Sound", trade_sound));
-  end_sound_data = dynamic_cast<SoundData*>(get("Sound", end_sound));
-  error_sound_data = dynamic_cast<SoundData*>(get("Sound", error_sound));
-  finish_sound_data = dynamic_cast<SoundData*>(get("Sound", finish_sound));
-
   icon_sheet_data = nullptr;
   iconAtlas = {};
   if (!(icon_pos.x >= 0)) return;  // no icon of its own (NaN counts as none)
-  icon_sheet_data = dynamic_cast<SheetData*>(get("Spritesheet", icon_sheet));
+  icon_sheet_data = dynamic_cast<SheetData*>(linked(find, "Spritesheet", icon_sheet));
   // A sheet without its picture has already reported that.
   if (!icon_sheet_data || !icon_sheet_data->hasPicture()) return;
   // A cell off the sheet would hand prompts a region outside the picture.
@@ -112,7 +99,7 @@ void TradeData::connectWith(const RecordLookup& find) {
 }
 
 void TradeData::connectData(Collections& c) {
-  connectWith(lookupIn(c, *this));
+  Record::connectData(c);
   // Trades that give what a research order gives wait until the research is done.
   if (isResearch()) setTradesLock(2, c);
 }
@@ -131,9 +118,9 @@ Json TradeData::get_tooltips() {
 }
 
 std::string TradeData::getCSV() {
-  std::string out = pan + "," + in_block_1 + "," + std::to_string(in_count_1);
-  if (!in_block_2.empty()) out += "," + in_block_2 + "," + std::to_string(in_count_2);
-  if (!in_block_3.empty()) out += "," + in_block_3 + "," + std::to_string(in_count_3);
+  std::string out = pan + "," + in_block_1.name + "," + std::to_string(in_count_1);
+  if (!in_block_2.name.empty()) out += "," + in_block_2.name + "," + std::to_string(in_count_2);
+  if (!in_block_3.name.empty()) out += "," + in_block_3.name + "," + std::to_string(in_count_3);
   out += "," + numberText(duration);
   return out;
 }
@@ -145,21 +132,21 @@ bool TradeData::changeData(std::string_view field, const Json& value) {
 
 engine::TextureRegion TradeData::getPrevewTexture(const engine::TileSet* tileset) const {
   if (iconAtlas) return iconAtlas;
-  if (out_equipment_data && out_equipment_data->image_data)
-    if (auto r = out_equipment_data->image_data->getPreviewRegion()) return r;
+  if (out_equipment.data && out_equipment.data->image.data)
+    if (auto r = out_equipment.data->image.data->getPreviewRegion()) return r;
   // Modules show their picture from the rectangle's corner, never from the preview offset.
-  if (out_module_data && out_module_data->image_data)
-    if (auto r = out_module_data->image_data->getCornerPreviewRegion()) return r;
+  if (out_module.data && out_module.data->image.data)
+    if (auto r = out_module.data->image.data->getCornerPreviewRegion()) return r;
   // Storing trades show the block's icon, the others may show a tile.
   const bool allowTile = out_action != "store";
-  if (out_block_data)
-    if (auto r = out_block_data->getPrevewTexture(tileset, allowTile)) return r;
-  if (out_machine_data)
-    if (auto r = out_machine_data->getPrevewTexture()) return r;
-  if (out_construct_data)
-    if (auto r = out_construct_data->getPrevewTexture()) return r;
-  if (in_block_1_data)
-    if (auto r = in_block_1_data->getPrevewTexture(tileset, allowTile)) return r;
+  if (out_block.data)
+    if (auto r = out_block.data->getPrevewTexture(tileset, allowTile)) return r;
+  if (out_machine.data)
+    if (auto r = out_machine.data->getPrevewTexture()) return r;
+  if (out_construct.data)
+    if (auto r = out_construct.data->getPrevewTexture()) return r;
+  if (in_block_1.data)
+    if (auto r = in_block_1.data->getPrevewTexture(tileset, allowTile)) return r;
   return {};
 }
 
@@ -177,20 +164,21 @@ int TradeData::getInCount(int k) const {
 }
 
 const Record* TradeData::getOutput() const {
-  if (out_module_data) return out_module_data;
-  if (out_construct_data) return out_construct_data;
-  if (out_machine_data) return out_machine_data;
-  return out_block_data;
+  if (out_module.data) return out_module.data;
+  if (out_construct.data) return out_construct.data;
+  if (out_machine.data) return out_machine.data;
+  return out_block.data;
 }
 
 bool TradeData::compareTo(const TradeData* other) const {
   if (!other) return false;
   if (other == this) return true;
-  return in_block_1 == other->in_block_1 && in_count_1 == other->in_count_1 && in_block_2 == other->in_block_2 &&
-         in_count_2 == other->in_count_2 && in_block_3 == other->in_block_3 && in_count_3 == other->in_count_3 &&
-         out_block == other->out_block && out_equipment == other->out_equipment &&
-         out_module == other->out_module && out_machine == other->out_machine &&
-         out_construct == other->out_construct;
+  return in_block_1.name == other->in_block_1.name && in_count_1 == other->in_count_1 &&
+         in_block_2.name == other->in_block_2.name && in_count_2 == other->in_count_2 &&
+         in_block_3.name == other->in_block_3.name && in_count_3 == other->in_count_3 &&
+         out_block.name == other->out_block.name && out_equipment.name == other->out_equipment.name &&
+         out_module.name == other->out_module.name && out_machine.name == other->out_machine.name &&
+         out_construct.name == other->out_construct.name;
 }
 
 void TradeData::unlock() {
@@ -206,12 +194,16 @@ void TradeData::setLocked(double value, const TradeChangeSender& send) {
 
 void TradeData::setTradesLock(int value, const std::vector<TradeData*>& trades, const TradeChangeSender& send) {
   if (value == 1 || value == -1) setLocked(value, send);
-  const std::string TradeData::*outputs[] = {&TradeData::out_block, &TradeData::out_equipment, &TradeData::out_module,
-                                             &TradeData::out_machine, &TradeData::out_construct};
+  auto outputs = [](const TradeData& t) {
+    return std::array<const std::string*, 5>{&t.out_block.name, &t.out_equipment.name, &t.out_module.name,
+                                             &t.out_machine.name, &t.out_construct.name};
+  };
+  const auto mine = outputs(*this);
   for (TradeData* t : trades) {
     if (!t || t == this) continue;
-    for (auto out : outputs)
-      if (!(this->*out).empty() && this->*out == t->*out) t->setLocked(value, send);
+    const auto theirs = outputs(*t);
+    for (size_t i = 0; i < mine.size(); ++i)
+      if (!mine[i]->empty() && *mine[i] == *theirs[i]) t->setLocked(value, send);
   }
 }
 

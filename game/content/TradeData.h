@@ -58,30 +58,30 @@ struct TradeChange {
 struct TradeData : RecordT<TradeData> {
   static constexpr std::string_view kSystem = "Trade";
 
-  std::string in_block_1;  // link to "Block"
+  Link<const BlockData> in_block_1;
   int in_count_1 = 1;
-  std::string in_block_2;
+  Link<const BlockData> in_block_2;
   int in_count_2 = 1;
-  std::string in_block_3;
+  Link<const BlockData> in_block_3;
   int in_count_3 = 1;
-  std::string out_block;      // link to "Block"
-  std::string out_equipment;  // link to "Equipment"
-  std::string out_machine;    // link to "Machine"
-  std::string out_construct;  // link to "Construct"
-  std::string out_module;     // link to "Module"
+  Link<const BlockData> out_block;
+  Link<EquipmentData> out_equipment;
+  Link<MachineData> out_machine;
+  Link<ConstructData> out_construct;
+  Link<ModuleData> out_module;
   int out_count = 1;
   std::string out_action;
   std::string type;
   double cost_multiplier = 1.0;
   double duration = 0.0;  // seconds of crafting per execution; at most 0.01 completes at once
   Vec2 offset;            // added to the prompt's (0, 30) below the placement preview
-  std::string icon_sheet = "icons";
-  Vec2 icon_pos{-1, -1};  // x below 0: no icon of its own
+  std::string icon_sheet = "icons";  // linked only with an icon of its own (connectWith)
+  Vec2 icon_pos{-1, -1};             // x below 0: no icon of its own
   double interact_delay = 0.0;
-  std::string trade_sound = "trade";
-  std::string end_sound = "trade_end";
-  std::string error_sound = "error";
-  std::string finish_sound = "furnace_out";
+  Link<SoundData> trade_sound{"trade"};
+  Link<SoundData> end_sound{"trade_end"};
+  Link<SoundData> error_sound{"error"};
+  Link<SoundData> finish_sound{"furnace_out"};
 
   template <class V>
   void fields(V& v) {
@@ -113,29 +113,17 @@ struct TradeData : RecordT<TradeData> {
   }
 
   // Working members, set by connectData.
-  const BlockData* in_block_1_data = nullptr;
-  const BlockData* in_block_2_data = nullptr;
-  const BlockData* in_block_3_data = nullptr;
-  const BlockData* out_block_data = nullptr;
-  EquipmentData* out_equipment_data = nullptr;
-  MachineData* out_machine_data = nullptr;
-  ConstructData* out_construct_data = nullptr;
-  ModuleData* out_module_data = nullptr;
-  SoundData* trade_sound_data = nullptr;
-  SoundData* end_sound_data = nullptr;
-  SoundData* error_sound_data = nullptr;
-  SoundData* finish_sound_data = nullptr;
   SheetData* icon_sheet_data = nullptr;  // only with an icon of its own
   engine::TextureRegion iconAtlas;        // empty without one
 
   // Price and lock; never stored in the record file.
   TradeChange dataChange;
 
-  // Record operations.
+  // Record operations. The research locks need the other trades, so connectData sets
+  // them after linking.
   void connectData(Collections& c) override;
-  // Resolves the links and the own icon, given any lookup (tests and tools pass their
-  // own). The research locks need the other trades, so connectData sets them.
-  void connectWith(const RecordLookup& find);
+  // The own icon: its sheet and its cut.
+  void connectWith(const RecordLookup& find) override;
   Json get_tooltips() override;
   std::string getCSV() override;
   // "locked" is the trade state's (a change from another player); every other field is

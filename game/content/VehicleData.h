@@ -23,7 +23,7 @@ struct VehicleData : RecordT<VehicleData> {
 
   int id = 0;
   std::string category;
-  std::string image_vehicle;
+  Link<ImageData> image_vehicle;
   double move_speed = 0.4;
   double rotation_speed = 5.0;
   bool is_crawling = false;
@@ -31,7 +31,6 @@ struct VehicleData : RecordT<VehicleData> {
 
   // Working members.
   std::string prefab{kPrefab};
-  ImageData* image_vehicle_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -44,8 +43,6 @@ struct VehicleData : RecordT<VehicleData> {
     v.field("legs", legs);
   }
 
-  void connectData(Collections& c) override;
-  void connectWith(const RecordLookup& find);
   Json getEditorInfo() override { return Json{{"showPreview", true}}; }
   std::string getDisplayName() override { return displayNameOf(name); }
 };

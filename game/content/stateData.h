@@ -21,19 +21,16 @@ struct stateData : RecordT<stateData> {
   // "player" and "player_large" are held from creation on (small and large card);
   // "equipment" names a property of equipment that no player holds.
   std::string type = "player";
-  std::string max_stat;  // link to "Stat"
+  Link<const stateData> max_stat;
   int default_value = 0;
   bool always_replicate = false;
   bool show_in_stats = true;
   Vec2 icon{-1, -1};  // cell of the icon sheet; x below 0 means no icon
-  std::string icon_sheet = "icons";
-  std::string large_icon_image;
+  Link<SheetData> icon_sheet{"icons"};
+  Link<ImageData> large_icon_image;
 
-  // Working members, set by connectData.
-  const stateData* max_stat_data = nullptr;
-  SheetData* icon_sheet_data = nullptr;
+  // Working member, set by connectData.
   engine::TextureRegion icon_atlas;  // empty without a small icon
-  ImageData* large_icon_image_data = nullptr;
 
   template <class V>
   void fields(V& v) {
@@ -47,14 +44,13 @@ struct stateData : RecordT<stateData> {
     v.field("large_icon_image", large_icon_image, Hint::link("Image"));
   }
 
-  void connectData(Collections& c) override;
-  // What connectData does, given any lookup (tests and tools pass their own).
-  void connectWith(const RecordLookup& find);
+  // Cuts the small icon from the linked sheet.
+  void connectWith(const RecordLookup& find) override;
   std::string getDisplayName() override { return displayNameOf(name); }
 
   // Players hold "player" and "player_large" stats from creation on.
   bool heldByPlayers() const { return type == "player" || type == "player_large"; }
-  bool hasCap() const { return max_stat_data != nullptr; }
+  bool hasCap() const { return max_stat.data != nullptr; }
   bool hasIcon() const { return bool(icon_atlas); }
 
 };

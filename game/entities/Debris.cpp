@@ -56,7 +56,7 @@ void Debris::start(engine::Vec2 pos, float direction, engine::Vec2 velocity, con
   if (block && !block->small_icons.empty()) {
     const auto& icon = block->small_icons[size_t(m_noise() % uint32_t(block->small_icons.size()))];
     m_iconCell = {int(icon.spos.x), int(icon.spos.y)};
-    const SheetData* sheet = block->sheet_data;
+    const SheetData* sheet = block->sheet.data;
     if (sheet && sheet->hasPicture()) {
       setTexture(sheet->file_data);
       setRegionEnabled(true);
@@ -73,7 +73,7 @@ void Debris::start(engine::Vec2 pos, float direction, engine::Vec2 velocity, con
   setRotation(direction + kPi * float(m_noise() % 4u) * 0.5f);
   rotationMotion = (unit(m_noise) * 2 - 1) * kPi * 100;
   motion = {};
-  if (block && !block->broken_data) {
+  if (block && !block->broken.data) {
     // The launch follows the position, so every machine throws the same drop the same way.
     int64_t s = int64_t(pos.x + pos.y) % kLaunchSeedModulus;
     if (s < 0) s += kLaunchSeedModulus;
@@ -169,7 +169,7 @@ bool Debris::touch() {
   f.tiles = true;
   const std::vector<engine::PhysicsHit> hits = space->intersectShape(shape(), globalPosition(), f, MAX_OVERLAPS);
   if (hits.empty()) return false;
-  const bool rock = block && block->broken_data;
+  const bool rock = block && block->broken.data;
   const engine::Vec2 at = globalPosition();
   bool landed = false, swallowed = false;
   // Each receiver gets a falling rock once, however many of its tiles or parts it touched.

@@ -25,7 +25,7 @@ Factory::Drop Factory::decide(int rand, const BlockData* block, const std::vecto
     int i = rand % n;
     if (i < 0) i += n;  // a negative remainder counts from the end
     const BlockData::dropTableData& entry = dropTable[size_t(i)];
-    d.block = findBlock ? findBlock(entry.block) : entry.block_data;
+    d.block = findBlock ? findBlock(entry.block.name) : entry.block.data;
     d.count = entry.count;
   }
   if (!d.block) return {};

@@ -91,14 +91,14 @@ bool GenFixture::loadText(const std::string& text) {
   m_content.backTile1 = 0;
   m_content.backTile2 = 1;
   for (auto& [k, r] : m_records) {
-    if (auto* b = dynamic_cast<BlockData*>(r.get())) b->connectWith(find);
-    if (auto* t = dynamic_cast<TemplateData*>(r.get())) t->connectWith(find);
+    if (auto* b = dynamic_cast<BlockData*>(r.get())) b->connect(find);
+    if (auto* t = dynamic_cast<TemplateData*>(r.get())) t->connect(find);
   }
   for (auto& [k, r] : m_records)
-    if (auto* m = dynamic_cast<MasterTemplateData*>(r.get())) m->connectWith(find);
+    if (auto* m = dynamic_cast<MasterTemplateData*>(r.get())) m->connect(find);
   for (auto& [k, r] : m_records)
     if (auto* b = dynamic_cast<BiomeData*>(r.get())) {
-      b->connectWith(find);
+      b->connect(find);
       b->postConnectWith(find);
       m_content.biomes.push_back(b);
     } else if (dynamic_cast<MasterTemplateData*>(r.get())) {

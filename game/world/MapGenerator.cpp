@@ -138,7 +138,7 @@ const BiomeData* MapGenerator::getBiome(Vec2i coord) const {
   auto scenarioCands = [&](auto&& visit) {
     if (sc)
       for (const auto& b : sc->biomes)
-        if (b.biome_data && BiomeData::bandContains(b.start_distance, b.end_distance, d) && visit(b.biome_data))
+        if (b.biome.data && BiomeData::bandContains(b.start_distance, b.end_distance, d) && visit(b.biome.data))
           return;
   };
   auto collectionCands = [&](auto&& visit) {
@@ -171,12 +171,12 @@ const MasterTemplateData* MapGenerator::getMasterTemplate(Vec2i cell, const Biom
   const Vec2i m = cell.floorDiv(MasterTemplateData::kSize);
   if (const ScenarioData* sc = content ? content->scenario : nullptr) {
     auto it = sc->location_map.find(m);
-    if (it != sc->location_map.end() && it->second && it->second->master_template_data)
-      return it->second->master_template_data;
+    if (it != sc->location_map.end() && it->second && it->second->master_template.data)
+      return it->second->master_template.data;
   }
   if (layout) {
     auto it = layout->master_chunks.find(m);
-    if (it != layout->master_chunks.end()) return it->second.masterTemplate;
+    if (it != layout->master_chunks.end()) return it->second.template_name.data;
   }
   const bool any = content && content->hasMasterTemplates;
   const int r = rnd(SEED, m.x, m.y);
@@ -321,15 +321,15 @@ void MapGenerator::addEntities(Vec2i cell, const BiomeData& biome, const MasterT
     const Vec2i m = cell.floorDiv(MasterTemplateData::kSize);
     for (const auto& [key, g] : mt->machines) {
       const Vec2i p{key.x + m.x * MASTER, key.y + m.y * MASTER};
-      if (belongs(p) && chosen(p, g.probability)) entities.push_back({p, g.machine_data, g.getConf(), {}, {}});
+      if (belongs(p) && chosen(p, g.probability)) entities.push_back({p, g.machine.data, g.getConf(), {}, {}});
     }
     for (const auto& [key, g] : mt->constructs) {
       const Vec2i p{key.x + m.x * MASTER, key.y + m.y * MASTER};
-      if (belongs(p) && chosen(p, g.probability)) entities.push_back({p, g.construct_data, g.getConf(), {}, {}});
+      if (belongs(p) && chosen(p, g.probability)) entities.push_back({p, g.construct.data, g.getConf(), {}, {}});
     }
     if (const ScenarioData* sc = content ? content->scenario : nullptr) {
       auto it = sc->location_map.find(m);
-      if (it != sc->location_map.end() && it->second && it->second->master_template_data) return;
+      if (it != sc->location_map.end() && it->second && it->second->master_template.data) return;
     }
   }
   const int64_t rx = rnd(SEED, base.x, base.y);
@@ -344,18 +344,18 @@ void MapGenerator::addEntities(Vec2i cell, const BiomeData& biome, const MasterT
       if (k == attempts - 1 && dropLast) break;
       const int x = base.x + int((rx + ((ry + k + nn * 10) % 13)) % 8);
       const int y = base.y + int((ry + ((rx + k) % 13)) % 8);
-      if (getValue(x, y, n.noise) <= biome.threshold - 0.3 && y > 0 && sp.enemy_data)
-        entities.push_back({{x, y}, sp.enemy_data, {}, {}, {}});
+      if (getValue(x, y, n.noise) <= biome.threshold - 0.3 && y > 0 && sp.enemy.data)
+        entities.push_back({{x, y}, sp.enemy.data, {}, {}, {}});
     }
   }
-  if (biome.hazard_data && rx % 10 > 8 && base.y > 10)
-    entities.push_back({{base.x + int(rx % 8), base.y + int(ry % 8)}, biome.hazard_data, {}, {}, {}});
+  if (biome.hazard.data && rx % 10 > 8 && base.y > 10)
+    entities.push_back({{base.x + int(rx % 8), base.y + int(ry % 8)}, biome.hazard.data, {}, {}, {}});
 }
 
 template <class Layers>
 void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateGenData& entry, const BiomeData& biome,
                                 const Noises& n, const TileIds& modified_blocks, Fields& f, Layers& out) const {
-  const TemplateData* tpl = entry.template_data;
+  const TemplateData* tpl = entry.template_name.data;
   if (!tpl) return;
   TileBlocks blocks, backs;
   TileAlignments aligns;

@@ -201,8 +201,8 @@ void TileHits::spawnDebris(Vec2i tile, const BlockData* block) {
     queueSpecial(tile, {now() + SPECIAL_DELAY, "explode", block->pan});
     return;
   }
-  if (block->special == "spawn" && block->special_enemy_data && (!isNetworkGame() || isHost()) && m_hooks.spawnEnemy)
-    m_hooks.spawnEnemy(*block->special_enemy_data, tileCorner(tile));
+  if (block->special == "spawn" && block->special_enemy.data && (!isNetworkGame() || isHost()) && m_hooks.spawnEnemy)
+    m_hooks.spawnEnemy(*block->special_enemy.data, tileCorner(tile));
   const int r = ProcGen::getRandom(m_hooks.seed ? m_hooks.seed() : 0, int64_t(tile.x), int64_t(tile.y));
   const Vec2i above = tile + Vec2i{0, -1};
   if (const BlockData* a = blockAt(above); a && a->special == "fall")
@@ -225,7 +225,7 @@ void TileHits::runSpecials() {
     specialQueue.erase(it);
     if (e.special == "explode") {
       const BlockData* b = m_content.blockNamed(e.block);
-      if (b && b->special_explosion_data && m_hooks.explode) m_hooks.explode(*b->special_explosion_data, tileCorner(tile));
+      if (b && b->special_explosion.data && m_hooks.explode) m_hooks.explode(*b->special_explosion.data, tileCorner(tile));
     } else if (e.special == "fall") {
       destroyTile(tile, true);
     }
@@ -250,8 +250,8 @@ bool TileHits::collideDebrisInternal(Vec2 pos, const BlockData* block) {
   auto tile = tileAt(pos);
   if (!tile) return false;
   if (m_content.isSolid(m_grid.getTileData(*tile))) tile->y -= 1;
-  if (!m_content.isSolid(m_grid.getTileData(*tile)) && block && block->broken_data)
-    m_grid.setTile(*tile, block->broken_data, nullptr, 0);
+  if (!m_content.isSolid(m_grid.getTileData(*tile)) && block && block->broken.data)
+    m_grid.setTile(*tile, block->broken.data, nullptr, 0);
   return false;
 }
 

@@ -198,12 +198,12 @@ void TileMapChunks::setTile(Vec2i pos, const BlockData* block, const BlockData* 
   const int r = ProcGen::getRandom(m_generator.SEED, int64_t(pos.x), int64_t(pos.y));
   int dataId = -1, mainTile = -1, frontTile = -1, newId = -1;
   bool fx = false, fy = false, tr = false;
-  if (removed && removed->small_icons.empty() && removed->broken_data) {
+  if (removed && removed->small_icons.empty() && removed->broken.data) {
     const TileLayer::Cell* cur = main->cellAt(local);
     const int bucket = removed->getTTSBucket(cur ? cur->tile : -1);
     if (bucket >= 0) {
-      dataId = newId = removed->broken_data->id;
-      mainTile = removed->broken_data->getTileIdFromBucket(bucket, r);
+      dataId = newId = removed->broken.data->id;
+      mainTile = removed->broken.data->getTileIdFromBucket(bucket, r);
       if (cur) fx = cur->flipX, fy = cur->flipY, tr = cur->transpose;
     }
   } else if (block) {

@@ -204,7 +204,7 @@ void generatedPatch(const game::BlockData& b, const game::BiomeData* home, const
       }
     }
   game::MasterTemplateData::templateGenData entry;
-  entry.template_data = &tpl;
+  entry.template_name.data = &tpl;
   gen.generateChunkFromTemplate(slot, entry, biome, w);
   for (const auto& [p, c] : w.backtiles) back.setCell(p, c.tile, c.flipX, c.flipY);
   for (const auto& [p, id] : w.tiles) {

@@ -125,7 +125,7 @@ struct WorldSource {
       } else {
         sc->setup(o.seed, true);
         content.scenario = sc;
-        gen.layout = sc->layout_data;
+        gen.layout = sc->layout.data;
       }
     }
     gen.content = &content;

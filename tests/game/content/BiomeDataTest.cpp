@@ -43,7 +43,7 @@ TEST(BiomeData, MissingGeneratorsBecomeNamedDefaultsAndAreSaved) {
   EXPECT_FALSE(b.block.has_value());
   EXPECT_EQ(b.octaves, 5);
   EXPECT_DOUBLE_EQ(b.rigid_persistence, 0.6);  // default kept
-  b.connectWith(store.lookup());
+  b.connect(store.lookup());
   b.postConnectWith(store.lookup());
   ASSERT_TRUE(b.block && b.back1 && b.back2);
   EXPECT_EQ(b.block->block, "block");
@@ -72,7 +72,7 @@ TEST(BiomeData, SavingDoesNotGrowTheMasterTemplateLists) {
   b.templates = {"ruin"};
   b.ground_templates = {"hut"};
   b.ground_below_templates = {"hut"};
-  b.connectWith(store.lookup());
+  b.connect(store.lookup());
   const Json first = (b.preSave(), b.writeFields());
   for (int i = 0; i < 3; ++i) b.preSave();
   EXPECT_EQ(b.template_datas.size(), 1u);
@@ -89,13 +89,13 @@ TEST(BiomeData, MasterTemplateListsKeepDuplicatesAndJoinedRecordsThenSort) {
   joined.biome_connections = {"caves"};
   BiomeData& b = store.add<BiomeData>("caves");
   b.templates = {"zeta", "alpha", "zeta", "modpack.gone"};
-  b.hazard = "nothing";
-  b.enemy_spawns = {{"bat", 2.0, nullptr}};
-  joined.connectWith(store.lookup());  // joins before the biome links
-  b.connectWith(store.lookup());
+  b.hazard.name = "nothing";
+  b.enemy_spawns = {{{"bat"}, 2.0}};
+  joined.connect(store.lookup());  // joins before the biome links
+  b.connect(store.lookup());
   EXPECT_EQ(b.template_datas, (std::vector<const MasterTemplateData*>{&joined, &zeta, &alpha, &zeta}));
-  EXPECT_EQ(b.hazard_data, nullptr);
-  EXPECT_EQ(b.enemy_spawns[0].enemy_data, nullptr);
+  EXPECT_EQ(b.hazard.data, nullptr);
+  EXPECT_EQ(b.enemy_spawns[0].enemy.data, nullptr);
   b.postConnectWith(store.lookup());
   EXPECT_EQ(b.template_datas, (std::vector<const MasterTemplateData*>{&alpha, &joined, &zeta, &zeta}));
 }
@@ -105,12 +105,12 @@ TEST(BiomeData, ResolvesHazardAndEnemies) {
   auto& spikes = store.add<ConstructData>("spikes");
   auto& bat = store.add<EnemyData>("bat");
   BiomeData b;
-  b.hazard = "spikes";
-  b.enemy_spawns = {{"bat", 0.5, nullptr}, {"", 1.0, nullptr}};
-  b.connectWith(store.lookup());
-  EXPECT_EQ(b.hazard_data, &spikes);
-  EXPECT_EQ(b.enemy_spawns[0].enemy_data, &bat);
-  EXPECT_EQ(b.enemy_spawns[1].enemy_data, nullptr);
+  b.hazard.name = "spikes";
+  b.enemy_spawns = {{{"bat"}, 0.5}, {{""}, 1.0}};
+  b.connect(store.lookup());
+  EXPECT_EQ(b.hazard.data, &spikes);
+  EXPECT_EQ(b.enemy_spawns[0].enemy.data, &bat);
+  EXPECT_EQ(b.enemy_spawns[1].enemy.data, nullptr);
 }
 
 TEST(BiomeData, DistanceBandEndsOnlyFromOneUp) {
@@ -192,7 +192,7 @@ TEST(TemplateData, BrokenAlignmentCodesKeepTheirFlagBits) {
   TemplateData t;
   t.blocks = {"pipe"};
   t.alignments = {{{0, 0}, 13}};  // 13 & 7 = 5
-  t.connectWith(store.lookup());
+  t.connect(store.lookup());
   TileBlocks blocks, backs;
   TileAlignments codes;
   t.getAllBlocks({0, 0}, 8 + 2, blocks, backs, codes);  // stamp 10 & 7 = 2

@@ -60,7 +60,7 @@ TEST(BlockBuckets, BrokenRecordFieldsKeepDefaultsAndNeverCrash) {
   b->postLoad();
   EXPECT_FALSE(problems.empty());
   EXPECT_EQ(b->hardness, 0);
-  EXPECT_EQ(b->sheet, "tileset");
+  EXPECT_EQ(b->sheet.name, "tileset");
   EXPECT_FALSE(b->icon.has_value());
   EXPECT_EQ(b->getSingleTileId(3), -1);
   // Broken entries keep their places with default values instead of dropping the whole list.

@@ -43,7 +43,7 @@ struct BlockSet {
     };
     game::TileSets::BlockList list;
     for (auto& b : owned) {
-      b->connectWith(find);
+      b->connect(find);
       list.emplace_back(b->name, b.get());
     }
     sets.setBlocks(std::move(list), nullptr);

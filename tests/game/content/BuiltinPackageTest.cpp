@@ -116,9 +116,9 @@ TEST(BuiltinPackage, EverySheetHasItsPictureAndEveryImageFitsOnIt) {
   auto& c = content();
   for (auto* s : c.all<game::SheetData>()) EXPECT_TRUE(s->hasPicture()) << s->pan << " -> " << s->file;
   for (auto* i : c.all<game::ImageData>()) {
-    ASSERT_NE(i->sheet_data, nullptr) << i->pan;
-    ASSERT_TRUE(i->sheet_data->hasPicture()) << i->pan;
-    const auto& tex = i->sheet_data->file_data;
+    ASSERT_NE(i->sheet.data, nullptr) << i->pan;
+    ASSERT_TRUE(i->sheet.data->hasPicture()) << i->pan;
+    const auto& tex = i->sheet.data->file_data;
     EXPECT_GT(i->rect.size.x, 0) << i->pan;
     EXPECT_GT(i->rect.size.y, 0) << i->pan;
     EXPECT_LE(i->rect.position.x + i->rect.size.x, float(tex->width())) << i->pan;
@@ -152,7 +152,7 @@ TEST(BuiltinPackage, EveryBlockTileResolvesToATileIdAfterTheTileSetsAreBuilt) {
   ASSERT_FALSE(c.sets.blocks().empty());
   for (auto* b : c.all<game::BlockData>()) {
     EXPECT_GE(b->id, 0) << b->pan;
-    ASSERT_NE(b->sheet_data, nullptr) << b->pan;
+    ASSERT_NE(b->sheet.data, nullptr) << b->pan;
     for (const auto& t : b->tiles) {
       EXPECT_GE(t.id, 0) << b->pan << " cell " << t.spos.x << "," << t.spos.y;
       const engine::TileDef* def = c.sets.tileset->tile(t.id);
@@ -167,21 +167,21 @@ TEST(BuiltinPackage, BlocksAreCompleteForTheirRole) {
   int ores = 0, loot = 0, backs = 0;
   std::vector<std::string> specials;
   for (auto* b : c.all<game::BlockData>()) {
-    if (!b->broken.empty()) {
-      EXPECT_NE(b->broken_data, nullptr) << b->pan;
+    if (!b->broken.name.empty()) {
+      EXPECT_NE(b->broken.data, nullptr) << b->pan;
     }
-    for (const auto& d : b->drop_table) EXPECT_NE(d.block_data, nullptr) << b->pan << " drops " << d.block;
-    if (!b->special_sound.empty()) {
-      EXPECT_NE(b->special_sound_data, nullptr) << b->pan;
+    for (const auto& d : b->drop_table) EXPECT_NE(d.block.data, nullptr) << b->pan << " drops " << d.block.name;
+    if (!b->special_sound.name.empty()) {
+      EXPECT_NE(b->special_sound.data, nullptr) << b->pan;
     }
-    if (!b->special_explosion.empty()) {
-      EXPECT_NE(b->special_explosion_data, nullptr) << b->pan;
+    if (!b->special_explosion.name.empty()) {
+      EXPECT_NE(b->special_explosion.data, nullptr) << b->pan;
     }
     if (b->special == "explode" || b->special == "proximity") {
-      EXPECT_NE(b->special_explosion_data, nullptr) << b->pan;
+      EXPECT_NE(b->special_explosion.data, nullptr) << b->pan;
     }
     if (!b->special.empty()) specials.push_back(b->special);
-    ASSERT_NE(b->icon_sheet_data, nullptr) << b->pan;
+    ASSERT_NE(b->icon_sheet.data, nullptr) << b->pan;
     // What a player carries shows its icon; walls and plants are never carried.
     bool carried = b->category != "back" && b->category != "decoration" && !b->name.ends_with("_broken");
     if (carried) {
@@ -192,10 +192,10 @@ TEST(BuiltinPackage, BlocksAreCompleteForTheirRole) {
     // A fragment of a block with a broken form is a falling rock that turns into that form
     // where it lands; what a player mines to sell must drop as pieces that stay.
     if (b->category == "ore" || b->category == "loot") {
-      EXPECT_EQ(b->broken_data, nullptr) << b->pan << " would drop as falling rock";
+      EXPECT_EQ(b->broken.data, nullptr) << b->pan << " would drop as falling rock";
       for (const auto& d : b->drop_table) {
-        if (d.block_data) {
-          EXPECT_EQ(d.block_data->broken_data, nullptr) << b->pan << " drops " << d.block;
+        if (d.block.data) {
+          EXPECT_EQ(d.block.data->broken.data, nullptr) << b->pan << " drops " << d.block.name;
         }
       }
     }
@@ -223,14 +223,14 @@ TEST(BuiltinPackage, RockHardnessRisesAndEachRockBreaksIntoAWeakerVariant) {
     ASSERT_NE(b, nullptr) << n;
     EXPECT_GT(b->hardness, last) << n;
     last = b->hardness;
-    ASSERT_NE(b->broken_data, nullptr) << n;
+    ASSERT_NE(b->broken.data, nullptr) << n;
     // Never harder than the whole rock; weaker wherever there is room below.
     if (b->hardness > 1) {
-      EXPECT_LT(b->broken_data->hardness, b->hardness) << n;
+      EXPECT_LT(b->broken.data->hardness, b->hardness) << n;
     } else {
-      EXPECT_EQ(b->broken_data->hardness, 1) << n;
+      EXPECT_EQ(b->broken.data->hardness, 1) << n;
     }
-    EXPECT_FALSE(b->broken_data->tiles.empty()) << n;
+    EXPECT_FALSE(b->broken.data->tiles.empty()) << n;
     EXPECT_FALSE(b->drop_table.empty()) << n;
   }
 }
@@ -266,7 +266,7 @@ TEST(BuiltinPackage, EveryDistanceFromTheLandingSiteHasABiome) {
   for (auto* s : c.all<game::ScenarioData>()) {
     for (double d : {0.0, 250.0, 700.0, 1300.0, 1e6}) {
       bool any = false;
-      for (const auto& b : s->biomes) any = any || (b.biome_data && game::BiomeData::bandContains(b.start_distance, b.end_distance, d));
+      for (const auto& b : s->biomes) any = any || (b.biome.data && game::BiomeData::bandContains(b.start_distance, b.end_distance, d));
       EXPECT_TRUE(any) << s->pan << " distance " << d;
     }
   }
@@ -291,24 +291,24 @@ TEST(BuiltinPackage, TemplatesAndMasterTemplatesResolveEveryCell) {
   for (auto* m : c.all<game::MasterTemplateData>()) {
     EXPECT_FALSE(m->chunks.empty()) << m->pan;
     for (const auto& [cell, g] : m->chunks) {
-      EXPECT_NE(g.template_data, nullptr) << m->pan << " " << g.template_name;
+      EXPECT_NE(g.template_name.data, nullptr) << m->pan << " " << g.template_name.name;
       EXPECT_TRUE(cell.x >= 0 && cell.x < 8 && cell.y >= 0 && cell.y < 8) << m->pan;
     }
   }
   for (auto* l : c.all<game::LayoutData>())
-    for (const auto& [cell, e] : l->master_chunks) EXPECT_NE(e.masterTemplate, nullptr) << l->pan << " " << e.template_name;
+    for (const auto& [cell, e] : l->master_chunks) EXPECT_NE(e.template_name.data, nullptr) << l->pan << " " << e.template_name.name;
 }
 
 TEST(BuiltinPackage, ScenariosLinkTheirLayoutKitAndLocations) {
   auto& c = content();
   for (auto* s : c.all<game::ScenarioData>()) {
-    EXPECT_NE(s->layout_data, nullptr) << s->pan;
+    EXPECT_NE(s->layout.data, nullptr) << s->pan;
     EXPECT_FALSE(s->start_resources.empty()) << s->pan;
-    for (const auto& r : s->start_resources) EXPECT_NE(r.block_data, nullptr) << s->pan << " " << r.block;
-    for (const auto& b : s->biomes) EXPECT_NE(b.biome_data, nullptr) << s->pan << " " << b.biome;
+    for (const auto& r : s->start_resources) EXPECT_NE(r.block.data, nullptr) << s->pan << " " << r.block.name;
+    for (const auto& b : s->biomes) EXPECT_NE(b.biome.data, nullptr) << s->pan << " " << b.biome.name;
     for (const auto& l : s->locations) {
-      EXPECT_NE(l.master_template_data, nullptr) << s->pan;
-      EXPECT_NE(l.biome_data, nullptr) << s->pan;
+      EXPECT_NE(l.master_template.data, nullptr) << s->pan;
+      EXPECT_NE(l.biome.data, nullptr) << s->pan;
     }
   }
   auto* demo = c.collections->find<game::ScenarioData>("GDC_demo");
@@ -330,7 +330,7 @@ TEST(BuiltinPackage, ANormalWorldHoldsEveryBiomeOresAndLootDownToTheDeepRock) {
   gc.scenario = sc;
   game::MapGenerator gen;
   gen.init(seed);
-  gen.layout = sc->layout_data;
+  gen.layout = sc->layout.data;
   gen.content = &gc;
   std::set<std::string> biomes;
   std::map<std::string, int> blocks;
@@ -357,11 +357,11 @@ TEST(BuiltinPackage, ANormalWorldHoldsEveryBiomeOresAndLootDownToTheDeepRock) {
 }
 
 // Every link of one record field: the name is empty, or it resolved.
-#define EXPECT_LINKED(name, data, what) \
-  do {                                  \
-    if (!(name).empty()) {              \
-      EXPECT_NE((data), nullptr) << what << " -> \"" << (name) << "\""; \
-    }                                   \
+#define EXPECT_LINKED(link, what) \
+  do {                            \
+    if (!(link).name.empty()) {   \
+      EXPECT_NE((link).data, nullptr) << what << " -> \"" << (link).name << "\""; \
+    }                             \
   } while (0)
 
 TEST(BuiltinPackage, EveryTradeTakesResolvedInputsAndGivesSomething) {
@@ -372,27 +372,27 @@ TEST(BuiltinPackage, EveryTradeTakesResolvedInputsAndGivesSomething) {
     const std::string& n = t->pan;
     struct In { const std::string& name; const game::BlockData* data; int count; };
     int inputs = 0;
-    for (const In& in : {In{t->in_block_1, t->in_block_1_data, t->in_count_1}, In{t->in_block_2, t->in_block_2_data, t->in_count_2},
-                         In{t->in_block_3, t->in_block_3_data, t->in_count_3}}) {
-      EXPECT_LINKED(in.name, in.data, n << " input");
+    for (const In& in : {In{t->in_block_1.name, t->in_block_1.data, t->in_count_1}, In{t->in_block_2.name, t->in_block_2.data, t->in_count_2},
+                         In{t->in_block_3.name, t->in_block_3.data, t->in_count_3}}) {
+      EXPECT_LINKED(in, n << " input");
       if (in.name.empty()) continue;
       ++inputs;
       EXPECT_GT(in.count, 0) << n << " takes no " << in.name;
     }
     EXPECT_GT(inputs, 0) << n << " is free";
-    EXPECT_LINKED(t->out_block, t->out_block_data, n << " out_block");
-    EXPECT_LINKED(t->out_equipment, t->out_equipment_data, n << " out_equipment");
-    EXPECT_LINKED(t->out_machine, t->out_machine_data, n << " out_machine");
-    EXPECT_LINKED(t->out_construct, t->out_construct_data, n << " out_construct");
-    EXPECT_LINKED(t->out_module, t->out_module_data, n << " out_module");
-    EXPECT_TRUE(t->getOutput() || t->out_equipment_data || !t->out_action.empty()) << n << " gives nothing";
-    if (t->out_block_data) {
+    EXPECT_LINKED(t->out_block, n << " out_block");
+    EXPECT_LINKED(t->out_equipment, n << " out_equipment");
+    EXPECT_LINKED(t->out_machine, n << " out_machine");
+    EXPECT_LINKED(t->out_construct, n << " out_construct");
+    EXPECT_LINKED(t->out_module, n << " out_module");
+    EXPECT_TRUE(t->getOutput() || t->out_equipment.data || !t->out_action.empty()) << n << " gives nothing";
+    if (t->out_block.data) {
       EXPECT_GT(t->out_count, 0) << n;
     }
-    EXPECT_LINKED(t->trade_sound, t->trade_sound_data, n << " trade_sound");
-    EXPECT_LINKED(t->end_sound, t->end_sound_data, n << " end_sound");
-    EXPECT_LINKED(t->error_sound, t->error_sound_data, n << " error_sound");
-    EXPECT_LINKED(t->finish_sound, t->finish_sound_data, n << " finish_sound");
+    EXPECT_LINKED(t->trade_sound, n << " trade_sound");
+    EXPECT_LINKED(t->end_sound, n << " end_sound");
+    EXPECT_LINKED(t->error_sound, n << " error_sound");
+    EXPECT_LINKED(t->finish_sound, n << " finish_sound");
     if (t->icon_pos.x >= 0) {
       EXPECT_TRUE(t->hasIcon()) << n << " icon cell";
     }
@@ -408,42 +408,42 @@ TEST(BuiltinPackage, EveryMachineResolvesItsTradesAndPictures) {
   ASSERT_NE(smallIcons, nullptr);
   for (auto* m : machines) {
     const std::string& n = m->pan;
-    ASSERT_FALSE(m->image.empty()) << n << " has no look";
-    EXPECT_LINKED(m->image, m->image_data, n << " image");
-    EXPECT_LINKED(m->broken_image, m->broken_image_data, n << " broken_image");
-    EXPECT_LINKED(m->inactive_image, m->inactive_image_data, n << " inactive_image");
-    EXPECT_LINKED(m->deactivate_image, m->deactivate_image_data, n << " deactivate_image");
-    EXPECT_LINKED(m->completed_image, m->completed_image_data, n << " completed_image");
+    ASSERT_FALSE(m->image.name.empty()) << n << " has no look";
+    EXPECT_LINKED(m->image, n << " image");
+    EXPECT_LINKED(m->broken_image, n << " broken_image");
+    EXPECT_LINKED(m->inactive_image, n << " inactive_image");
+    EXPECT_LINKED(m->deactivate_image, n << " deactivate_image");
+    EXPECT_LINKED(m->completed_image, n << " completed_image");
     struct Anim { const std::string& name; const game::ImageData* data; };
-    for (const Anim& a : {Anim{m->anim_idle_image, m->anim_idle_image_data}, Anim{m->anim_running_image, m->anim_running_image_data},
-                          Anim{m->anim_broken_image, m->anim_broken_image_data}}) {
-      EXPECT_LINKED(a.name, a.data, n << " animation");
+    for (const Anim& a : {Anim{m->anim_idle_image.name, m->anim_idle_image.data}, Anim{m->anim_running_image.name, m->anim_running_image.data},
+                          Anim{m->anim_broken_image.name, m->anim_broken_image.data}}) {
+      EXPECT_LINKED(a, n << " animation");
       if (a.data) {
         EXPECT_TRUE(m->animated_spriteframes.hasAnimation(a.data->animationName())) << n << " " << a.name;
         EXPECT_GT(m->animated_spriteframes.getFrameCount(a.data->animationName()), 1) << n << " " << a.name << " does not move";
         // Overlays are drawn over the look, so they share its frame size.
-        EXPECT_EQ(a.data->getSpriteSize(), m->image_data->getSpriteSize()) << n << " " << a.name;
+        EXPECT_EQ(a.data->getSpriteSize(), m->image.data->getSpriteSize()) << n << " " << a.name;
       }
     }
     EXPECT_TRUE(m->getPrevewTexture()) << n;
-    EXPECT_LINKED(m->trade, m->trade_data, n << " trade");
-    EXPECT_EQ(m->trade_datas.size(), m->trades.size()) << n << " lists a trade that does not exist";
-    if (m->trade_data && !m->trade_datas.empty()) {
-      EXPECT_NE(std::find(m->trade_datas.begin(), m->trade_datas.end(), m->trade_data), m->trade_datas.end())
+    EXPECT_LINKED(m->trade, n << " trade");
+    EXPECT_EQ(m->trades.datas.size(), m->trades.names.size()) << n << " lists a trade that does not exist";
+    if (m->trade.data && !m->trades.datas.empty()) {
+      EXPECT_NE(std::find(m->trades.datas.begin(), m->trades.datas.end(), m->trade.data), m->trades.datas.end())
           << n << ": the first trade is one of its panel's";
     }
     EXPECT_TRUE(m->reactsToEntering()) << n << " can never be used";
-    if (m->repair_trade != "null") {
-      EXPECT_LINKED(m->repair_trade, m->repair_trade_data, n << " repair_trade");
-      if (m->repair_trade_data) {
-        EXPECT_EQ(m->repair_trade_data->out_action, "repair") << n;
+    if (m->repair_trade.name != "null") {
+      EXPECT_LINKED(m->repair_trade, n << " repair_trade");
+      if (m->repair_trade.data) {
+        EXPECT_EQ(m->repair_trade.data->out_action, "repair") << n;
       }
-      EXPECT_NE(m->broken_image_data, nullptr) << n << " can be repaired but never looks broken";
+      EXPECT_NE(m->broken_image.data, nullptr) << n << " can be repaired but never looks broken";
     }
-    EXPECT_EQ(m->display_datas.size(), m->displays.size()) << n;
-    EXPECT_EQ(m->task_datas.size(), m->tasks.size()) << n;
-    EXPECT_LINKED(m->loop_sound, m->loop_sound_data, n << " loop_sound");
-    EXPECT_LINKED(m->ringing_sound, m->ringing_sound_data, n << " ringing_sound");
+    EXPECT_EQ(m->displays.datas.size(), m->displays.names.size()) << n;
+    EXPECT_EQ(m->tasks.datas.size(), m->tasks.names.size()) << n;
+    EXPECT_LINKED(m->loop_sound, n << " loop_sound");
+    EXPECT_LINKED(m->ringing_sound, n << " ringing_sound");
     if (m->hasIcon()) {
       const auto cells = smallIcons->cellCounts();
       EXPECT_TRUE(m->icon.x < cells.x && m->icon.y < cells.y) << n << " icon off the small-icon sheet";
@@ -454,12 +454,12 @@ TEST(BuiltinPackage, EveryMachineResolvesItsTradesAndPictures) {
   std::set<std::string> sold, crafted;
   bool fuel = false;
   for (auto* m : machines) {
-    std::vector<game::TradeData*> offered = m->trade_datas;
-    if (m->trade_data) offered.push_back(m->trade_data);
+    std::vector<game::TradeData*> offered = m->trades.datas;
+    if (m->trade.data) offered.push_back(m->trade.data);
     for (auto* t : offered) {
-      if (t->out_block == "money" && t->in_block_1_data) sold.insert(t->in_block_1);
-      if (t->out_block == "fuel" && t->in_block_1 == "money") fuel = true;
-      if (t->out_block_data && t->out_block_data->category == "build" && t->isTimed()) crafted.insert(t->out_block);
+      if (t->out_block.name == "money" && t->in_block_1.data) sold.insert(t->in_block_1.name);
+      if (t->out_block.name == "fuel" && t->in_block_1.name == "money") fuel = true;
+      if (t->out_block.data && t->out_block.data->category == "build" && t->isTimed()) crafted.insert(t->out_block.name);
     }
   }
   for (auto* b : c.all<game::BlockData>()) {
@@ -475,12 +475,12 @@ TEST(BuiltinPackage, OreSellPricesRiseWithOreValue) {
   auto& c = content();
   std::map<int, std::pair<std::string, double>> byValue;  // ore value -> (ore, credits per ore)
   for (auto* t : c.all<game::TradeData>()) {
-    if (t->out_block != "money" || !t->in_block_1_data || t->in_block_1_data->category != "ore") continue;
-    ASSERT_TRUE(t->in_block_2.empty() && t->in_block_3.empty()) << t->pan << ": a sale takes only the ore";
+    if (t->out_block.name != "money" || !t->in_block_1.data || t->in_block_1.data->category != "ore") continue;
+    ASSERT_TRUE(t->in_block_2.name.empty() && t->in_block_3.name.empty()) << t->pan << ": a sale takes only the ore";
     ASSERT_GT(t->in_count_1, 0) << t->pan;
-    const int value = t->in_block_1_data->value;
+    const int value = t->in_block_1.data->value;
     ASSERT_FALSE(byValue.count(value)) << t->pan << " has the value of " << byValue[value].first;
-    byValue[value] = {t->in_block_1, double(t->out_count) / double(t->in_count_1)};
+    byValue[value] = {t->in_block_1.name, double(t->out_count) / double(t->in_count_1)};
   }
   ASSERT_GE(byValue.size(), 4u);
   double last = 0;
@@ -498,16 +498,16 @@ TEST(BuiltinPackage, EveryCreatureIsCompleteAndTheNestSpawnsOne) {
   ASSERT_FALSE(enemies.empty());
   using Part = game::EnemyData::enemyAttachmentData;
   auto checkPart = [](const Part& a, const std::string& what) {
-    EXPECT_LINKED(a.idle_image, a.idle_image_data, what << " idle_image");
-    EXPECT_LINKED(a.backing_image, a.backing_image_data, what << " backing_image");
-    EXPECT_LINKED(a.attack_image, a.attack_image_data, what << " attack_image");
-    EXPECT_LINKED(a.attack_up_image, a.attack_up_image_data, what << " attack_up_image");
-    EXPECT_LINKED(a.attack_down_image, a.attack_down_image_data, what << " attack_down_image");
-    EXPECT_LINKED(a.attack_recover_image, a.attack_recover_image_data, what << " attack_recover_image");
-    ASSERT_NE(a.idle_image_data, nullptr) << what << " shows nothing at rest";
+    EXPECT_LINKED(a.idle_image, what << " idle_image");
+    EXPECT_LINKED(a.backing_image, what << " backing_image");
+    EXPECT_LINKED(a.attack_image, what << " attack_image");
+    EXPECT_LINKED(a.attack_up_image, what << " attack_up_image");
+    EXPECT_LINKED(a.attack_down_image, what << " attack_down_image");
+    EXPECT_LINKED(a.attack_recover_image, what << " attack_recover_image");
+    ASSERT_NE(a.idle_image.data, nullptr) << what << " shows nothing at rest";
     ASSERT_TRUE(a.spriteFrames) << what;
     EXPECT_TRUE(a.spriteFrames->hasAnimation(a.animationFor("idle"))) << what;
-    if (a.attack_image_data) {
+    if (a.attack_image.data) {
       // The strike comes when a non-rushing attack's animation ends, so it must not loop.
       EXPECT_FALSE(a.spriteFrames->getAnimationLoop(a.animationFor("attack"))) << what;
     }
@@ -517,31 +517,31 @@ TEST(BuiltinPackage, EveryCreatureIsCompleteAndTheNestSpawnsOne) {
     ASSERT_TRUE(e->body.has_value()) << n << " has no body";
     checkPart(*e->body, n + " body");
     for (size_t i = 0; i < e->attachments.size(); ++i) checkPart(e->attachments[i], n + " attachment " + std::to_string(i));
-    for (const auto& l : e->legs) EXPECT_NE(l.image_data, nullptr) << n << " leg \"" << l.image << "\"";
-    for (const auto& t : e->tails) EXPECT_NE(t.image_data, nullptr) << n << " tail \"" << t.image << "\"";
+    for (const auto& l : e->legs) EXPECT_NE(l.image.data, nullptr) << n << " leg \"" << l.image.name << "\"";
+    for (const auto& t : e->tails) EXPECT_NE(t.image.data, nullptr) << n << " tail \"" << t.image.name << "\"";
     if (e->display) {
-      EXPECT_NE(e->display->ui_health_top_data, nullptr) << n;
-      EXPECT_NE(e->display->ui_health_middle_data, nullptr) << n;
-      EXPECT_NE(e->display->ui_health_bottom_data, nullptr) << n;
+      EXPECT_NE(e->display->ui_health_top.data, nullptr) << n;
+      EXPECT_NE(e->display->ui_health_middle.data, nullptr) << n;
+      EXPECT_NE(e->display->ui_health_bottom.data, nullptr) << n;
       EXPECT_GT(e->display->fullWidth(), 0) << n;
     }
     if (e->attack) {
       const auto& a = *e->attack;
-      EXPECT_LINKED(a.explosion, a.explosion_data, n << " attack explosion");
-      EXPECT_LINKED(a.beam, a.beam_data, n << " attack beam");
-      EXPECT_LINKED(a.projectile, a.projectile_data, n << " attack projectile");
-      EXPECT_LINKED(a.sound, a.sound_data, n << " attack sound");
+      EXPECT_LINKED(a.explosion, n << " attack explosion");
+      EXPECT_LINKED(a.beam, n << " attack beam");
+      EXPECT_LINKED(a.projectile, n << " attack projectile");
+      EXPECT_LINKED(a.sound, n << " attack sound");
     }
     EXPECT_FALSE(e->drop_table.empty()) << n << " drops nothing";
     for (const auto& d : e->drop_table) {
-      EXPECT_NE(d.block_data, nullptr) << n << " drops " << d.block;
-      EXPECT_GT(d.count, 0) << n << " drops no " << d.block;
+      EXPECT_NE(d.block.data, nullptr) << n << " drops " << d.block.name;
+      EXPECT_GT(d.count, 0) << n << " drops no " << d.block.name;
     }
-    EXPECT_EQ(e->replace_block_datas.size(), e->replace_blocks.size()) << n;
-    EXPECT_LINKED(e->death_explosion, e->death_explosion_data, n << " death_explosion");
-    EXPECT_LINKED(e->death_sound, e->death_sound_data, n << " death_sound");
-    EXPECT_LINKED(e->move_sound, e->move_sound_data, n << " move_sound");
-    EXPECT_LINKED(e->replace_block_sound, e->replace_block_sound_data, n << " replace_block_sound");
+    EXPECT_EQ(e->replace_blocks.datas.size(), e->replace_blocks.names.size()) << n;
+    EXPECT_LINKED(e->death_explosion, n << " death_explosion");
+    EXPECT_LINKED(e->death_sound, n << " death_sound");
+    EXPECT_LINKED(e->move_sound, n << " move_sound");
+    EXPECT_LINKED(e->replace_block_sound, n << " replace_block_sound");
   }
   auto* crawler = c.collections->find<game::EnemyData>("cave_crawler");
   ASSERT_NE(crawler, nullptr);
@@ -550,14 +550,14 @@ TEST(BuiltinPackage, EveryCreatureIsCompleteAndTheNestSpawnsOne) {
   auto* nest = c.collections->find<game::BlockData>("spawner_nest");
   ASSERT_NE(nest, nullptr);
   EXPECT_EQ(nest->special, "spawn");
-  EXPECT_EQ(nest->special_enemy_data, crawler) << "breaking a nest spawns nothing";
+  EXPECT_EQ(nest->special_enemy.data, crawler) << "breaking a nest spawns nothing";
   // Biomes name only creatures that exist, and the caves have one.
   bool caveSpawn = false;
   for (auto* b : c.all<game::BiomeData>())
     for (const auto& s : b->enemy_spawns) {
-      EXPECT_NE(s.enemy_data, nullptr) << b->pan << " spawns " << s.enemy;
-      EXPECT_GT(s.frequency, 0) << b->pan << " " << s.enemy;
-      caveSpawn = caveSpawn || (b->name == "underground" && s.enemy_data == crawler);
+      EXPECT_NE(s.enemy.data, nullptr) << b->pan << " spawns " << s.enemy.name;
+      EXPECT_GT(s.frequency, 0) << b->pan << " " << s.enemy.name;
+      caveSpawn = caveSpawn || (b->name == "underground" && s.enemy.data == crawler);
     }
   EXPECT_TRUE(caveSpawn);
 }
@@ -568,14 +568,13 @@ TEST(BuiltinPackage, EveryConstructNamesItsSceneAndPicture) {
   ASSERT_FALSE(constructs.empty());
   for (auto* k : constructs) {
     EXPECT_FALSE(k->prefab.empty()) << k->pan << " names no scene";
-    ASSERT_FALSE(k->image.empty()) << k->pan;
-    EXPECT_NE(k->image_data, nullptr) << k->pan << " image " << k->image;
+    ASSERT_FALSE(k->image.name.empty()) << k->pan;
+    EXPECT_NE(k->image.data, nullptr) << k->pan << " image " << k->image.name;
     EXPECT_TRUE(k->getPrevewTexture()) << k->pan;
-    EXPECT_LINKED(k->faction, k->faction_data, k->pan << " faction");
-    EXPECT_EQ(k->tasks_data.size(), k->tasks.size()) << k->pan;
-    for (auto* t : k->tasks_data) EXPECT_NE(t, nullptr) << k->pan;
+    EXPECT_LINKED(k->faction, k->pan << " faction");
+    for (const auto& t : k->tasks) EXPECT_NE(t.data, nullptr) << k->pan << " task " << t.name;
   }
-  for (auto* b : c.all<game::BiomeData>()) EXPECT_LINKED(b->hazard, b->hazard_data, b->pan << " hazard");
+  for (auto* b : c.all<game::BiomeData>()) EXPECT_LINKED(b->hazard, b->pan << " hazard");
 }
 
 #undef EXPECT_LINKED
@@ -592,12 +591,12 @@ TEST(BuiltinPackage, LayoutsPlaceSurfacePiecesJustAboveTheSurfaceAndBuriedOnesJu
   }
   for (auto* l : c.all<game::LayoutData>())
     for (const auto& [cell, entry] : l->master_chunks) {
-      ASSERT_NE(entry.masterTemplate, nullptr) << l->pan << " " << entry.template_name;
-      if (ground.count(entry.masterTemplate) && !below.count(entry.masterTemplate)) {
-        EXPECT_EQ(cell.y, -1) << l->pan << ": " << entry.template_name;
+      ASSERT_NE(entry.template_name.data, nullptr) << l->pan << " " << entry.template_name.name;
+      if (ground.count(entry.template_name.data) && !below.count(entry.template_name.data)) {
+        EXPECT_EQ(cell.y, -1) << l->pan << ": " << entry.template_name.name;
       }
-      if (below.count(entry.masterTemplate) && !ground.count(entry.masterTemplate)) {
-        EXPECT_EQ(cell.y, 0) << l->pan << ": " << entry.template_name;
+      if (below.count(entry.template_name.data) && !ground.count(entry.template_name.data)) {
+        EXPECT_EQ(cell.y, 0) << l->pan << ": " << entry.template_name.name;
       }
     }
 }

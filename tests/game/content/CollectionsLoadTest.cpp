@@ -134,8 +134,8 @@ TEST_F(ContentTest, CollectionsNamesTheFileOfALinkToAMissingRecordOnce) {
   auto& c = loaded();
   auto* b = c.find<game::BlockData>("alpha:crystal");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->broken_data, nullptr);
-  EXPECT_EQ(b->special_sound_data, nullptr);
+  EXPECT_EQ(b->broken.data, nullptr);
+  EXPECT_EQ(b->special_sound.data, nullptr);
   EXPECT_EQ(log.count("no Block \"no_such_block\""), 1u) << "one line per missing name";
   EXPECT_TRUE(log.contains("crystal.json"));
   EXPECT_TRUE(log.contains("no Sound \"no_such_sound\""));

@@ -74,13 +74,13 @@ TEST(EnemyRecord, KeepsEveryFieldThroughSaveAndLoad) {
   EXPECT_EQ(a.health, 3);
   EXPECT_EQ(a.collider_size, Vec2(6, 4));
   ASSERT_TRUE(a.body && a.attack && a.display);
-  EXPECT_EQ(a.body->attack_recover_image, "ar");
+  EXPECT_EQ(a.body->attack_recover_image.name, "ar");
   EXPECT_EQ(a.legs.size(), 2u);
   EXPECT_DOUBLE_EQ(a.legs[1].max_distance, 5.0);
   EXPECT_EQ(a.attack->projectile_count, 5);
   EXPECT_EQ(a.display->ui_health_position, Vec2(0, -12));
   EXPECT_EQ(a.drop_table[0].count, 2);
-  EXPECT_EQ(a.replace_blocks, (std::vector<std::string>{"slime", "goo"}));
+  EXPECT_EQ(a.replace_blocks.names, (std::vector<std::string>{"slime", "goo"}));
 }
 
 TEST(EnemyRecord, DefaultsMatchAFreshRecord) {
@@ -155,7 +155,7 @@ TEST(EnemyRecord, WrongTypesKeepTheDefaultAndAreReported) {
   ASSERT_TRUE(e.attack);
   EXPECT_EQ(e.attack->projectile_count, 1);
   EXPECT_EQ(e.attack->touch_damage, 4);
-  EXPECT_TRUE(e.replace_blocks.empty());
+  EXPECT_TRUE(e.replace_blocks.names.empty());
   EXPECT_EQ(std::set<std::string>(problems.begin(), problems.end()),
             (std::set<std::string>{"health", "collider_size", "legs", "attack", "replace_blocks"}));
 }
@@ -187,39 +187,39 @@ TEST(EnemyRecord, LinksResolveAndMissingOnesGiveNone) {
       "legs": [{"image": "leg"}, {"image": "boom"}], "tails": [{"image": "tail"}, {"image": ""}],
       "display": {"ui_health_top": "top"},
       "attack": {"explosion": "hit", "beam": "ray", "projectile": "spit", "sound": "none"}})"));
-  e.connectWith(w.lookup());
+  e.connect(w.lookup());
 
-  EXPECT_EQ(e.death_explosion_data, &boom);
-  EXPECT_EQ(e.death_sound_data, &ds);
-  EXPECT_EQ(e.replace_block_sound_data, nullptr);
-  EXPECT_EQ(e.move_sound_data, &ms);
-  EXPECT_EQ(e.replace_block_datas, (std::vector<const BlockData*>{&goo, &slime, &goo}));  // order kept
-  EXPECT_EQ(e.drop_table[0].block_data, &gold);
-  EXPECT_EQ(e.drop_table[1].block_data, nullptr);
+  EXPECT_EQ(e.death_explosion.data, &boom);
+  EXPECT_EQ(e.death_sound.data, &ds);
+  EXPECT_EQ(e.replace_block_sound.data, nullptr);
+  EXPECT_EQ(e.move_sound.data, &ms);
+  EXPECT_EQ(e.replace_blocks.datas, (std::vector<const BlockData*>{&goo, &slime, &goo}));  // order kept
+  EXPECT_EQ(e.drop_table[0].block.data, &gold);
+  EXPECT_EQ(e.drop_table[1].block.data, nullptr);
 
-  EXPECT_EQ(e.body->idle_image_data, &idle);
-  EXPECT_EQ(e.body->attack_image_data, &bite);
-  EXPECT_EQ(e.body->backing_image_data, nullptr);
-  EXPECT_EQ(e.attachments[0].idle_image_data, &bite);
-  EXPECT_EQ(e.attachments[1].idle_image_data, nullptr);
-  EXPECT_EQ(e.legs[0].image_data, &legImg);
-  EXPECT_EQ(e.legs[1].image_data, nullptr);  // a name of another system resolves to nothing
-  EXPECT_EQ(e.tails[0].image_data, &tailImg);
-  EXPECT_EQ(e.tails[1].image_data, nullptr);
-  EXPECT_EQ(e.display->ui_health_top_data, &top);
-  EXPECT_EQ(e.display->ui_health_middle_data, nullptr);  // the default names are not in this world
-  EXPECT_EQ(e.attack->explosion_data, &hit);
-  EXPECT_EQ(e.attack->beam_data, &beam);
-  EXPECT_EQ(e.attack->projectile_data, &proj);
-  EXPECT_EQ(e.attack->sound_data, nullptr);
+  EXPECT_EQ(e.body->idle_image.data, &idle);
+  EXPECT_EQ(e.body->attack_image.data, &bite);
+  EXPECT_EQ(e.body->backing_image.data, nullptr);
+  EXPECT_EQ(e.attachments[0].idle_image.data, &bite);
+  EXPECT_EQ(e.attachments[1].idle_image.data, nullptr);
+  EXPECT_EQ(e.legs[0].image.data, &legImg);
+  EXPECT_EQ(e.legs[1].image.data, nullptr);  // a name of another system resolves to nothing
+  EXPECT_EQ(e.tails[0].image.data, &tailImg);
+  EXPECT_EQ(e.tails[1].image.data, nullptr);
+  EXPECT_EQ(e.display->ui_health_top.data, &top);
+  EXPECT_EQ(e.display->ui_health_middle.data, nullptr);  // the default names are not in this world
+  EXPECT_EQ(e.attack->explosion.data, &hit);
+  EXPECT_EQ(e.attack->beam.data, &beam);
+  EXPECT_EQ(e.attack->projectile.data, &proj);
+  EXPECT_EQ(e.attack->sound.data, nullptr);
 
   // Relinking against nothing clears every link and breaks nothing.
-  e.connectWith(nullptr);
-  EXPECT_EQ(e.death_explosion_data, nullptr);
-  EXPECT_TRUE(e.replace_block_datas.empty());
-  EXPECT_EQ(e.body->idle_image_data, nullptr);
-  EXPECT_EQ(e.attack->projectile_data, nullptr);
-  EXPECT_EQ(e.drop_table[0].block_data, nullptr);
+  e.connect(nullptr);
+  EXPECT_EQ(e.death_explosion.data, nullptr);
+  EXPECT_TRUE(e.replace_blocks.datas.empty());
+  EXPECT_EQ(e.body->idle_image.data, nullptr);
+  EXPECT_EQ(e.attack->projectile.data, nullptr);
+  EXPECT_EQ(e.drop_table[0].block.data, nullptr);
 }
 
 TEST(EnemyRecord, PartsBuildOneAnimationPerResolvedImage) {
@@ -231,11 +231,12 @@ TEST(EnemyRecord, PartsBuildOneAnimationPerResolvedImage) {
   w.add<game::ImageData>("crab_bite").rect = {0, 8, 16, 8};
 
   Attachment a;
-  a.idle_image = "crab_idle";
-  a.attack_image = "crab_bite";
-  a.attack_up_image = "crab_bite";  // the same image twice makes one animation
-  a.attack_recover_image = "missing";
-  a.connectWith(w.lookup());
+  a.idle_image.name = "crab_idle";
+  a.attack_image.name = "crab_bite";
+  a.attack_up_image.name = "crab_bite";  // the same image twice makes one animation
+  a.attack_recover_image.name = "missing";
+  game::resolveLinks(a, w.lookup());
+  a.buildSpriteFrames();
   ASSERT_NE(a.spriteFrames, nullptr);
   EXPECT_EQ(a.spriteFrames->getAnimationNames(), (std::vector<std::string>{"crab_idle", "crab_bite"}));
   EXPECT_EQ(a.spriteFrames->getFrameCount("crab_idle"), 4);
@@ -243,7 +244,8 @@ TEST(EnemyRecord, PartsBuildOneAnimationPerResolvedImage) {
 
   // A relink makes a fresh set, so sprites of an earlier load keep theirs intact.
   auto before = a.spriteFrames;
-  a.connectWith(nullptr);
+  game::resolveLinks(a, nullptr);
+  a.buildSpriteFrames();
   ASSERT_NE(a.spriteFrames, nullptr);
   EXPECT_NE(a.spriteFrames, before);
   EXPECT_TRUE(a.spriteFrames->getAnimationNames().empty());
@@ -276,11 +278,11 @@ TEST(EnemyRecord, PhasesPlayTheirImageWithFallbacks) {
   };
   for (const Case& c : cases) {
     Attachment a;
-    a.idle_image = "idle";
-    a.backing_image = "back";
-    a.attack_image = "atk";
-    a.attack_up_image = c.upImage;
-    a.attack_recover_image = c.recoverImage;
+    a.idle_image.name = "idle";
+    a.backing_image.name = "back";
+    a.attack_image.name = "atk";
+    a.attack_up_image.name = c.upImage;
+    a.attack_recover_image.name = c.recoverImage;
     EXPECT_EQ(a.animationFor(c.phase), c.plays) << c.phase << " up=" << c.upImage;
   }
 }
@@ -309,7 +311,7 @@ TEST(EnemyRecord, HealthBarFollowsHealthAgainstTheRecord) {
   w.add<game::ImageData>("enemy_health_middle").rect = {0, 0, 18, 3};
   Display d;
   EXPECT_EQ(d.fullWidth(), 0);
-  d.connectWith(w.lookup());
+  game::resolveLinks(d, w.lookup());
   EXPECT_EQ(d.fullWidth(), 18);
 }
 
@@ -339,7 +341,7 @@ TEST(EnemyRecord, StrikesLaunchAHeldNumberOfProjectiles) {
   for (const Case& c : cases) {
     Attack a;
     a.projectile_count = c.count;
-    a.projectile_data = c.projectile ? &p : nullptr;
+    a.projectile.data = c.projectile ? &p : nullptr;
     EXPECT_EQ(a.projectilesPerStrike(), c.launched) << c.count << " " << c.projectile;
   }
   Attack a;
@@ -452,7 +454,7 @@ TEST(EnemyRecord, GroundChangeCoversTheRadius) {
   for (const Case& k : cases) {
     EnemyData e;
     e.replace_block_size = k.size;
-    e.replace_block_datas = {&slime};
+    e.replace_blocks.datas = {&slime};
     auto changes = e.blockChangesAround(c, g.at());
     EXPECT_EQ(changes.size(), k.tiles) << k.size;
     for (const auto& ch : changes) {
@@ -467,8 +469,8 @@ TEST(EnemyRecord, GroundChangeCoversTheRadius) {
   EnemyData none;
   none.replace_block_size = 3;
   EXPECT_TRUE(none.blockChangesAround(c, g.at()).empty());  // no replace blocks: nothing changes
-  none.replace_blocks = {"missing"};
-  none.connectWith(nullptr);
+  none.replace_blocks.names = {"missing"};
+  none.connect(nullptr);
   EXPECT_TRUE(none.blockChangesAround(c, g.at()).empty());
 }
 
@@ -483,7 +485,7 @@ TEST(EnemyRecord, GroundChangeTurnsSolidTilesAndClearsTheRest) {
   // (-1, 0) and (0, -1) are empty: left alone
   EnemyData e;
   e.replace_block_size = 1;
-  e.replace_block_datas = {&slime};
+  e.replace_blocks.datas = {&slime};
   EXPECT_EQ(e.blockChangesAround({0, 0}, g.at()),
             (std::vector<EnemyData::BlockChange>{{{0, 0}, &slime}, {{1, 0}, nullptr}}));
   EXPECT_TRUE(e.blockChangesAround({0, 0}, nullptr).empty());
@@ -492,13 +494,13 @@ TEST(EnemyRecord, GroundChangeTurnsSolidTilesAndClearsTheRest) {
 TEST(EnemyRecord, ReplaceBlockChoiceDependsOnlyOnTheTile) {
   BlockData a, b, c;
   EnemyData e;
-  e.replace_block_datas = {&a, &b, &c};
+  e.replace_blocks.datas = {&a, &b, &c};
   std::map<const BlockData*, int> seen;
   for (int y = -8; y < 8; ++y)
     for (int x = -8; x < 8; ++x) {
       const BlockData* chosen = e.replaceBlockFor({x, y});
       ASSERT_NE(chosen, nullptr);
-      EXPECT_EQ(chosen, e.replace_block_datas[size_t(game::ProcGen::getRandom(1, int64_t(x), int64_t(y))) % 3]);
+      EXPECT_EQ(chosen, e.replace_blocks.datas[size_t(game::ProcGen::getRandom(1, int64_t(x), int64_t(y))) % 3]);
       EXPECT_EQ(e.replaceBlockFor({x, y}), chosen);
       ++seen[chosen];
     }

@@ -78,52 +78,52 @@ TEST(EquipmentRecords, LinksResolveAndMissingOnesGiveNone) {
   auto* boom = &db.add<ExplosionData>("e");
 
   EquipmentData e;
-  e.trades = {"missing", "t1", "gone"};
-  e.projectile = "p"; e.beam = "b"; e.image = "i"; e.fire_sound = "s"; e.loop_sound = "nope";
-  e.connectWith(db.lookup());
-  EXPECT_EQ(e.trade_datas, std::vector<TradeData*>{trade});
+  e.trades.names = {"missing", "t1", "gone"};
+  e.projectile.name = "p"; e.beam.name = "b"; e.image.name = "i"; e.fire_sound.name = "s"; e.loop_sound.name = "nope";
+  e.connect(db.lookup());
+  EXPECT_EQ(e.trades.datas, std::vector<TradeData*>{trade});
   EXPECT_TRUE(e.isConstructionTool());
-  EXPECT_EQ(e.projectile_data, proj);
-  EXPECT_EQ(e.beam_data, beam);
-  EXPECT_EQ(e.image_data, img);
-  EXPECT_EQ(e.fire_sound_data, snd);
-  EXPECT_EQ(e.loop_sound_data, nullptr);
-  e.trades = {"missing"};
-  e.connectWith(db.lookup());
-  EXPECT_TRUE(e.trade_datas.empty());
+  EXPECT_EQ(e.projectile.data, proj);
+  EXPECT_EQ(e.beam.data, beam);
+  EXPECT_EQ(e.image.data, img);
+  EXPECT_EQ(e.fire_sound.data, snd);
+  EXPECT_EQ(e.loop_sound.data, nullptr);
+  e.trades.names = {"missing"};
+  e.connect(db.lookup());
+  EXPECT_TRUE(e.trades.datas.empty());
   EXPECT_FALSE(e.isConstructionTool());
 
   ProjectileData p;
-  p.bounce_projectile = "p"; p.explosion = "e"; p.explosion2 = "x"; p.trail_explosion = "e"; p.image = "s";
-  p.connectWith(db.lookup());
-  EXPECT_EQ(p.bounce_projectile_data, proj);
-  EXPECT_EQ(p.explosion_data, boom);
-  EXPECT_EQ(p.explosion2_data, nullptr);
-  EXPECT_EQ(p.trail_explosion_data, boom);
-  EXPECT_EQ(p.image_data, nullptr);  // names of the wrong system resolve to nothing
+  p.bounce_projectile.name = "p"; p.explosion.name = "e"; p.explosion2.name = "x"; p.trail_explosion.name = "e"; p.image.name = "s";
+  p.connect(db.lookup());
+  EXPECT_EQ(p.bounce_projectile.data, proj);
+  EXPECT_EQ(p.explosion.data, boom);
+  EXPECT_EQ(p.explosion2.data, nullptr);
+  EXPECT_EQ(p.trail_explosion.data, boom);
+  EXPECT_EQ(p.image.data, nullptr);  // names of the wrong system resolve to nothing
 
   BeamData b;
-  b.explosion = "e";
-  b.connectWith(db.lookup());
-  EXPECT_EQ(b.explosion_data, boom);
-  b.explosion = "";
-  b.connectWith(db.lookup());
-  EXPECT_EQ(b.explosion_data, nullptr);
+  b.explosion.name = "e";
+  b.connect(db.lookup());
+  EXPECT_EQ(b.explosion.data, boom);
+  b.explosion.name = "";
+  b.connect(db.lookup());
+  EXPECT_EQ(b.explosion.data, nullptr);
 
   ModuleData m;
-  m.image = "i"; m.blip_image = "missing";
-  m.connectWith(db.lookup());
-  EXPECT_EQ(m.image_data, img);
-  EXPECT_EQ(m.blip_image_data, nullptr);
+  m.image.name = "i"; m.blip_image.name = "missing";
+  m.connect(db.lookup());
+  EXPECT_EQ(m.image.data, img);
+  EXPECT_EQ(m.blip_image.data, nullptr);
 
   ExplosionData x;
-  x.sound = "s"; x.image = "i"; x.projectile = "p";
-  x.connectWith(db.lookup());
-  EXPECT_EQ(x.sound_data, snd);
-  EXPECT_EQ(x.image_data, img);
-  EXPECT_EQ(x.projectile_data, proj);
-  x.connectWith(nullptr);  // no lookup at all: nothing resolves, nothing breaks
-  EXPECT_EQ(x.sound_data, nullptr);
+  x.sound.name = "s"; x.image.name = "i"; x.projectile.name = "p";
+  x.connect(db.lookup());
+  EXPECT_EQ(x.sound.data, snd);
+  EXPECT_EQ(x.image.data, img);
+  EXPECT_EQ(x.projectile.data, proj);
+  x.connect(nullptr);  // no lookup at all: nothing resolves, nothing breaks
+  EXPECT_EQ(x.sound.data, nullptr);
 }
 
 TEST(EquipmentRecords, ExplosionChoosesBareAnimationOnlyWhenItTouchesNothing) {
@@ -155,7 +155,7 @@ TEST(EquipmentRecords, OperationsOnTheDatabaseAlone) {
   EXPECT_EQ(e.get_tooltips().size(), 10u);
 
   ProjectileData p;
-  p.pan = "base:gel"; p.bounce_projectile = "gel2"; p.explosion = "boom"; p.paint_amount = 0.5;
+  p.pan = "base:gel"; p.bounce_projectile.name = "gel2"; p.explosion.name = "boom"; p.paint_amount = 0.5;
   EXPECT_EQ(p.getCSV(), "base:gel,gel2,boom,");
   EXPECT_TRUE(p.paints());  // paints on impact even with an explosion set
   EXPECT_EQ(p.getEditorInfo(), Json({{"showPreview", true}}));

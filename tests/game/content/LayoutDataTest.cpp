@@ -60,9 +60,9 @@ TEST(LayoutData, NegativeCellsSurviveSaveAndUnresolvedEntriesStayPlanned) {
   auto& ruin = store.add<MasterTemplateData>("ruin");
   LayoutData l;
   l.setData({-200, -70}, &ruin, "master_chunks");
-  l.master_chunks[{3, 0}] = {"modpack.gone", nullptr};
+  l.master_chunks[{3, 0}] = {{"modpack.gone"}};
   l.origin = {12, -4};
-  l.locations = {{"gate", {100, -20}, "sign", nullptr}};
+  l.locations = {{"gate", {100, -20}, {"sign"}}};
   l.preSave();
   Json j = l.writeFields();
   EXPECT_EQ(j["master_chunks"]["-4,-2"]["template_name"], "ruin");
@@ -72,7 +72,7 @@ TEST(LayoutData, NegativeCellsSurviveSaveAndUnresolvedEntriesStayPlanned) {
   std::vector<std::string> problems;
   back.readFields(j, &problems);
   EXPECT_TRUE(problems.empty());
-  back.connectWith(store.lookup());
+  back.connect(store.lookup());
   EXPECT_EQ(back.masterTemplateAt({-4, -2}), &ruin);
   bool found = false;
   EXPECT_EQ(back.masterTemplateAt({3, 0}, &found), nullptr);
@@ -86,8 +86,8 @@ TEST(LayoutData, SetupCreatesResolvedDisplaysOnlyWithAuthority) {
   auto& sign = store.add<DisplayData>("sign");
   auto& board = store.add<DisplayData>("board");
   LayoutData l;
-  l.locations = {{"a", {10, 20}, "sign", nullptr}, {"b", {0, 0}, "modpack.gone", nullptr}, {"c", {-5, 7}, "board", nullptr}};
-  l.connectWith(store.lookup());
+  l.locations = {{"a", {10, 20}, {"sign"}}, {"b", {0, 0}, {"modpack.gone"}}, {"c", {-5, 7}, {"board"}}};
+  l.connect(store.lookup());
   struct Call {
     const Record* record;
     Vec2 pos;

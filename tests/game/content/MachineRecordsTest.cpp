@@ -53,7 +53,7 @@ TEST(MachineRecords, KeepEveryFieldThroughSaveAndLoad) {
 TEST(MachineRecords, DefaultsMatchAFreshRecord) {
   MachineData m;
   m.readFields(Json::object());
-  EXPECT_EQ(m.repair_trade, "null");
+  EXPECT_EQ(m.repair_trade.name, "null");
   EXPECT_EQ(m.output_preview_pos, Vec2(-1, -22));
   EXPECT_EQ(m.collider_size, Vec2(12, 34));
   EXPECT_EQ(m.icon, Vec2(-1, -1));
@@ -111,54 +111,54 @@ TEST(MachineRecords, MachineLinksResolveAndMissingOnesGiveNone) {
   auto* fuel = &db.add<ModuleData>("fuel");
 
   MachineData m;
-  m.image = "i1"; m.broken_image = "i2"; m.inactive_image = "gone"; m.completed_image = "i1";
-  m.deactivate_image = "i2"; m.anim_idle_image = "i1";
-  m.displays = {"x", "d1", "y"};
-  m.trade = "t2"; m.repair_trade = "fix";
-  m.trades = {"t2", "missing", "t1"};
-  m.tasks = {"k1", "nope"};
-  m.loop_sound = "s1"; m.ringing_sound = "i1";  // an image named as a sound resolves to nothing
+  m.image.name = "i1"; m.broken_image.name = "i2"; m.inactive_image.name = "gone"; m.completed_image.name = "i1";
+  m.deactivate_image.name = "i2"; m.anim_idle_image.name = "i1";
+  m.displays.names = {"x", "d1", "y"};
+  m.trade.name = "t2"; m.repair_trade.name = "fix";
+  m.trades.names = {"t2", "missing", "t1"};
+  m.tasks.names = {"k1", "nope"};
+  m.loop_sound.name = "s1"; m.ringing_sound.name = "i1";  // an image named as a sound resolves to nothing
   m.subobject_path = "drill_head";
   m.stat_requirements.resize(2);
-  m.stat_requirements[0].stat = "level";
-  m.stat_requirements[1].stat = "unknown";
+  m.stat_requirements[0].stat.name = "level";
+  m.stat_requirements[1].stat.name = "unknown";
   m.slots.resize(3);
   m.slots[0].mode = "fuel";
   m.slots[1].mode = "speed";  // no such module: the slot starts empty
-  m.connectWith(db.lookup());
+  m.connect(db.lookup());
 
-  EXPECT_EQ(m.image_data, i1);
-  EXPECT_EQ(m.broken_image_data, i2);
-  EXPECT_EQ(m.inactive_image_data, nullptr);
-  EXPECT_EQ(m.completed_image_data, i1);
-  EXPECT_EQ(m.deactivate_image_data, i2);
-  EXPECT_EQ(m.anim_idle_image_data, i1);
-  EXPECT_EQ(m.anim_running_image_data, nullptr);
-  EXPECT_EQ(m.display_datas, std::vector<DisplayData*>{d1});
-  EXPECT_EQ(m.trade_data, t2);
-  EXPECT_EQ(m.repair_trade_data, fix);
-  EXPECT_EQ(m.trade_datas, (std::vector<TradeData*>{t2, t1}));
+  EXPECT_EQ(m.image.data, i1);
+  EXPECT_EQ(m.broken_image.data, i2);
+  EXPECT_EQ(m.inactive_image.data, nullptr);
+  EXPECT_EQ(m.completed_image.data, i1);
+  EXPECT_EQ(m.deactivate_image.data, i2);
+  EXPECT_EQ(m.anim_idle_image.data, i1);
+  EXPECT_EQ(m.anim_running_image.data, nullptr);
+  EXPECT_EQ(m.displays.datas, std::vector<DisplayData*>{d1});
+  EXPECT_EQ(m.trade.data, t2);
+  EXPECT_EQ(m.repair_trade.data, fix);
+  EXPECT_EQ(m.trades.datas, (std::vector<TradeData*>{t2, t1}));
   EXPECT_TRUE(m.hasTradesPanel());
-  EXPECT_EQ(m.task_datas, std::vector<TaskData*>{k1});
-  EXPECT_EQ(m.loop_sound_data, s1);
-  EXPECT_EQ(m.ringing_sound_data, nullptr);
+  EXPECT_EQ(m.tasks.datas, std::vector<TaskData*>{k1});
+  EXPECT_EQ(m.loop_sound.data, s1);
+  EXPECT_EQ(m.ringing_sound.data, nullptr);
   EXPECT_EQ(m.subobject, "drill_head");
   EXPECT_TRUE(m.runsOnFuel());
-  EXPECT_EQ(m.stat_requirements[0].stat_data, level);
-  EXPECT_EQ(m.stat_requirements[1].stat_data, nullptr);
+  EXPECT_EQ(m.stat_requirements[0].stat.data, level);
+  EXPECT_EQ(m.stat_requirements[1].stat.data, nullptr);
   EXPECT_EQ(m.slots[0].module_data, fuel);
   EXPECT_EQ(m.slots[1].module_data, nullptr);
   EXPECT_EQ(m.slots[2].module_data, nullptr);
 
   // Reconnecting after the names changed drops the old links.
-  m.repair_trade = "null"; m.trades.clear(); m.subobject_path.clear(); m.image.clear();
-  m.connectWith(db.lookup());
-  EXPECT_EQ(m.repair_trade_data, nullptr);
-  EXPECT_TRUE(m.trade_datas.empty());
+  m.repair_trade.name = "null"; m.trades.names.clear(); m.subobject_path.clear(); m.image.name.clear();
+  m.connect(db.lookup());
+  EXPECT_EQ(m.repair_trade.data, nullptr);
+  EXPECT_TRUE(m.trades.datas.empty());
   EXPECT_TRUE(m.subobject.empty());
-  EXPECT_EQ(m.image_data, nullptr);
-  m.connectWith(nullptr);  // no lookup at all: nothing resolves, nothing breaks
-  EXPECT_EQ(m.trade_data, nullptr);
+  EXPECT_EQ(m.image.data, nullptr);
+  m.connect(nullptr);  // no lookup at all: nothing resolves, nothing breaks
+  EXPECT_EQ(m.trade.data, nullptr);
 }
 
 TEST(MachineRecords, AnimationSetHoldsTheResolvedAnimationImagesByKey) {
@@ -168,16 +168,16 @@ TEST(MachineRecords, AnimationSetHoldsTheResolvedAnimationImagesByKey) {
   idle->rect = {0, 0, 16, 8};
   db.add<ImageData>("base:run");
   MachineData m;
-  m.anim_idle_image = "base:idle";
-  m.anim_running_image = "base:run";
-  m.anim_broken_image = "lost";
-  m.image = "base:run";  // the still images take no part
-  m.connectWith(db.lookup());
+  m.anim_idle_image.name = "base:idle";
+  m.anim_running_image.name = "base:run";
+  m.anim_broken_image.name = "lost";
+  m.image.name = "base:run";  // the still images take no part
+  m.connect(db.lookup());
   EXPECT_EQ(m.animated_spriteframes.getAnimationNames(), (std::vector<std::string>{"base:idle", "base:run"}));
   EXPECT_EQ(m.animated_spriteframes.getFrameCount("base:idle"), 2);
 
-  m.anim_running_image.clear();
-  m.connectWith(db.lookup());
+  m.anim_running_image.name.clear();
+  m.connect(db.lookup());
   EXPECT_EQ(m.animated_spriteframes.getAnimationNames(), std::vector<std::string>{"base:idle"});
 }
 
@@ -188,7 +188,7 @@ TEST(MachineRecords, RequirementsReturnTheFirstFailingText) {
   db.add<stateData>("unheld");
   auto req = [](const char* stat, int count, const char* type, const char* text) {
     MachineData::statRequirementData r;
-    r.stat = stat; r.count = count; r.type = type; r.text = text;
+    r.stat.name = stat; r.count = count; r.type = type; r.text = text;
     return r;
   };
   struct Case {
@@ -213,7 +213,7 @@ TEST(MachineRecords, RequirementsReturnTheFirstFailingText) {
   for (const Case& c : cases) {
     MachineData m;
     m.stat_requirements = c.reqs;
-    m.connectWith(db.lookup());
+    m.connect(db.lookup());
     const MachineData::StatReader player = [&](const stateData& s) -> std::optional<double> {
       if (&s == level) return c.level;
       if (&s == health) return 1.0;
@@ -255,8 +255,8 @@ TEST(MachineRecords, ModeAndSizeHelpers) {
   Db db;
   db.add<TradeData>("t");
   MachineData plain;
-  plain.trade = "t";
-  plain.connectWith(db.lookup());
+  plain.trade.name = "t";
+  plain.connect(db.lookup());
   EXPECT_TRUE(plain.reactsToEntering()) << "a trade alone makes the machine react";
 
   struct SizeCase { Vec2 size; bool preview; Vec2i half; };
@@ -317,11 +317,11 @@ TEST(MachineRecords, PreviewIsASmallCutOfTheImage) {
                                          {"nosheet", false, {}},
                                          {"", false, {}}}) {
     MachineData m;
-    m.image = c.image;
-    m.connectWith(db.lookup());
+    m.image.name = c.image;
+    m.connect(db.lookup());
     ConstructData k;
-    k.image = c.image;
-    k.connectWith(db.lookup());
+    k.image.name = c.image;
+    k.connect(db.lookup());
     for (const engine::TextureRegion& r : {m.getPrevewTexture(), k.getPrevewTexture()}) {
       EXPECT_EQ(bool(r), c.picture) << c.image;
       if (c.picture) {
@@ -338,17 +338,22 @@ TEST(ConstructRecords, LinksKeepAnEntryPerTaskName) {
   auto* a = &db.add<TaskData>("a");
   auto* b = &db.add<TaskData>("b");
   ConstructData c;
-  c.image = "i"; c.faction = "red";
-  c.tasks = {"b", "ghost", "a"};
-  c.connectWith(db.lookup());
-  EXPECT_EQ(c.image_data, img);
-  EXPECT_EQ(c.faction_data, red);
-  EXPECT_EQ(c.tasks_data, (std::vector<TaskData*>{b, nullptr, a}));
-  c.faction = "blue";
-  c.tasks = {"a"};
-  c.connectWith(db.lookup());
-  EXPECT_EQ(c.faction_data, nullptr);
-  EXPECT_EQ(c.tasks_data, std::vector<TaskData*>{a});
+  c.image.name = "i"; c.faction.name = "red";
+  c.tasks = {{"b"}, {"ghost"}, {"a"}};
+  auto tasks = [&c] {
+    std::vector<TaskData*> out;
+    for (const auto& t : c.tasks) out.push_back(t.data);
+    return out;
+  };
+  c.connect(db.lookup());
+  EXPECT_EQ(c.image.data, img);
+  EXPECT_EQ(c.faction.data, red);
+  EXPECT_EQ(tasks(), (std::vector<TaskData*>{b, nullptr, a}));
+  c.faction.name = "blue";
+  c.tasks = {{"a"}};
+  c.connect(db.lookup());
+  EXPECT_EQ(c.faction.data, nullptr);
+  EXPECT_EQ(tasks(), std::vector<TaskData*>{a});
 }
 
 TEST(ConstructRecords, SceneComesFromThePathAndAnyPositiveSnapUsesTheFixedReach) {
@@ -367,12 +372,12 @@ TEST(VehicleRecords, ResolvesItsImage) {
   Db db;
   auto* img = &db.add<ImageData>("rover");
   VehicleData v;
-  v.image_vehicle = "rover";
-  v.connectWith(db.lookup());
-  EXPECT_EQ(v.image_vehicle_data, img);
-  v.image_vehicle = "gone";
-  v.connectWith(db.lookup());
-  EXPECT_EQ(v.image_vehicle_data, nullptr);
+  v.image_vehicle.name = "rover";
+  v.connect(db.lookup());
+  EXPECT_EQ(v.image_vehicle.data, img);
+  v.image_vehicle.name = "gone";
+  v.connect(db.lookup());
+  EXPECT_EQ(v.image_vehicle.data, nullptr);
 }
 
 // Through the real link pass: the "null" default names nothing and says nothing, while a
@@ -386,7 +391,7 @@ TEST_F(MachineRecordsLoaded, NullRepairTradeResolvesToNothingWithoutALogLine) {
   m.readFields(Json::parse(R"({"trades": ["gone", "gone"]})"));
   engine::LogCapture log;
   m.connectData(c);
-  EXPECT_EQ(m.repair_trade_data, nullptr);
+  EXPECT_EQ(m.repair_trade.data, nullptr);
   EXPECT_EQ(log.count("\"null\""), 0u);
   EXPECT_EQ(log.count("no Trade \"gone\""), 1u);
 }

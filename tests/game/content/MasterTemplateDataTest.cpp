@@ -22,9 +22,9 @@ struct MasterFixture : testing::Test {
 
   void SetUp() override {
     corner.blocks = {"rock"};
-    corner.connectWith(store.lookup());
+    corner.connect(store.lookup());
     full.blocks.assign(64, "rock");
-    full.connectWith(store.lookup());
+    full.connect(store.lookup());
     spikes.prefab_path = "spikes";  // a construct is made from the scene its record names
     spikes.postLoad();
   }
@@ -57,7 +57,7 @@ TEST_F(MasterFixture, PaintingTemplatesKeysByCellAndReportsOnlyChanges) {
   EXPECT_EQ(m.setData({16, 24}, &corner, "nonsense", 0), "");
   m.setData({16, 24}, &corner, "chunks", 5);
   ASSERT_TRUE(m.chunks.count({2, 3}));
-  EXPECT_EQ(m.chunks.at({2, 3}).template_name, "corner");
+  EXPECT_EQ(m.chunks.at({2, 3}).template_name.name, "corner");
   EXPECT_EQ(m.chunks.at({2, 3}).alignment, 5);
 }
 
@@ -87,7 +87,7 @@ TEST_F(MasterFixture, RepaintingTheSameMachineKeepsItsProbabilityAndBrokenFlag) 
   m.setData({3, 4}, nullptr, "machines");
   m.setData({3, 4}, &drill, "machines", 0, Json{{"prob", 0.5}});
   EXPECT_DOUBLE_EQ(m.machines.at({3, 4}).probability, 0.5);
-  EXPECT_EQ(m.machines.at({3, 4}).machine, "drill");
+  EXPECT_EQ(m.machines.at({3, 4}).machine.name, "drill");
 
   EXPECT_EQ(m.setData({1, 1}, &spikes, "constructs", 0, Json{{"prob", 0.2}}), "constructs");
   EXPECT_EQ(m.setData({1, 1}, &spikes, "constructs", 0, Json{{"prob", 0.7}}), "");
@@ -96,11 +96,11 @@ TEST_F(MasterFixture, RepaintingTheSameMachineKeepsItsProbabilityAndBrokenFlag) 
 
 TEST_F(MasterFixture, StampsEachResolvedCellAtItsOwnPlaceIgnoringTheOffset) {
   MasterTemplateData m;
-  m.chunks[{1, 0}] = {"corner", 3, nullptr};
-  m.chunks[{0, 2}] = {"corner", 0, nullptr};
-  m.chunks[{5, 5}] = {"modpack.missing", 0, nullptr};
-  m.connectWith(store.lookup());
-  EXPECT_EQ(m.chunks.at({5, 5}).template_data, nullptr);
+  m.chunks[{1, 0}] = {{"corner"}, 3};
+  m.chunks[{0, 2}] = {{"corner"}, 0};
+  m.chunks[{5, 5}] = {{"modpack.missing"}, 0};
+  m.connect(store.lookup());
+  EXPECT_EQ(m.chunks.at({5, 5}).template_name.data, nullptr);
   TileBlocks blocks, backs;
   TileAlignments codes;
   m.getAllBlocks({999, 999}, 7, blocks, backs, codes);
@@ -138,8 +138,8 @@ TEST_F(MasterFixture, JoinsEachConnectedBiomeOnce) {
   MasterTemplateData& m = store.add<MasterTemplateData>("ruin");
   m.biome_connections = {"caves", "caves", "nowhere", "", "ice"};
   ice.templates = {"ruin"};
-  ice.connectWith(store.lookup());  // already holds the record through its own list
-  m.connectWith(store.lookup());
+  ice.connect(store.lookup());  // already holds the record through its own list
+  m.connect(store.lookup());
   EXPECT_EQ(caves.template_datas, (std::vector<const MasterTemplateData*>{&m}));
   EXPECT_EQ(ice.template_datas, (std::vector<const MasterTemplateData*>{&m}));
   EXPECT_TRUE(caves.ground_template_datas.empty());
@@ -179,9 +179,9 @@ TEST_F(MasterFixture, EditorPreviewBuildsMachinesThenConstructsAtPixelPositions)
   MasterTemplateData m;
   m.setData({2, 3}, &pump, "machines", 0, Json{{"broken", true}});
   m.setData({4, 4}, &spikes, "constructs");
-  m.constructs[{9, 9}] = {"modpack.gone", 1.0, nullptr};  // unresolved: builds nothing
+  m.constructs[{9, 9}] = {{"modpack.gone"}, 1.0};  // unresolved: builds nothing
   ConstructData sceneless;                                // no scene: builds nothing
-  m.constructs[{10, 10}] = {"sceneless", 1.0, &sceneless};
+  m.constructs[{10, 10}] = {{"sceneless", &sceneless}, 1.0};
   std::vector<EntityBuildRequest> calls;
   engine::Node parent;
   m.addEntities(parent, [&](engine::Node& p, const EntityBuildRequest& r) {
@@ -204,7 +204,7 @@ TEST_F(MasterFixture, CellsOfABrokenFileOutsideTheGridStampNothingButAreKept) {
   MasterTemplateData m;
   m.readFields(Json{{"chunks", {{"9,0", {{"template_name", "full"}}}, {"-1,2", {{"template_name", "full"}}},
                                 {"1,1", {{"template_name", "corner"}}}}}});
-  m.connectWith(store.lookup());
+  m.connect(store.lookup());
   TileBlocks blocks, backs;
   TileAlignments codes;
   m.getAllBlocks({0, 0}, 0, blocks, backs, codes);

@@ -160,19 +160,12 @@ TEST(RecordTypes, GenericSetterChangesKnownFieldsOnly) {
 namespace {
 struct LinkingData : game::RecordT<LinkingData> {
   static constexpr std::string_view kSystem = "Linking";
-  std::string block;
-  std::vector<std::string> sounds;
-  const game::BlockData* block_data = nullptr;
-  std::vector<const game::SoundData*> sounds_datas;
+  game::Link<const game::BlockData> block;
+  std::vector<game::Link<const game::SoundData>> sounds;
   template <class V>
   void fields(V& v) {
     v.field("block", block, game::Hint::link("Block"));
     v.field("sounds", sounds, game::Hint::link("Sound"));
-  }
-  void connectData(game::Collections& c) override {
-    block_data = c.link<game::BlockData>(block);
-    sounds_datas.clear();
-    for (auto& s : sounds) sounds_datas.push_back(c.link<game::SoundData>(s));
   }
 };
 }  // namespace
@@ -180,19 +173,19 @@ struct LinkingData : game::RecordT<LinkingData> {
 TEST_F(ContentTest, LinksResolveToRecordsOrNothingKeepingListOrder) {
   auto& c = loaded();
   LinkingData d;
-  d.block = "alpha:rock";
-  d.sounds = {"click", "", "missing", "alpha:loud"};
+  d.block.name = "alpha:rock";
+  d.sounds = {{"click"}, {""}, {"missing"}, {"alpha:loud"}};
   d.connectData(c);
-  EXPECT_EQ(d.block_data, c.findData("Block", "alpha:rock"));
-  ASSERT_EQ(d.sounds_datas.size(), 4u);
-  EXPECT_EQ(d.sounds_datas[0], c.findData("Sound", "click"));
-  EXPECT_EQ(d.sounds_datas[1], nullptr);
-  EXPECT_EQ(d.sounds_datas[2], nullptr);
-  EXPECT_EQ(d.sounds_datas[3], c.findData("Sound", "alpha:loud"));
+  EXPECT_EQ(d.block.data, c.findData("Block", "alpha:rock"));
+  ASSERT_EQ(d.sounds.size(), 4u);
+  EXPECT_EQ(d.sounds[0].data, c.findData("Sound", "click"));
+  EXPECT_EQ(d.sounds[1].data, nullptr);
+  EXPECT_EQ(d.sounds[2].data, nullptr);
+  EXPECT_EQ(d.sounds[3].data, c.findData("Sound", "alpha:loud"));
   for (const char* empty : {"", "nope"}) {
-    d.block = empty;
+    d.block.name = empty;
     d.connectData(c);
-    EXPECT_EQ(d.block_data, nullptr);
+    EXPECT_EQ(d.block.data, nullptr);
   }
 }
 

@@ -192,14 +192,14 @@ TEST_F(RulesFixture, UnknownSystemsAndNonNumericFieldsChangeNothing) {
 
 TEST_F(RulesFixture, ChangesKeepResolvedLinksOfSubRecords) {
   ScenarioData s;
-  s.start_resources = {{"coal", 2, nullptr}};
-  s.connectWith(store.lookup());
+  s.start_resources = {{{"coal"}, 2}};
+  s.connect(store.lookup());
   ScenarioData& stored = store.add<ScenarioData>("tutorial");
   stored.start_resources = s.start_resources;
   stored.rules = {rule({{"system", "Scenario"}, {"field", "start_resources"}, {"inner_field", "count"}, {"multiply", 5}})};
   stored.applyRules(store);
   EXPECT_EQ(stored.start_resources[0].count, 10);
-  EXPECT_EQ(stored.start_resources[0].block_data, &coal);
+  EXPECT_EQ(stored.start_resources[0].block.data, &coal);
 }
 
 TEST(ScenarioLocation, SameSeedSameCellAndMirroredExactlyWhenTheDrawIsEven) {
@@ -248,14 +248,14 @@ TEST(ScenarioSetup, PlacesLocationsAndPaintsARaggedBiomeDisc) {
   ScenarioData::scenarioLocation first, second, third;
   first.x_range = second.x_range = {2, 2};
   first.y_range = second.y_range = {1, 1};
-  first.master_template = "ruin";
-  second.master_template = "modpack.gone";
+  first.master_template.name = "ruin";
+  second.master_template.name = "modpack.gone";
   third.x_range = {-3, -3};
   third.y_range = {5, 5};
-  third.biome = "lake";
+  third.biome.name = "lake";
   s.locations = {first, second, third};
-  s.connectWith(store.lookup());
-  EXPECT_EQ(s.locations[0].master_template_data, &ruin);
+  s.connect(store.lookup());
+  EXPECT_EQ(s.locations[0].master_template.data, &ruin);
   const int64_t seed = 12;
   s.setup(seed);
   ASSERT_EQ(s.location_map.size(), 2u);
@@ -300,12 +300,12 @@ TEST(ScenarioSetup, CreatesTheLayoutDisplaysFirst) {
   Store store;
   store.add<DisplayData>("sign");
   auto& layout = store.add<LayoutData>("world");
-  layout.locations = {{"gate", {1, 2}, "sign", nullptr}};
-  layout.connectWith(store.lookup());
+  layout.locations = {{"gate", {1, 2}, {"sign"}}};
+  layout.connect(store.lookup());
   ScenarioData s;
-  s.layout = "world";
-  s.connectWith(store.lookup());
-  EXPECT_EQ(s.layout_data, &layout);
+  s.layout.name = "world";
+  s.connect(store.lookup());
+  EXPECT_EQ(s.layout.data, &layout);
   int created = 0;
   s.setup(3, true, [&](const Record&, Vec2, const Json&, int) { ++created; });
   s.setup(3, false, [&](const Record&, Vec2, const Json&, int) { ++created; });
@@ -317,9 +317,9 @@ TEST(ScenarioBiomes, BandsUseDepthPlusRootOfTenTimesTheColumn) {
   auto& top = store.add<BiomeData>("top");
   auto& deep = store.add<BiomeData>("deep");
   ScenarioData s;
-  s.biomes = {{"top", 0, 100, nullptr}, {"modpack.gone", 0, 0, nullptr}, {"deep", 100, 0, nullptr}};
-  s.connectWith(store.lookup());
-  EXPECT_EQ(s.biomes[1].biome_data, nullptr);
+  s.biomes = {{{"top"}, 0, 100}, {{"modpack.gone"}, 0, 0}, {{"deep"}, 100, 0}};
+  s.connect(store.lookup());
+  EXPECT_EQ(s.biomes[1].biome.data, nullptr);
   struct Case {
     Vec2i tile;
     double distance;
@@ -353,34 +353,34 @@ TEST(ScenarioData, LinksTheStartKitAndKeepsEveryFieldThroughASave) {
   s.world_seed = "korvan";
   s.lock = "ach_1";
   s.time_limit = 3;
-  s.biomes = {{"top", 1.5, 200, nullptr}};
-  s.layout = "world";
+  s.biomes = {{{"top"}, 1.5, 200}};
+  s.layout.name = "world";
   ScenarioData::scenarioLocation loc;
-  loc.master_template = "ruin";
+  loc.master_template.name = "ruin";
   loc.x_range = {-4, 4};
   loc.y_range = {1, 3};
   loc.rand_direction = true;
-  loc.biome = "lake";
+  loc.biome.name = "lake";
   s.locations = {loc};
-  s.first_task = "first";
+  s.first_task.name = "first";
   s.start_mode = "landing";
   s.rules = {rule({{"system", "Block"}, {"data_name", "coal"}, {"field", "value"}, {"multiply", 2}, {"rounding", true}})};
-  s.start_weapon = "drill";
-  s.start_jetpack = "jetpack_1";
-  s.start_resources = {{"coal", 5, nullptr}, {"nothing", 1, nullptr}};
-  s.start_stats = {{"health", 80, nullptr}};
-  s.vehicle = "rover";
+  s.start_weapon.name = "drill";
+  s.start_jetpack.name = "jetpack_1";
+  s.start_resources = {{{"coal"}, 5}, {{"nothing"}, 1}};
+  s.start_stats = {{{"health"}, 80}};
+  s.vehicle.name = "rover";
   s.possess_vehicle = true;
   s.player_pos = {-32, 16};
-  s.connectWith(store.lookup());
-  EXPECT_EQ(s.start_weapon_data, &drill);
-  EXPECT_EQ(s.start_jetpack_data, &pack);
-  EXPECT_EQ(s.vehicle_data, &rover);
-  EXPECT_EQ(s.first_task_data, &task);
-  EXPECT_EQ(s.layout_data, nullptr);
-  EXPECT_EQ(s.start_resources[0].block_data, &coal);
-  EXPECT_EQ(s.start_resources[1].block_data, nullptr);
-  EXPECT_EQ(s.start_stats[0].stat_data, &hp);
+  s.connect(store.lookup());
+  EXPECT_EQ(s.start_weapon.data, &drill);
+  EXPECT_EQ(s.start_jetpack.data, &pack);
+  EXPECT_EQ(s.vehicle.data, &rover);
+  EXPECT_EQ(s.first_task.data, &task);
+  EXPECT_EQ(s.layout.data, nullptr);
+  EXPECT_EQ(s.start_resources[0].block.data, &coal);
+  EXPECT_EQ(s.start_resources[1].block.data, nullptr);
+  EXPECT_EQ(s.start_stats[0].stat.data, &hp);
 
   Json j = s.writeFields();
   EXPECT_EQ(j["locations"][0]["template"], "ruin");

@@ -41,13 +41,13 @@ TEST(StatRecord, KeepsEveryFieldThroughSaveAndLoad) {
   a.readFields(stored, &problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(a.type, "player_large");
-  EXPECT_EQ(a.max_stat, "max_fuel");
+  EXPECT_EQ(a.max_stat.name, "max_fuel");
   EXPECT_EQ(a.default_value, 42);
   EXPECT_TRUE(a.always_replicate);
   EXPECT_FALSE(a.show_in_stats);
   EXPECT_EQ(a.icon, Vec2(3, 2));
-  EXPECT_EQ(a.icon_sheet, "other");
-  EXPECT_EQ(a.large_icon_image, "card");
+  EXPECT_EQ(a.icon_sheet.name, "other");
+  EXPECT_EQ(a.large_icon_image.name, "card");
   stateData b;
   b.readFields(a.writeFields());
   EXPECT_EQ(b.writeFields(), stored);
@@ -65,7 +65,7 @@ TEST(FactionRecord, KeepsEveryFieldThroughSaveAndLoad) {
   a.readFields(stored, &problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(a.id, 7);
-  EXPECT_EQ(a.image_building, "logo");
+  EXPECT_EQ(a.image_building.name, "logo");
   EXPECT_EQ(a.green_replacement_color, Color(0.5f, 0.25f, 0.f, 0.5f));
   FactionData b;
   b.readFields(a.writeFields());
@@ -80,7 +80,7 @@ TEST(StatRecord, AValueOfTheWrongTypeKeepsItsDefaultAndIsReported) {
   EXPECT_EQ(s.default_value, 0);
   EXPECT_EQ(s.icon, Vec2(-1, -1));
   EXPECT_TRUE(s.show_in_stats);
-  EXPECT_EQ(s.max_stat, "fuel");
+  EXPECT_EQ(s.max_stat.name, "fuel");
 }
 
 // --- display name
@@ -145,19 +145,19 @@ TEST(StatRecord, ResolvesItsCapSheetIconAndLargeCard) {
   for (const auto& c : cases) {
     stateData s;
     s.name = s.pan = "fuel";
-    s.max_stat = c.max_stat;
+    s.max_stat.name = c.max_stat;
     s.icon = c.icon;
-    s.icon_sheet = c.icon_sheet;
-    s.large_icon_image = c.large;
-    s.connectWith(w.lookup());
-    EXPECT_EQ(s.max_stat_data, c.cap) << c.what;
+    s.icon_sheet.name = c.icon_sheet;
+    s.large_icon_image.name = c.large;
+    s.connect(w.lookup());
+    EXPECT_EQ(s.max_stat.data, c.cap) << c.what;
     EXPECT_EQ(s.hasCap(), c.cap != nullptr) << c.what;
-    EXPECT_EQ(s.icon_sheet_data, c.sheet) << c.what;
+    EXPECT_EQ(s.icon_sheet.data, c.sheet) << c.what;
     EXPECT_EQ(s.hasIcon(), c.hasIcon) << c.what;
     if (c.hasIcon) {
       EXPECT_EQ(s.icon_atlas.region, c.region) << c.what;
     }
-    EXPECT_EQ(s.large_icon_image_data, c.card) << c.what;
+    EXPECT_EQ(s.large_icon_image.data, c.card) << c.what;
   }
 }
 
@@ -167,10 +167,10 @@ TEST(StatRecord, RelinkingDropsAnIconThatNoLongerResolves) {
   sheet.file_data = engine::Texture::make(engine::Image(16, 16));
   stateData s;
   s.icon = {0, 0};
-  s.connectWith(w.lookup());
+  s.connect(w.lookup());
   ASSERT_TRUE(s.hasIcon());
   s.icon = {-1, -1};
-  s.connectWith(w.lookup());
+  s.connect(w.lookup());
   EXPECT_FALSE(s.hasIcon());
 }
 
@@ -190,9 +190,9 @@ TEST(FactionRecord, ResolvesItsLogoOrNothing) {
   for (const auto& [name, want] : std::vector<std::pair<std::string, game::ImageData*>>{
            {"logo", &logo}, {"", nullptr}, {"missing", nullptr}, {"other", nullptr}}) {
     FactionData f;
-    f.image_building = name;
-    f.connectWith(w.lookup());
-    EXPECT_EQ(f.image_building_data, want) << name;
+    f.image_building.name = name;
+    f.connect(w.lookup());
+    EXPECT_EQ(f.image_building.data, want) << name;
   }
 }
 
@@ -294,9 +294,9 @@ TEST(BuiltinStatsAndFactions, HoldEveryStatTheGameLooksUpWithCapsPlayersHold) {
     EXPECT_TRUE(s->hasIcon()) << n;
   }
   for (auto* s : c.all<stateData>()) {
-    if (s->max_stat.empty()) continue;
-    ASSERT_NE(s->max_stat_data, nullptr) << s->pan;
-    EXPECT_TRUE(s->max_stat_data->heldByPlayers()) << s->pan << " is capped by a stat no player holds";
+    if (s->max_stat.name.empty()) continue;
+    ASSERT_NE(s->max_stat.data, nullptr) << s->pan;
+    EXPECT_TRUE(s->max_stat.data->heldByPlayers()) << s->pan << " is capped by a stat no player holds";
   }
   for (const char* capped : {"health", "fuel", "resist"}) EXPECT_TRUE(c.find<stateData>(capped)->hasCap()) << capped;
   EXPECT_GE(c.find<stateData>("max_tools")->default_value, 1);
@@ -308,8 +308,8 @@ TEST(BuiltinStatsAndFactions, HoldEveryStatTheGameLooksUpWithCapsPlayersHold) {
     EXPECT_TRUE(ids.emplace(f->id, f->pan).second) << f->pan << " shares id " << f->id;
     ASSERT_TRUE(f->faction_material) << f->pan;
     EXPECT_EQ(f->faction_material->red, f->red_replacement_color) << f->pan;
-    if (!f->image_building.empty()) {
-      EXPECT_NE(f->image_building_data, nullptr) << f->pan;
+    if (!f->image_building.name.empty()) {
+      EXPECT_NE(f->image_building.data, nullptr) << f->pan;
     }
   }
   EXPECT_NE(factions[0]->faction_material, factions[1]->faction_material);

@@ -149,28 +149,28 @@ TEST(TaskRecord, ResolvesItsLinksAndEachSubtaskAndRewardAndAMissingLinkGivesNone
                     "location": "cave"},
                    {"block": "nowhere", "stat": "sign"}],
       "reward_table": [{"block": "copper"}, {"block": "gone"}]})"));
-  t.connectWith(w.lookup());
-  EXPECT_EQ(t.next_task_data, &next);
-  EXPECT_EQ(t.display_data, &disp);
-  EXPECT_EQ(t.achievement_data, &ach);
+  t.connect(w.lookup());
+  EXPECT_EQ(t.next_task.data, &next);
+  EXPECT_EQ(t.display.data, &disp);
+  EXPECT_EQ(t.achievement.data, &ach);
   const auto& s = t.subtasks[0];
-  EXPECT_EQ(s.block_data, &copper);
-  EXPECT_EQ(s.equipment_data, &drill);
-  EXPECT_EQ(s.trade_data, &forge);
-  EXPECT_EQ(s.stat_data, &speed);
-  EXPECT_EQ(s.image2_data, &arrow);
-  EXPECT_EQ(s.location_data, &cave);
-  EXPECT_EQ(t.subtasks[1].block_data, nullptr);
-  EXPECT_EQ(t.subtasks[1].stat_data, nullptr);  // a record of another system is no stat
-  EXPECT_EQ(t.reward_table[0].block_data, &copper);
-  EXPECT_EQ(t.reward_table[1].block_data, nullptr);
+  EXPECT_EQ(s.block.data, &copper);
+  EXPECT_EQ(s.equipment.data, &drill);
+  EXPECT_EQ(s.trade.data, &forge);
+  EXPECT_EQ(s.stat.data, &speed);
+  EXPECT_EQ(s.image2.data, &arrow);
+  EXPECT_EQ(s.location.data, &cave);
+  EXPECT_EQ(t.subtasks[1].block.data, nullptr);
+  EXPECT_EQ(t.subtasks[1].stat.data, nullptr);  // a record of another system is no stat
+  EXPECT_EQ(t.reward_table[0].block.data, &copper);
+  EXPECT_EQ(t.reward_table[1].block.data, nullptr);
 
   // A task with an empty follow-up ends the chain; a reconnect clears stale links.
-  t.next_task.clear();
-  t.display = "missing";
-  t.connectWith(w.lookup());
+  t.next_task.name.clear();
+  t.display.name = "missing";
+  t.connect(w.lookup());
   EXPECT_TRUE(t.endsChain());
-  EXPECT_EQ(t.display_data, nullptr);
+  EXPECT_EQ(t.display.data, nullptr);
 }
 
 TEST(DisplayRecord, ResolvesSoundTaskAndElementImagesAndAMissingLinkGivesNone) {
@@ -181,17 +181,17 @@ TEST(DisplayRecord, ResolvesSoundTaskAndElementImagesAndAMissingLinkGivesNone) {
   DisplayData d;
   d.readFields(Json::parse(R"({"sound": "beep", "task": "first",
       "display_elements": [{"image": "key"}, {"image": "lost", "text": "Hi"}]})"));
-  d.connectWith(w.lookup());
-  EXPECT_EQ(d.sound_data, &beep);
-  EXPECT_EQ(d.task_data, &first);
-  EXPECT_EQ(d.display_elements[0].image_data, &key);
-  EXPECT_EQ(d.display_elements[1].image_data, nullptr);
+  d.connect(w.lookup());
+  EXPECT_EQ(d.sound.data, &beep);
+  EXPECT_EQ(d.task.data, &first);
+  EXPECT_EQ(d.display_elements[0].image.data, &key);
+  EXPECT_EQ(d.display_elements[1].image.data, nullptr);
   EXPECT_EQ(d.display_elements[1].kind(), Kind::Text);
-  d.sound = "quiet";
-  d.task.clear();
-  d.connectWith(w.lookup());
-  EXPECT_EQ(d.sound_data, nullptr);
-  EXPECT_EQ(d.task_data, nullptr);
+  d.sound.name = "quiet";
+  d.task.name.clear();
+  d.connect(w.lookup());
+  EXPECT_EQ(d.sound.data, nullptr);
+  EXPECT_EQ(d.task.data, nullptr);
 }
 
 TEST(AchievementRecord, ResolvesItsLinksAndFillsResourceDescriptionAndColour) {
@@ -205,11 +205,11 @@ TEST(AchievementRecord, ResolvesItsLinksAndFillsResourceDescriptionAndColour) {
   a.name = a.pan = "deep_rock";
   a.readFields(Json::parse(R"({"category": "res", "task": "hunt", "image": "pic", "icon": [2.0, 1.0],
       "description": "Dig deep"})"));
-  a.connectWith(w.lookup());
-  EXPECT_EQ(a.task_data, &hunt);
+  a.connect(w.lookup());
+  EXPECT_EQ(a.task.data, &hunt);
   EXPECT_TRUE(a.offersQuest());
-  EXPECT_EQ(a.image_data, &pic);
-  EXPECT_EQ(a.icon_sheet_data, &sheet);
+  EXPECT_EQ(a.image.data, &pic);
+  EXPECT_EQ(a.icon_sheet.data, &sheet);
   EXPECT_EQ(a.resource, "deep_rock");
   EXPECT_EQ(a.steamKey(), "deep_rock");
   EXPECT_EQ(a.desc, "Dig deep");
@@ -220,10 +220,10 @@ TEST(AchievementRecord, ResolvesItsLinksAndFillsResourceDescriptionAndColour) {
   AchievementData none;
   none.name = none.pan = "x";
   none.readFields(Json::parse(R"({"task": "gone", "icon_sheet": "gone", "icon": [0.0, 0.0]})"));
-  none.connectWith(w.lookup());
-  EXPECT_EQ(none.task_data, nullptr);
+  none.connect(w.lookup());
+  EXPECT_EQ(none.task.data, nullptr);
   EXPECT_FALSE(none.offersQuest());
-  EXPECT_EQ(none.icon_sheet_data, nullptr);
+  EXPECT_EQ(none.icon_sheet.data, nullptr);
   EXPECT_FALSE(none.texture);
 }
 
@@ -234,7 +234,7 @@ TEST(AchievementRecord, WithoutAnIconShowsTheBlockOfItsResourceOrNothing) {
   isheet.tile_count = {2, 2};
   isheet.file_data = engine::Texture::make(engine::Image(32, 32));
   auto& gold = w.add<game::BlockData>("gold");
-  gold.icon_sheet_data = &isheet;
+  gold.icon_sheet.data = &isheet;
   gold.iconAtlas = isheet.getTileAtlas({1, 0});
   struct Case {
     const char* category;
@@ -247,7 +247,7 @@ TEST(AchievementRecord, WithoutAnIconShowsTheBlockOfItsResourceOrNothing) {
     a.name = a.pan = "card";
     a.category = c.category;
     a.resource = c.resource;
-    a.connectWith(w.lookup());
+    a.connect(w.lookup());
     EXPECT_EQ(bool(a.texture), c.picture) << c.category << " " << c.resource;
     if (c.picture) {
       EXPECT_EQ(a.texture.region, gold.iconAtlas.region);
@@ -303,9 +303,9 @@ TEST(TaskRecord, ASubtaskPreviewIsItsImageElseItsStatIconElseNone) {
                                          {"lost", "", {}, false},
                                          {"", "", {}, false}}) {
     game::subTaskData s;
-    s.image2 = c.image2;
-    s.stat = c.stat;
-    s.connectWith(w.lookup());
+    s.image2.name = c.image2;
+    s.stat.name = c.stat;
+    game::resolveLinks(s, w.lookup());
     auto r = s.getPrevewTexture();
     EXPECT_EQ(bool(r), c.picture) << c.image2 << "/" << c.stat;
     if (c.picture) {
@@ -331,14 +331,14 @@ TEST(AchievementRecord, CompletionColourGoalWordAndDescriptionByCategory) {
     EXPECT_EQ(AchievementData::goalWord(c.category), c.goal) << c.category;
     AchievementData a;
     a.category = c.category;
-    a.connectWith({});
+    a.connect({});
     EXPECT_EQ(a.color, c.color.value_or(Color(1, 1, 1, 1))) << c.category;
   }
   AchievementData a;
   a.name = "big_cave_worm";
   a.category = "enemy";
   a.count = 3;
-  a.connectWith({});
+  a.connect({});
   EXPECT_EQ(a.descriptionText(), "Kill: 3 big cave worm");
   a.count = 1;
   EXPECT_EQ(a.descriptionText(), "Kill: big cave worm");
@@ -392,7 +392,7 @@ TEST(DisplayRecord, ElementsBecomeAPictureTextBoxOrNothingAndOnlyShownOnesGetPro
                                          {false, "", {5, 0}, 1, Kind::Box, true, false},
                                          {false, "", {}, 1, Kind::None, false, false}}) {
     game::displayElementData e;
-    e.image_data = c.image ? &img : nullptr;
+    e.image.data = c.image ? &img : nullptr;
     e.text = c.text;
     e.min_size = c.size;
     e.appear_time = c.appear;
@@ -406,10 +406,10 @@ TEST(DisplayRecord, ElementsBecomeAPictureTextBoxOrNothingAndOnlyShownOnesGetPro
 TEST(DisplayRecord, AMachineShowsTheFirstDisplayWithoutATaskOrWithTheCurrentOne) {
   TaskData first, second;
   DisplayData forFirst, forSecond, always;
-  forFirst.task = "first";
-  forFirst.task_data = &first;
-  forSecond.task = "second";
-  forSecond.task_data = &second;
+  forFirst.task.name = "first";
+  forFirst.task.data = &first;
+  forSecond.task.name = "second";
+  forSecond.task.data = &second;
   struct Case {
     std::vector<const DisplayData*> displays;
     const TaskData* current;
@@ -424,7 +424,7 @@ TEST(DisplayRecord, AMachineShowsTheFirstDisplayWithoutATaskOrWithTheCurrentOne)
   }
   // A task link that did not resolve never matches "no current task".
   DisplayData broken;
-  broken.task = "lost";
+  broken.task.name = "lost";
   EXPECT_FALSE(broken.showsWith(nullptr));
 }
 

@@ -26,7 +26,7 @@ struct TemplateFixture : testing::Test {
     t.backs.assign(64, "");
     for (auto& [p, n] : cells) t.blocks[size_t(p.y * 8 + p.x)] = n;
     t.alignments = std::move(codes);
-    t.connectWith(store.lookup());
+    t.connect(store.lookup());
     return t;
   }
 };
@@ -111,7 +111,7 @@ TEST_F(TemplateFixture, AligningBlocksCombineTheirCodeWithTheStamp) {
 TEST_F(TemplateFixture, EmptyBacksTakeTheDefaultBackAndEmptyFrontsStayWritten) {
   TemplateData t = make({{{0, 0}, "rock"}});
   t.backs[9] = "wall";
-  t.connectWith(store.lookup());
+  t.connect(store.lookup());
   TileBlocks blocks, backs;
   TileAlignments codes;
   t.getAllBlocks({0, 0}, 0, blocks, backs, codes);
@@ -126,7 +126,7 @@ TEST_F(TemplateFixture, EmptyBacksTakeTheDefaultBackAndEmptyFrontsStayWritten) {
   bare.block("rock");
   TemplateData u;
   u.blocks = {"rock"};
-  u.connectWith(bare.lookup());
+  u.connect(bare.lookup());
   TileBlocks b2, k2;
   TileAlignments a2;
   u.getAllBlocks({0, 0}, 0, b2, k2, a2);
@@ -194,7 +194,7 @@ TEST_F(TemplateFixture, SavesSixtyFourNamesPerListAndLoadsThemBack) {
   t.blocks = {"rock", "", "ore"};                      // short: padded
   t.backs = std::vector<std::string>(70, "wall");      // long: cut
   t.alignments = {{{2, 0}, 4}, {{7, 7}, 1}};
-  t.connectWith(store.lookup());
+  t.connect(store.lookup());
   t.setData({5, 6}, &pipe, "blocks", 6);
   t.preSave();
   Json saved = t.writeFields();
@@ -211,7 +211,7 @@ TEST_F(TemplateFixture, SavesSixtyFourNamesPerListAndLoadsThemBack) {
   std::vector<std::string> problems;
   back.readFields(saved, &problems);
   EXPECT_TRUE(problems.empty());
-  back.connectWith(store.lookup());
+  back.connect(store.lookup());
   back.preSave();
   EXPECT_EQ(back.writeFields(), saved);
   EXPECT_EQ(back.block_datas[2], &ore);
@@ -222,7 +222,7 @@ TEST_F(TemplateFixture, SavesSixtyFourNamesPerListAndLoadsThemBack) {
 TEST_F(TemplateFixture, UnresolvedBlockNamesSurviveASave) {
   TemplateData t = make({{{0, 0}, "modpack.crystal"}, {{1, 0}, "rock"}, {{2, 0}, "modpack.gone"}});
   t.backs[5] = "modpack.moss";
-  t.connectWith(store.lookup());
+  t.connect(store.lookup());
   EXPECT_EQ(t.block_datas[0], nullptr);
   t.setData({2, 0}, &ore, "blocks");  // painting over a cell replaces the lost name
   t.preSave();
@@ -243,7 +243,7 @@ TEST_F(TemplateFixture, ReadsATemplateFile) {
   ASSERT_TRUE(j.has_value());
   TemplateData t;
   t.readFields(*j);
-  t.connectWith(store.lookup());
+  t.connect(store.lookup());
   TileBlocks blocks, backs;
   TileAlignments codes;
   t.getAllBlocks({0, 0}, 1, blocks, backs, codes);

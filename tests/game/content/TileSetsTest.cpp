@@ -208,7 +208,7 @@ TEST(BlockPreview, TilePictureFirstThenIcon) {
   EXPECT_EQ(icon.region, (Rect2i{8, 0, 8, 8}));
   EXPECT_EQ(icon.texture, f.sheet.file_data);
   EXPECT_FALSE(f.block("moss")->getPrevewTexture(f.sets.tileset.get(), false)) << "no icon, no tile allowed";
-  EXPECT_EQ(rock->broken_data, nullptr) << "an unresolved link stays empty";
+  EXPECT_EQ(rock->broken.data, nullptr) << "an unresolved link stays empty";
 }
 
 TEST(TileSets, AttachedCollectionsRebuildThroughTheHookAndGetTheIds) {

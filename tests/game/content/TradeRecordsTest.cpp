@@ -55,17 +55,17 @@ TEST(TradeRecord, DefaultsMatchAFreshRecordAndTheStateStaysOutOfTheFile) {
   TradeData t;
   EXPECT_EQ(t.system, "Trade");
   EXPECT_EQ(std::tie(t.in_count_1, t.in_count_2, t.in_count_3, t.out_count), std::make_tuple(1, 1, 1, 1));
-  EXPECT_TRUE(t.in_block_1.empty() && t.out_block.empty() && t.out_action.empty() && t.type.empty());
+  EXPECT_TRUE(t.in_block_1.name.empty() && t.out_block.name.empty() && t.out_action.empty() && t.type.empty());
   EXPECT_DOUBLE_EQ(t.cost_multiplier, 1.0);
   EXPECT_DOUBLE_EQ(t.duration, 0.0);
   EXPECT_DOUBLE_EQ(t.interact_delay, 0.0);
   EXPECT_EQ(t.offset, game::Vec2(0, 0));
   EXPECT_EQ(t.icon_sheet, "icons");
   EXPECT_EQ(t.icon_pos, game::Vec2(-1, -1));
-  EXPECT_EQ(t.trade_sound, "trade");
-  EXPECT_EQ(t.end_sound, "trade_end");
-  EXPECT_EQ(t.error_sound, "error");
-  EXPECT_EQ(t.finish_sound, "furnace_out");
+  EXPECT_EQ(t.trade_sound.name, "trade");
+  EXPECT_EQ(t.end_sound.name, "trade_end");
+  EXPECT_EQ(t.error_sound.name, "error");
+  EXPECT_EQ(t.finish_sound.name, "furnace_out");
   EXPECT_DOUBLE_EQ(t.dataChange.multiplier, 1.0);
   EXPECT_EQ(t.dataChange.locked, -1);
   EXPECT_FALSE(t.isTimed());
@@ -86,7 +86,7 @@ TEST(TradeRecord, AWrongTypeKeepsTheDefaultAndIsReported) {
   EXPECT_EQ(problems, (std::vector<std::string>{"in_count_1", "duration", "icon_pos", "trade_sound"}));
   EXPECT_EQ(t.in_count_1, 1);
   EXPECT_DOUBLE_EQ(t.duration, 0.0);
-  EXPECT_EQ(t.trade_sound, "trade");
+  EXPECT_EQ(t.trade_sound.name, "trade");
   EXPECT_EQ(t.icon_pos, game::Vec2(-1, -1));
   EXPECT_EQ(t.out_count, 9);
 }
@@ -121,30 +121,30 @@ TEST(TradeRecord, LinksResolveAndMissingOrWrongSystemNamesGiveNone) {
   w.add<game::MachineData>("gold");  // a machine, not a block
 
   TradeData t;
-  t.in_block_1 = "iron"; t.in_block_2 = "gold"; t.in_block_3 = "copper";
-  t.out_block = "steel"; t.out_equipment = "drill"; t.out_machine = "forge"; t.out_construct = "wall";
-  t.out_module = "speed"; t.error_sound = "nothing";
-  t.connectWith(w.lookup());
-  EXPECT_EQ(t.in_block_1_data, &iron);
-  EXPECT_EQ(t.in_block_2_data, nullptr);
-  EXPECT_EQ(t.in_block_3_data, &copper);
-  EXPECT_EQ(t.out_block_data, &steel);
-  EXPECT_EQ(t.out_equipment_data, &drill);
-  EXPECT_EQ(t.out_machine_data, &forge);
-  EXPECT_EQ(t.out_construct_data, &wall);
-  EXPECT_EQ(t.out_module_data, &speed);
-  EXPECT_EQ(t.trade_sound_data, &ts);
-  EXPECT_EQ(t.end_sound_data, &es);
-  EXPECT_EQ(t.error_sound_data, nullptr);
-  EXPECT_EQ(t.finish_sound_data, &fs);
+  t.in_block_1.name = "iron"; t.in_block_2.name = "gold"; t.in_block_3.name = "copper";
+  t.out_block.name = "steel"; t.out_equipment.name = "drill"; t.out_machine.name = "forge"; t.out_construct.name = "wall";
+  t.out_module.name = "speed"; t.error_sound.name = "nothing";
+  t.connect(w.lookup());
+  EXPECT_EQ(t.in_block_1.data, &iron);
+  EXPECT_EQ(t.in_block_2.data, nullptr);
+  EXPECT_EQ(t.in_block_3.data, &copper);
+  EXPECT_EQ(t.out_block.data, &steel);
+  EXPECT_EQ(t.out_equipment.data, &drill);
+  EXPECT_EQ(t.out_machine.data, &forge);
+  EXPECT_EQ(t.out_construct.data, &wall);
+  EXPECT_EQ(t.out_module.data, &speed);
+  EXPECT_EQ(t.trade_sound.data, &ts);
+  EXPECT_EQ(t.end_sound.data, &es);
+  EXPECT_EQ(t.error_sound.data, nullptr);
+  EXPECT_EQ(t.finish_sound.data, &fs);
 
   // Relinking after the names change drops what no longer resolves.
-  t.in_block_1 = ""; t.out_machine = "gone";
-  t.connectWith(w.lookup());
-  EXPECT_EQ(t.in_block_1_data, nullptr);
-  EXPECT_EQ(t.out_machine_data, nullptr);
-  t.connectWith(nullptr);  // no lookup at all: nothing resolves, nothing breaks
-  EXPECT_EQ(t.out_block_data, nullptr);
+  t.in_block_1.name = ""; t.out_machine.name = "gone";
+  t.connect(w.lookup());
+  EXPECT_EQ(t.in_block_1.data, nullptr);
+  EXPECT_EQ(t.out_machine.data, nullptr);
+  t.connect(nullptr);  // no lookup at all: nothing resolves, nothing breaks
+  EXPECT_EQ(t.out_block.data, nullptr);
 }
 
 TEST(TradeRecord, ResolvesItsOwnIconOnlyFromACellOnTheSheet) {
@@ -177,7 +177,7 @@ TEST(TradeRecord, ResolvesItsOwnIconOnlyFromACellOnTheSheet) {
     TradeData t;
     t.icon_pos = c.pos;
     t.icon_sheet = c.sheetName;
-    t.connectWith(w.lookup());
+    t.connect(w.lookup());
     EXPECT_EQ(t.icon_sheet_data, c.sheet) << c.what;
     EXPECT_EQ(t.hasIcon(), c.hasIcon) << c.what;
     if (c.hasIcon) {
@@ -205,8 +205,8 @@ struct PreviewWorld {
     image.rect = {{16, 8}, {32, 40}};
     image.preview_offset = {20, 12};
     image.connectSheet(&sheet);
-    drill.image_data = &image;
-    speed.image_data = &image;
+    drill.image.data = &image;
+    speed.image.data = &image;
     iron.iconAtlas = {sheet.file_data, {0, 48, 8, 8}};
   }
 };
@@ -220,8 +220,8 @@ TEST(TradeRecord, PreviewTakesTheFirstPictureThatExists) {
   wallImage.rect = {{8, 0}, {8, 16}};
   forgeImage.connectSheet(&p.sheet);
   wallImage.connectSheet(&p.sheet);
-  p.forge.image_data = &forgeImage;
-  p.wall.image_data = &wallImage;
+  p.forge.image.data = &forgeImage;
+  p.wall.image.data = &wallImage;
   const engine::Rect2i machine = forgeImage.getPreviewRegion().region, construct = wallImage.getPreviewRegion().region;
   ASSERT_NE(machine, construct);
   struct Case {
@@ -246,9 +246,9 @@ TEST(TradeRecord, PreviewTakesTheFirstPictureThatExists) {
   for (const auto& c : cases) {
     TradeData t;
     t.readFields(c.fields);
-    p.forge.image_data = c.pictures ? &forgeImage : nullptr;
-    p.wall.image_data = c.pictures ? &wallImage : nullptr;
-    t.connectWith(p.w.lookup());
+    p.forge.image.data = c.pictures ? &forgeImage : nullptr;
+    p.wall.image.data = c.pictures ? &wallImage : nullptr;
+    t.connect(p.w.lookup());
     auto r = t.getPrevewTexture(nullptr);
     EXPECT_EQ(bool(r), c.want.has_value()) << c.what;
     if (c.want && r) {
@@ -300,7 +300,7 @@ TEST(TradeRecord, OutputIsModuleThenConstructThenMachineThenBlock) {
   for (const auto& c : cases) {
     TradeData t;
     t.readFields(c.fields);
-    t.connectWith(w.lookup());
+    t.connect(w.lookup());
     EXPECT_EQ(t.getOutput(), c.want) << c.what;
   }
 }
@@ -338,7 +338,7 @@ TEST(TradeRecord, CompareToMatchesInputsAndOutputNamesOnly) {
   // Two ad-hoc storage trades for the same input.
   TradeData s1, s2;
   for (TradeData* s : {&s1, &s2}) {
-    s->in_block_1 = "iron";
+    s->in_block_1.name = "iron";
     s->in_count_1 = 10;
     s->out_action = "store";
   }
@@ -574,9 +574,9 @@ TEST_F(TradeLoadTest, ResearchLocksAreSetAtLoadAndEveryLoadStartsFresh) {
   auto* buyRock = c.find<TradeData>("buy_rock");
   auto* buyDirt = c.find<TradeData>("buy_dirt");
   ASSERT_TRUE(research && buyRock && buyDirt);
-  EXPECT_NE(buyRock->in_block_1_data, nullptr);
-  EXPECT_NE(buyRock->out_block_data, nullptr);
-  EXPECT_EQ(buyRock->getOutput(), buyRock->out_block_data);
+  EXPECT_NE(buyRock->in_block_1.data, nullptr);
+  EXPECT_NE(buyRock->out_block.data, nullptr);
+  EXPECT_EQ(buyRock->getOutput(), buyRock->out_block.data);
   EXPECT_EQ(research->dataChange.locked, -1);
   EXPECT_EQ(buyRock->dataChange.locked, 2);
   EXPECT_EQ(buyDirt->dataChange.locked, -1);

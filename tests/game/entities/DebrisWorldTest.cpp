@@ -135,7 +135,7 @@ TEST(DebrisWorld, AFallingRockBecomesItsBrokenTileWhereItLands) {
   DebrisWorld w;
   w.buildFloor();
   auto* rock = const_cast<BlockData*>(w.block("ore"));
-  rock->broken_data = w.block("gem");
+  rock->broken.data = w.block("gem");
   auto made = w.factory.spawnDebris({36, (kFloorY - 4) * 8.f}, -1, rock, {});
   ASSERT_EQ(made.size(), 1u);
   engine::Ref<game::Debris> f = made[0];
@@ -152,7 +152,7 @@ TEST(DebrisWorld, AFallingRockFarFromTheScreenLandsSilently) {
   w.buildFloor();
   w.onScreen = false;
   auto* rock = const_cast<BlockData*>(w.block("ore"));
-  rock->broken_data = w.block("gem");
+  rock->broken.data = w.block("gem");
   auto made = w.factory.spawnDebris({36, (kFloorY - 4) * 8.f}, -1, rock, {});
   ASSERT_EQ(made.size(), 1u);
   engine::Ref<game::Debris> f = made[0];

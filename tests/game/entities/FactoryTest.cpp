@@ -56,7 +56,7 @@ std::vector<BlockData::dropTableData> table(const std::vector<std::pair<std::str
   std::vector<BlockData::dropTableData> t;
   for (const auto& [b, n] : entries) {
     BlockData::dropTableData e;
-    e.block = b;
+    e.block.name = b;
     e.count = n;
     t.push_back(e);
   }
@@ -186,7 +186,7 @@ TEST(DebrisFactory, FragmentsSpawnedAtTheSamePlaceLaunchAlikeAndRocksOnlyWithThe
   Drops d;
   d.add("rock", {{"drop_chance", 1}, {"small_icons", Json::array({Json{{"spos", {0, 0}}}})}});
   d.add("rubble", {{"drop_chance", 1}});
-  d.blocks["rock"]->broken_data = d.block("rubble");
+  d.blocks["rock"]->broken.data = d.block("rubble");
   auto a = d.factory.spawnDebris({30, 20}, -1, d.block("always"), {});
   auto b = d.factory.spawnDebris({30, 20}, -1, d.block("always"), {});
   ASSERT_EQ(a.size(), 1u);

@@ -29,7 +29,7 @@ struct TestBlocks {
     plant.name = plant.pan = "plant";
     plant.tiles = {tile(4, "yt", 700)};
     for (BlockData* b : {&crystal, &shards, &plant}) b->postLoad();
-    crystal.broken_data = &shards;
+    crystal.broken.data = &shards;
     crystal.id = 90;
     shards.id = 91;
     plant.id = 92;

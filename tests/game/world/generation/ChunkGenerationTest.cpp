@@ -109,9 +109,9 @@ TEST(ChunkGeneration, EntitiesOnlyOnTheHostForNeverSavedChunks) {
 TEST(ChunkGeneration, TemplateCellsUseTheirRelativeCellAndAlignment) {
   World w;
   LayoutData layout;
-  layout.master_chunks[{-1, 0}].masterTemplate = w.fx.get<MasterTemplateData>("camp");
-  layout.master_chunks[{0, 0}].masterTemplate = w.fx.get<MasterTemplateData>("camp");
-  layout.master_chunks[{0, -1}].masterTemplate = w.fx.get<MasterTemplateData>("camp");
+  layout.master_chunks[{-1, 0}].template_name.data = w.fx.get<MasterTemplateData>("camp");
+  layout.master_chunks[{0, 0}].template_name.data = w.fx.get<MasterTemplateData>("camp");
+  layout.master_chunks[{0, -1}].template_name.data = w.fx.get<MasterTemplateData>("camp");
   w.gen.layout = &layout;
   const int brick = w.rec<BlockData>("brick").id;
   auto c = gen(w, {-1, 0});  // cell (-1, 0) is relative cell (7, 0)

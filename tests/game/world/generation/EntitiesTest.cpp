@@ -22,7 +22,7 @@ TEST(GeneratedEntities, MachineKeysBelongToCellsAtOffsetsOneToEight) {
   World w;
   auto& biome = w.rec<BiomeData>("meadow");
   biome.enemy_spawns.clear();
-  biome.hazard_data = nullptr;
+  biome.hazard.data = nullptr;
   const auto* camp = w.fx.get<MasterTemplateData>("camp");
   std::map<Vec2i, std::vector<Vec2i>> byCell;  // template cell -> entity tiles
   for (int cy = 0; cy < 8; ++cy)
@@ -57,7 +57,7 @@ TEST(GeneratedEntities, MachineProbability) {
   World w;
   auto& biome = w.rec<BiomeData>("meadow");
   biome.enemy_spawns.clear();
-  biome.hazard_data = nullptr;
+  biome.hazard.data = nullptr;
   auto& camp = w.rec<MasterTemplateData>("camp");
   for (double p : {1.0, 0.5, 0.0}) {
     camp.machines[{8, 8}].probability = p;
@@ -77,7 +77,7 @@ TEST(GeneratedEntities, CreatureAttemptsFollowFrequency) {
   World w;
   auto& biome = w.rec<BiomeData>("meadow");
   biome.threshold = 10;  // every terrain value is open enough
-  biome.hazard_data = nullptr;
+  biome.hazard.data = nullptr;
   biome.enemy_spawns.resize(1);
   struct Case { double frequency; int sure; bool fractional; };
   const Case cases[] = {{2, 2, false}, {2.5, 2, true}, {1.3, 1, true}, {0, 0, false}, {-1, 0, false}, {1e12, 64, false}};
@@ -102,7 +102,7 @@ TEST(GeneratedEntities, CreatureAttemptsFollowFrequency) {
 TEST(GeneratedEntities, CreaturesNeedOpenGroundBelowTheSurface) {
   World w;
   auto& biome = w.rec<BiomeData>("meadow");
-  biome.hazard_data = nullptr;
+  biome.hazard.data = nullptr;
   biome.enemy_spawns.resize(1);
   biome.enemy_spawns[0].frequency = 3;
   biome.threshold = 10;
@@ -122,7 +122,7 @@ TEST(GeneratedEntities, CreaturesNeedOpenGroundBelowTheSurface) {
   const int64_t rx = rnd(16, 40), ry = rnd(51, 29);
   EXPECT_EQ(e[1].pos.x, 16 + (rx + ((ry + 10) % 13)) % 8);
   // An unresolved enemy yields nothing.
-  biome.enemy_spawns[1].enemy_data = nullptr;
+  biome.enemy_spawns[1].enemy.data = nullptr;
   EXPECT_EQ(entitiesOf(w, {2, 5}, biome, nullptr).size(), 1u);
 }
 
@@ -130,7 +130,7 @@ TEST(GeneratedEntities, HazardsOnlyDeepAndOnNines) {
   World w;
   auto& biome = w.rec<BiomeData>("meadow");
   biome.enemy_spawns.clear();
-  ASSERT_NE(biome.hazard_data, nullptr);
+  ASSERT_NE(biome.hazard.data, nullptr);
   int placed = 0;
   for (int cy = -2; cy < 12; ++cy)
     for (int cx = -20; cx < 20; ++cx) {
@@ -141,7 +141,7 @@ TEST(GeneratedEntities, HazardsOnlyDeepAndOnNines) {
       ASSERT_EQ(e.size(), want ? 1u : 0u) << cx << "," << cy;
       if (want) {
         EXPECT_EQ(e[0].pos, Vec2i(base.x + rx % 8, base.y + ry % 8));
-        EXPECT_EQ(e[0].data, biome.hazard_data);
+        EXPECT_EQ(e[0].data, biome.hazard.data);
         ++placed;
       }
     }
@@ -155,7 +155,7 @@ TEST(GeneratedEntities, ScenarioLocationsGetNoCreaturesOrHazards) {
   const auto* camp = w.fx.get<MasterTemplateData>("camp");
   ScenarioData sc;
   ScenarioData::scenarioLocation loc;
-  loc.master_template_data = camp;
+  loc.master_template.data = camp;
   sc.location_map[{0, 0}] = &loc;
   w.fx.content().scenario = &sc;
   auto e = entitiesOf(w, {0, 0}, biome, camp);

@@ -80,7 +80,7 @@ TEST(MapGeneratorBiome, SingleBiomeAndScenarioMapsComeFirst) {
   auto& caves = w.rec<BiomeData>("caves");
   ScenarioData sc;
   sc.biomes.resize(1);
-  sc.biomes[0].biome_data = &caves;
+  sc.biomes[0].biome.data = &caves;
   sc.biomes[0].start_distance = 5000;  // misses every chunk below: falls back to the collection
   sc.biome_map[{2, 3}] = &caves;
   w.fx.content().scenario = &sc;
@@ -159,8 +159,8 @@ TEST(MapGeneratorMasterTemplate, LayoutEntriesOverrideAndUnresolvedGiveNone) {
   const Vec2i lucky = findMaster(12, 3, 0, [](int r) { return r % 100 < 20; });
   ASSERT_EQ(w.gen.getMasterTemplate(cellOf(lucky), biome), camp);
   LayoutData layout;
-  layout.master_chunks[lucky].template_name = "gone";  // did not resolve
-  layout.master_chunks[{-1, 0}].masterTemplate = camp;
+  layout.master_chunks[lucky].template_name.name = "gone";  // did not resolve
+  layout.master_chunks[{-1, 0}].template_name.data = camp;
   w.gen.layout = &layout;
   EXPECT_EQ(w.gen.getMasterTemplate(cellOf(lucky), biome), nullptr);
   EXPECT_EQ(w.gen.getMasterTemplate({-1, 5}, biome), camp);  // template cell (-1, 5) lies in master (-1, 0)
@@ -173,11 +173,11 @@ TEST(MapGeneratorMasterTemplate, ScenarioLocationComesFirst) {
   const auto* camp = w.fx.get<MasterTemplateData>("camp");
   ScenarioData sc;
   ScenarioData::scenarioLocation loc;
-  loc.master_template_data = camp;
+  loc.master_template.data = camp;
   sc.location_map[{0, -3}] = &loc;
   w.fx.content().scenario = &sc;
   LayoutData layout;
-  layout.master_chunks[{0, -3}].template_name = "gone";
+  layout.master_chunks[{0, -3}].template_name.name = "gone";
   w.gen.layout = &layout;
   EXPECT_EQ(w.gen.getMasterTemplate({3, -20}, biome), camp);
 }

@@ -131,7 +131,7 @@ TEST(ChunkGeneration, SavedAndStampedChunksKeepTheirPinnedDigests) {
     if (c.camp) {
       for (int mx = -1; mx <= 0; ++mx)
         for (int my = -1; my <= 0; ++my)
-          layout.master_chunks[{mx, my}].masterTemplate = w.fx.get<MasterTemplateData>("camp");
+          layout.master_chunks[{mx, my}].template_name.data = w.fx.get<MasterTemplateData>("camp");
       w.gen.layout = &layout;
     }
     EXPECT_EQ(areaDigest(w.gen, c.from, c.to, c.saved), c.digest) << c.what;

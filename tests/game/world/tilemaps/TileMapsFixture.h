@@ -73,14 +73,14 @@ struct Blocks {
     add("volatile", {{"collider", true}, {"hardness", 0}, {"special", "explode"}, {"small_icons", Json::array({Json{{"spos", {0, 0}}}})}});
     add("nest", {{"collider", true}, {"hardness", 0}, {"special", "spawn"}});
     for (auto& b : owned)
-      b->connectWith([this](std::string_view sys, std::string_view n) -> game::Record* {
+      b->connect([this](std::string_view sys, std::string_view n) -> game::Record* {
         if (sys == "Block") return const_cast<BlockData*>(named(n));
         if (sys == "Enemy" && n == nest.pan) return &nest;
         if (sys == "Explosion" && n == boom.pan) return &boom;
         return nullptr;
       });
-    named("nest")->special_enemy_data = &nest;
-    named("volatile")->special_explosion_data = &boom;
+    named("nest")->special_enemy.data = &nest;
+    named("volatile")->special_explosion.data = &boom;
   }
   void add(const std::string& name, Json fields) {
     auto b = std::make_unique<BlockData>();
@@ -155,7 +155,7 @@ struct Grid : game::TileGrid {
   }
   void setTile(Vec2i t, const BlockData* block, const BlockData* removed, int alignment) override {
     calls.push_back({t, block, removed, alignment});
-    if (removed && removed->small_icons.empty() && removed->broken_data) ids[t] = removed->broken_data->id;
+    if (removed && removed->small_icons.empty() && removed->broken.data) ids[t] = removed->broken.data->id;
     else if (block) ids[t] = block->id;
     else ids[t] = -1;
     codes[t] = alignment;
