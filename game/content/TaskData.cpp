@@ -7,6 +7,7 @@
 #include "game/content/ImageData.h"
 #include "game/content/MasterTemplateData.h"
 #include "game/content/TradeData.h"
+#include "game/content/TradePlayer.h"
 #include "game/content/stateData.h"
 
 namespace game {
@@ -22,6 +23,10 @@ std::vector<std::string> TaskData::animations() const {
   if (!animation_1.empty()) out.push_back(animation_1);
   if (!animation_2.empty() && animation_2 != animation_1) out.push_back(animation_2);
   return out;
+}
+
+void subTaskData::complete(TradePlayer* player) const {
+  if (player && block.data && take_away && count != 0) player->requestAddItem(block.data, -count);
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@ struct ImageData;
 struct MasterTemplateData;
 struct TradeData;
 struct stateData;
+class TradePlayer;
 
 // One step of a task; which fields matter depends on the kind of step (collect a block,
 // own an equipment, build a trade's output, reach a stat).
@@ -58,6 +59,9 @@ struct subTaskData {
   // The card's second picture: the step's image, else the stat's icon, else none.
   engine::TextureRegion getPrevewTexture() const;
   bool hasMarker() const { return position != Vec2{}; }
+  // The step is done: a collecting step with `take_away` takes its count of the block
+  // from the player (through the player's onAddItem). Nothing for a null player.
+  void complete(TradePlayer* player) const;
 };
 
 struct TaskData : RecordT<TaskData> {

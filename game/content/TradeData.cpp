@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "game/content/ModuleData.h"
 #include "game/content/SheetData.h"
 #include "game/content/SoundData.h"
+#include "game/content/TradePlayer.h"
 
 namespace game {
 
@@ -183,6 +185,120 @@ bool TradeData::compareTo(const TradeData* other) const {
 
 void TradeData::unlock() {
   if (cost_multiplier < 0.0001) dataChange.setMultiplier(dataChange.multiplier * cost_multiplier);
+}
+
+// --- trading against a player
+
+namespace {
+
+// A count times a number of executions, held inside the int range.
+int times(int64_t a, int64_t b) {
+  const int64_t v = a * b;  // both stay below 2^31, so the product fits
+  return v > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+         : v < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                               : int(v);
+}
+
+}  // namespace
+
+int TradeData::canExecute(const TradePlayer* player) const {
+  if (!player) return 0;
+  const BlockData* inputs[3] = {in_block_1.data, in_block_2.data, in_block_3.data};
+  int affordable = 1;
+  for (int k = 0; k < 3; ++k) {
+    const BlockData* block = inputs[k];
+    const int need = getInCount(k + 1);
+    if (!block || need <= 0) continue;
+    // Fuel is a stat, not an item; only the first input may be paid in fuel.
+    const double held = (k == 0 && block->pan == "fuel") ? player->tradeStat("fuel")
+                                                          : double(player->heldItemCount(block));
+    const int n = held > 0 ? wholePart(held / need) : 0;
+    affordable = k == 0 ? n : std::min(affordable, n);
+  }
+  if (out_equipment.data && out_count > 0 && !player->canBuyEquipment(out_equipment.data)) return 0;
+  // At most two construction tools are carried.
+  if (out_equipment.data && out_equipment.data->isConstructionTool() && player->getConstructionWeaponCount() > 1)
+    return 0;
+  if (out_block.data && out_count > 0 && !player->canBuyItem(out_block.data)) return 0;
+  return affordable;
+}
+
+TradeData::Crafting TradeData::craftingStart(int count, TradePlayer* player, const StoredCounts& stored) {
+  Crafting crafting;
+  if (!player) return crafting;
+  count = std::min(count, canExecute(player));
+  // An equipment is given once per call; paying for more executions would buy nothing.
+  if (out_equipment.data) count = std::min(count, 1);
+  if (count <= 0) return crafting;
+  crafting.count = count;
+  const BlockData* inputs[3] = {in_block_1.data, in_block_2.data, in_block_3.data};
+  const int fields[3] = {in_count_1, in_count_2, in_count_3};
+  for (int k = 0; k < 3; ++k) {
+    if (!inputs[k]) continue;
+    const int need = getInCount(k + 1);
+    // Stored resources lower the amount taken once, not per execution.
+    if (fields[k] > stored[k]) player->requestAddItem(inputs[k], -times(need, count) + std::min(fields[k], stored[k]));
+    // The price is the one paid now, whatever happens to the multiplier meanwhile.
+    crafting.refund[k] = times(need, count) + stored[k];
+  }
+  return crafting;
+}
+
+int TradeData::execute(int count, TradePlayer* player, const StoredCounts& stored) {
+  const Crafting paid = craftingStart(count, player, stored);
+  if (paid.count <= 0) return 0;
+  count = paid.count;
+  if (type == "mode") {
+    player->requestMode(out_action, true);
+  } else if (type == "notify") {
+    if (name == "set_achievements") {
+      player->requestMode("inventory", true);
+      player->openAchievements();
+    }
+  } else if (out_block.data) {
+    player->announceTrade(out_block.data);
+    player->requestAddItem(out_block.data, times(out_count, count));
+    if (out_block.data->pan == "money" && out_action.empty()) player->addToStat("money_earnt", times(out_count, count));
+  }
+  if (out_equipment.data) {
+    player->announceTrade(out_equipment.data);
+    player->requestEquipment(out_equipment.data);
+  }
+  // Once per call, however many executions it made.
+  if (cost_multiplier != 1.0) setMultiplier(dataChange.multiplier * cost_multiplier, player);
+  return count;
+}
+
+void TradeData::craftingEnd(int count, TradePlayer* player) {
+  if (!player) return;
+  if (out_block.data) {
+    player->announceTrade(out_block.data);
+    player->requestAddItem(out_block.data, count);
+  }
+  if (out_equipment.data) {
+    player->announceTrade(out_equipment.data);
+    player->requestEquipment(out_equipment.data);
+  }
+}
+
+void TradeData::craftingReturn(Crafting& crafting, TradePlayer* player) {
+  if (!player) {
+    engine::Log::warn("Trade \"" + pan + "\": a crafting return without a player; nothing given back");
+    return;
+  }
+  if (crafting.returned || crafting.count <= 0) return;
+  crafting.returned = true;
+  const BlockData* inputs[3] = {in_block_1.data, in_block_2.data, in_block_3.data};
+  for (int k = 0; k < 3; ++k)
+    if (inputs[k] && crafting.refund[k] != 0) player->requestAddItem(inputs[k], crafting.refund[k]);
+}
+
+void TradeData::setMultiplier(double value, TradePlayer* recorder) {
+  if (!dataChange.setMultiplier(value)) {
+    engine::Log::warn("Trade \"" + pan + "\": price multiplier is no finite number; the price is kept");
+    return;
+  }
+  if (recorder) recorder->recordTradeChange(*this, dataChange.getState());
 }
 
 // --- research locks

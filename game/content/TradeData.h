@@ -8,6 +8,7 @@
 // and its research lock. Both live only in memory, never in the record file; a full
 // content load builds new trades, so they start fresh (multiplier 1, no lock, then the
 // research locks that linking sets).
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ struct ModuleData;
 struct SheetData;
 struct SoundData;
 struct TradeData;
+class TradePlayer;
 
 // Hands one change of a trade's state to the other players (system "Trade", the trade's
 // `pan`, field, value); the network layer supplies it in a network game, else it is unset.
@@ -158,6 +160,31 @@ struct TradeData : RecordT<TradeData> {
   // The state saved with the world: the state when a lock is set, else null.
   Json getWorldChange() const;
   void setChange(const Json& state) { dataChange.setChange(state); }
+
+  // --- trading against a player (null player: nothing happens)
+  using StoredCounts = std::array<int, 3>;  // resources already put into the machine, per input
+  // What one crafting took, so that it is given back once at most.
+  struct Crafting {
+    int count = 0;                  // executions paid for
+    std::array<int, 3> refund{};    // per input, what a return gives back
+    bool returned = false;
+  };
+  // How many executions the player can afford now.
+  int canExecute(const TradePlayer* player) const;
+  // Up to `count` executions at once: takes the inputs, gives the output; returns how
+  // many ran.
+  int execute(int count, TradePlayer* player, const StoredCounts& stored = {0, 0, 0});
+  // Takes the inputs of up to `count` executions (a machine starts crafting, a build is
+  // paid); the result is what craftingReturn gives back.
+  Crafting craftingStart(int count, TradePlayer* player, const StoredCounts& stored = {0, 0, 0});
+  // Gives `count` output items (blocks) or the equipment.
+  void craftingEnd(int count, TradePlayer* player);
+  // Gives back what the crafting took, at the price it was paid, plus the stored counts;
+  // a second return of the same crafting gives nothing.
+  void craftingReturn(Crafting& crafting, TradePlayer* player);
+  // Sets the price multiplier and has the player record the new state (the player hands
+  // it to the local player).
+  void setMultiplier(double value, TradePlayer* recorder);
 
   bool isResearch() const { return out_action == "research"; }
   // Above 0.01 s the trade crafts over time at a machine.
