@@ -37,10 +37,21 @@ std::optional<engine::Vec2> vectorIn(const Json& state, const char* key) {
   return p;
 }
 
+// A value as it may stand in a log line: never throws on bad text, never floods the log.
+std::string shown(const Json& v) {
+  std::string text = v.is_string() ? v.get<std::string>() : v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > 80) text = text.substr(0, 80) + "...";
+  return text;
+}
+
 // Collects what a record got wrong, so one record gives one log line.
 struct Problems {
   std::string text;
-  void add(const std::string& what) { text += (text.empty() ? "" : "; ") + what; }
+  int count = 0;
+  void add(const std::string& what) {
+    if (++count <= 10) text += (text.empty() ? "" : "; ") + what;
+    else if (count == 11) text += "; and more";
+  }
 };
 
 }  // namespace
@@ -165,7 +176,7 @@ void PlayerStateComp::setState(const Json& state, bool full) {
   auto findAs = [&](const char* system, const Json& name) -> Record* {
     if (!name.is_string()) return nullptr;
     Record* r = ctx.content ? ctx.content->find(system, name.get<std::string>()) : nullptr;
-    if (!r) unknown.push_back(std::string(system) + " \"" + name.get<std::string>() + "\"");
+    if (!r) unknown.push_back(std::string(system) + " \"" + shown(name) + "\"");
     return r;
   };
   auto present = [&](const char* key) { return engine::json::find(state, key); };
@@ -207,7 +218,7 @@ void PlayerStateComp::setState(const Json& state, bool full) {
       if (e.data) {
         jetpack = std::move(e);
       } else {
-        engine::Log::info("----" + j->dump());
+        engine::Log::info("----" + shown(*j));
         jetpack.reset();
       }
       onArmorChanged.emit(jetpack ? &*jetpack : nullptr);
@@ -236,7 +247,7 @@ void PlayerStateComp::setState(const Json& state, bool full) {
         Equipment e;
         e.setState(s, lookup());
         if (e.data) tools[i] = std::move(e);
-        else unknown.push_back("Equipment " + s.dump());
+        else unknown.push_back("Equipment " + shown(s));
       }
       // Every slot is told, also those the record left empty.
       for (size_t i = 0; i < tools.size(); ++i) onToolChanged.emit(int(i), tools[i] ? &*tools[i] : nullptr);
@@ -248,7 +259,7 @@ void PlayerStateComp::setState(const Json& state, bool full) {
       if (auto* rec = dynamic_cast<const EquipmentData*>(ctx.content ? ctx.content->find("Equipment", w->get<std::string>()) : nullptr))
         tools[0] = Equipment(rec);
       else
-        engine::Log::info("----" + w->get<std::string>());
+        engine::Log::info("----" + shown(*w));
       selected_tool = 0;
       onToolChanged.emit(0, tools[0] ? &*tools[0] : nullptr);
     } else {
@@ -272,7 +283,7 @@ void PlayerStateComp::setState(const Json& state, bool full) {
       for (auto it = s->begin(); it != s->end() && n < MAX_RECORD_LIST; ++it, ++n) {
         auto v = engine::json::as<double>(it.value());
         if (!v || !(std::abs(*v) <= MAX_STAT_VALUE)) {
-          problems.add("stat \"" + it.key() + "\" has no usable value");
+          problems.add("stat \"" + shown(Json(it.key())) + "\" has no usable value");
           continue;
         }
         auto* stat = dynamic_cast<const stateData*>(findAs("Stat", Json(it.key())));
@@ -332,7 +343,7 @@ void PlayerStateComp::setState(const Json& state, bool full) {
     for (auto e = it->begin(); valid && e != it->end(); ++e) {
       auto count = engine::json::as<int>(e.value());
       if (!count || *count < 0) {
-        problems.add("item \"" + e.key() + "\" has no count; no item is read");
+        problems.add("item \"" + shown(Json(e.key())) + "\" has no count; no item is read");
         valid = false;
         break;
       }
@@ -340,7 +351,7 @@ void PlayerStateComp::setState(const Json& state, bool full) {
       if (!block) continue;
       // Stat-backed blocks are stats, never items; counting one would raise the stat.
       if (block->stat.data) {
-        problems.add("item \"" + e.key() + "\" stands for a stat; no item is read");
+        problems.add("item \"" + shown(Json(e.key())) + "\" stands for a stat; no item is read");
         valid = false;
         break;
       }

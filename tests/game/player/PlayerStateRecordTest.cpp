@@ -340,3 +340,38 @@ TEST_F(PlayerTest, AHugeToolListFillsOnlyTheSlotsThatExist) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, LogLinesAboutABadRecordStayShort) {
+  make(false);
+  Json stats = Json::object();
+  for (int i = 0; i < 5000; ++i) stats[std::string(200, 'a') + std::to_string(i)] = "x";
+  Json names = Json::array();
+  for (int i = 0; i < 5000; ++i) names.push_back(std::string(300, 'b') + std::to_string(i));
+  engine::LogCapture log;
+  state->setState(Json{{"stats", stats}, {"finished_tasks", names}}, false);
+  size_t longest = 0;
+  for (const auto& l : log.lines()) longest = std::max(longest, l.size());
+  EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_LT(longest, 4000u);
+}
+
+TEST_F(PlayerTest, ARemotePlayersPricesAreKeptButNotApplied) {
+  make(false);
+  auto& trade = content.world.add<game::TradeData>("buy_gun");
+  state->setState(Json::parse(R"({"trade_changes": {"buy_gun": {"multiplier": 3.0}}})"), true);
+  ASSERT_EQ(state->tradeChanges.size(), 1u);
+  EXPECT_EQ(trade.dataChange.multiplier, 1.0);
+}
+
+TEST_F(PlayerTest, AnEmptyJetpackOrTaskNameClearsThem) {
+  auto& task = content.world.add<game::TaskData>("dig");
+  state->jetpack = Equipment(jet);
+  state->startTask(&task);
+  state->setState(Json::parse(R"({"jetpack": "", "task": ""})"), true);
+  EXPECT_FALSE(state->jetpack);
+  EXPECT_EQ(state->task, nullptr);
+}
+
+}  // namespace

@@ -96,6 +96,15 @@ TEST_F(PlayerTest, RemoveItemsKeepsEveryKindAtZero) {
   EXPECT_EQ(state->itemCount(iron), 0);
 }
 
+TEST_F(PlayerTest, SetItemAnnouncesOnlyARealChange) {
+  state->getState(false);
+  state->setItem(stone, 0);
+  state->setItem(stone, 0);
+  state->setItem(stone, 5);
+  EXPECT_EQ(spy.lines, (std::vector<std::string>{"item stone 0", "item stone 5"}));
+  EXPECT_TRUE(state->itemChanged && state->sendFullState);
+}
+
 // --- equipment placement and selection
 
 TEST_F(PlayerTest, AWeaponGoesIntoTheFirstEmptySlotElseReplacesTheSelectedOne) {
@@ -278,12 +287,47 @@ TEST_F(PlayerTest, LeavingWithMarkedDeletionsAsksAndActsOnTheAnswer) {
   EXPECT_EQ(b->deletePhases, 1);
   EXPECT_TRUE(construction.marked.empty());
 
-  construction.marked = {a};
+  struct Slot : engine::Node2D, game::ModuleSlotObject {
+    const game::Record* mod = nullptr;
+    std::vector<bool> removed;
+    Slot() : engine::Node2D("Slot") {}
+    const game::Record* moduleRecord() const override { return mod; }
+    void onRemove(bool v) override { removed.push_back(v); }
+  };
+  auto* slot = tree.root()->makeChild<Slot>();
+  slot->mod = speedMod;
+  construction.marked = {a, slot};
   state->onSetMode.emit("constructWeapon", false);
   const int oid = a->oid;
   yes();
   EXPECT_TRUE(spy.has("deleted gun"));
+  EXPECT_TRUE(spy.has("deleted speed_1"));
+  EXPECT_EQ(slot->removed, (std::vector<bool>{true}));
   EXPECT_EQ(globals.getEntity(oid), nullptr);
+  EXPECT_TRUE(construction.marked.empty());
+}
+
+TEST_F(PlayerTest, WithNoOneToAskTheMarkedDeletionsAreCancelled) {
+  state->ctx.confirm = nullptr;
+  auto* a = machine("a", {0, 0});
+  construction.marked = {a};
+  state->onSetMode.emit("constructWeapon", false);
+  EXPECT_EQ(a->deletePhases, 1);
+  EXPECT_TRUE(construction.marked.empty());
+}
+
+TEST_F(PlayerTest, ChoosingAnotherBuildToolWithMarkedDeletionsAsksFirst) {
+  state->setStat(maxTools, 2);
+  state->tools[0] = Equipment(drill);
+  state->tools[1] = Equipment(drill);
+  state->onSetSelectedTool.emit(0);
+  auto* a = machine("a", {0, 0});
+  construction.marked = {a};
+  spy.lines.clear();
+  state->onSetSelectedTool.emit(1);
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(state->mode, "constructWeapon");
+  EXPECT_EQ(spy.lines, (std::vector<std::string>{"mode constructWeapon off", "mode constructWeapon on", "select 1"}));
 }
 
 // --- tasks
