@@ -35,7 +35,7 @@ constexpr CaptureKey kCaptureKeys[] = {
 }  // namespace
 
 void PlayerStateComp::updateLocalInput() {
-  if (!ctx.input || !readsDevices(mode)) return;
+  if (!ctx.input || !isLocal() || !readsDevices(mode)) return;
   const PlayerInputSource& in = *ctx.input;
   joystickInput = false;
   ILeft = in.isActionPressed("LEFT");
@@ -116,7 +116,8 @@ void PlayerStateComp::handleUnhandledInput(const engine::InputEvent& e) {
       }
   }
 
-  if (!readsDevices(mode)) return;
+  // The devices are the local player's; remote players follow their records.
+  if (!isLocal() || !readsDevices(mode)) return;
   if (in.isEventAction(e, "PRIMARY")) IPrimary = true;
 
   engine::Node* machine = Player ? Player->enteredMachine() : nullptr;

@@ -80,7 +80,7 @@ class PlayerStateComp : public engine::Node, public TradePlayer {
   bool joystickInput = false;
   engine::Vec2 lastMousePos;
 
-  // --- signals
+  // --- signals (Equipment and module-list pointers are valid during the emit; copy to keep)
   engine::Signal<const TaskData*> onStartTask;
   engine::Signal<const TaskData*> onFinishTask;
   engine::Signal<const BlockData*, int> onUpdateItem;

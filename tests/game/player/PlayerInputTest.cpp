@@ -263,6 +263,17 @@ TEST_F(InputTest, InteractWithABuildToolEntersTheBuildModeAfterAShortPause) {
   EXPECT_EQ(state->mode, "constructWeapon");
 }
 
+TEST_F(InputTest, ARemotePlayerIgnoresTheLocalDevices) {
+  remake(false);
+  state->setStat(maxTools, 3);
+  unhandled(testinput::key(keycode("3")));
+  unhandled(testinput::mouseButton(1, true));
+  frame({testinput::key(keycode("A"))});
+  EXPECT_EQ(state->selected_tool, 0);
+  EXPECT_FALSE(state->IPrimary);
+  EXPECT_FALSE(state->ILeft);
+}
+
 TEST_F(InputTest, MediaCaptureKeysGiveEquipmentWhenTheOptionIsOn) {
   auto& beam = content.world.add<game::EquipmentData>("beamweapon_blue");
   beam.type = "weapon";
@@ -276,6 +287,10 @@ TEST_F(InputTest, MediaCaptureKeysGiveEquipmentWhenTheOptionIsOn) {
   unhandled(testinput::key(keycode("M")));
   ASSERT_TRUE(state->tools[0] && state->jetpack);
   EXPECT_EQ(state->tools[0]->data, &beam);
+  EXPECT_EQ(state->jetpack->data, &jet4);
+  remake(false);  // remote players react too, until their next record
+  unhandled(testinput::key(keycode("M")));
+  ASSERT_TRUE(state->jetpack);
   EXPECT_EQ(state->jetpack->data, &jet4);
 }
 

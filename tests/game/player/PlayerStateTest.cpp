@@ -79,6 +79,18 @@ TEST_F(PlayerTest, AddItemCountsBlocksAndRoutesStatBlocksToTheirStat) {
   EXPECT_EQ(spy.lines, (std::vector<std::string>{"item stone 3", "item stone 2", "stat health 70 50"}));
 }
 
+TEST_F(PlayerTest, OtherListenersOfARequestSeeItsResult) {
+  std::vector<int> seen;
+  state->onAddItem.connect([&](const game::BlockData* b, int) { seen.push_back(state->itemCount(b)); });
+  std::vector<std::string> modes;
+  state->onSetMode.connect([&](const std::string&, bool) { modes.push_back(state->mode); });
+  state->onAddItem.emit(stone, 3);
+  state->onAddItem.emit(stone, 2);
+  state->onSetMode.emit("inventory", true);
+  EXPECT_EQ(seen, (std::vector<int>{3, 5}));
+  EXPECT_EQ(modes, (std::vector<std::string>{"inventory"}));
+}
+
 TEST_F(PlayerTest, ARemotePlayerCountsItemsSilentlyAndMessagesShow) {
   make(false);
   stone->message = "STONE_FOUND";
