@@ -227,6 +227,15 @@ void PlayerStateComp::setState(const Json& state, bool full) {
     }
   }
 
+  // The record's own slot count first, so that its selected slot and all its tools fit
+  // (the stat itself is set with the other stats below).
+  if (const Json* s = present("stats"); s && s->is_object() && statNamed("max_tools")) {
+    if (const Json* mt = engine::json::find(*s, "max_tools")) {
+      auto v = engine::json::as<double>(*mt);
+      if (v && std::abs(*v) <= MAX_STAT_VALUE) growToolSlots(*v);
+    }
+  }
+
   // Selected slot: only a slot that exists.
   if (const Json* st = present("st")) {
     auto v = engine::json::as<int>(*st);

@@ -148,11 +148,12 @@ TEST_F(PlayerTest, AFullRecordRestoresAPlayer) {
   EXPECT_TRUE(state->ILeft);
   ASSERT_TRUE(state->jetpack);
   EXPECT_EQ(state->jetpack->modules, (std::vector<const game::ModuleData*>{speedMod}));
-  // Tools come before stats: a fresh player has one slot, so only the first tool stays.
+  // The record's own "max_tools" makes room for all its tools at once.
   EXPECT_EQ(state->tools.size(), 3u);
-  ASSERT_TRUE(state->tools[0]);
+  ASSERT_TRUE(state->tools[0] && state->tools[1] && state->tools[2]);
   EXPECT_EQ(state->tools[0]->data, gun);
-  EXPECT_FALSE(state->tools[1]);
+  EXPECT_EQ(state->tools[1]->data, drill);
+  EXPECT_EQ(state->tools[2]->data, gun2);
   EXPECT_EQ(state->task, &task);
   EXPECT_EQ(state->getStat(health), 42);
   EXPECT_EQ(state->home.get(), home);
@@ -164,10 +165,15 @@ TEST_F(PlayerTest, AFullRecordRestoresAPlayer) {
   EXPECT_FALSE(state->sendFullState);
   EXPECT_GT(body->droneUpdates, 0);
 
-  // Loading applies the local record a second time; now every tool fits.
-  state->setState(rec, true);
-  ASSERT_TRUE(state->tools[1] && state->tools[2]);
-  EXPECT_EQ(state->tools[1]->data, drill);
+}
+
+TEST_F(PlayerTest, ARecordSelectsASlotItsOwnSlotCountMakes) {
+  make(false);
+  state->setState(Json::parse(R"({"st": 2, "stats": {"max_tools": 3}})"), false);
+  EXPECT_EQ(state->selected_tool, 2);
+  state->setState(Json::parse(R"({"st": 1, "stats": {"max_tools": 1}})"), false);
+  EXPECT_EQ(state->tools.size(), 3u);  // slots never shrink
+  EXPECT_EQ(state->selected_tool, 1);
 }
 
 TEST_F(PlayerTest, ARecordAppliesInItsFixedOrder) {
