@@ -143,7 +143,8 @@ void PlayerStateComp::handleAddItem(const BlockData* block, int count) {
     if (isLocal()) onUpdateItem.emit(block, now);
     sendFullState = true;
   }
-  if (!block->message.empty()) onDisplayMessage.emit(block->message);
+  // A block's message greets its arrival; paying with it or losing it says nothing.
+  if (count > 0 && !block->message.empty()) onDisplayMessage.emit(block->message);
 }
 
 void PlayerStateComp::setItem(const BlockData* block, int count) {

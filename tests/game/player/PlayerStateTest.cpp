@@ -95,8 +95,11 @@ TEST_F(PlayerTest, ARemotePlayerCountsItemsSilentlyAndMessagesShow) {
   make(false);
   stone->message = "STONE_FOUND";
   state->onAddItem.emit(stone, 1);
-  EXPECT_EQ(state->itemCount(stone), 1);
-  EXPECT_EQ(spy.lines, (std::vector<std::string>{"message STONE_FOUND"}));
+  state->onAddItem.emit(stone, -1);
+  state->onAddItem.emit(stone, 2);
+  state->removeItems();
+  EXPECT_EQ(state->itemCount(stone), 0);
+  EXPECT_EQ(spy.lines, (std::vector<std::string>{"message STONE_FOUND", "message STONE_FOUND"}));
 }
 
 TEST_F(PlayerTest, RemoveItemsKeepsEveryKindAtZero) {
