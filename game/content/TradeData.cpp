@@ -293,6 +293,20 @@ void TradeData::craftingReturn(Crafting& crafting, TradePlayer* player) {
     if (inputs[k] && crafting.refund[k] != 0) player->requestAddItem(inputs[k], crafting.refund[k]);
 }
 
+void TradeData::craftingReturn(int count, TradePlayer* player, const StoredCounts& stored) {
+  if (!player) {
+    engine::Log::warn("Trade \"" + pan + "\": a crafting return without a player; nothing given back");
+    return;
+  }
+  const BlockData* inputs[3] = {in_block_1.data, in_block_2.data, in_block_3.data};
+  count = std::max(count, 0);
+  for (int k = 0; k < 3; ++k) {
+    if (!inputs[k]) continue;
+    const int64_t back = int64_t(times(std::max(getInCount(k + 1), 0), count)) + std::max(stored[k], 0);
+    if (back > 0) player->requestAddItem(inputs[k], int(std::min<int64_t>(back, std::numeric_limits<int>::max())));
+  }
+}
+
 void TradeData::setMultiplier(double value, TradePlayer* recorder) {
   if (!dataChange.setMultiplier(value)) {
     engine::Log::warn("Trade \"" + pan + "\": price multiplier is no finite number; the price is kept");

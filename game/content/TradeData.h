@@ -182,6 +182,11 @@ struct TradeData : RecordT<TradeData> {
   // Gives back what the crafting took, at the price it was paid, plus the stored counts;
   // a second return of the same crafting gives nothing.
   void craftingReturn(Crafting& crafting, TradePlayer* player);
+  // Gives back the inputs of `count` executions at today's price plus the stored counts:
+  // for a holder that keeps only counts (a machine's stored units, from its saved or
+  // received state). The holder clears its counts with the return, which makes it once.
+  // Negative counts give nothing: a return never takes from the player.
+  void craftingReturn(int count, TradePlayer* player, const StoredCounts& stored = {0, 0, 0});
   // Sets the price multiplier and has the player record the new state (the player hands
   // it to the local player).
   void setMultiplier(double value, TradePlayer* recorder);

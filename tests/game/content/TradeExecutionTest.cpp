@@ -220,6 +220,35 @@ TEST_F(Trades, ACraftingIsPaidAtStartAndReturnedOnceAtThePriceItWasPaid) {
   EXPECT_TRUE(player.calls.empty());
 }
 
+// A machine keeps only counts (its stored units and what drones delivered), also across
+// saves, so it returns by count at today's price; it clears its counts itself.
+TEST_F(Trades, AReturnByCountGivesBackTodaysPricePlusWhatWasDelivered) {
+  make(R"({"in_block_1": "stone", "in_count_1": 2, "in_block_2": "iron", "in_count_2": 1, "out_block": "gold"})");
+  trade->dataChange.multiplier = 1.5;  // stone needs 3, iron 1
+  struct Case {
+    int count;
+    TradeData::StoredCounts stored;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {2, {0, 0, 0}, {"add stone 6", "add iron 2"}},
+      {1, {4, 0, 0}, {"add stone 7", "add iron 1"}},
+      {0, {1, 0, 0}, {"add stone 1"}},            // only delivered resources
+      {0, {0, 0, 0}, {}},
+      {-3, {-2, -1, 0}, {}},                      // a return never takes from the player
+      {2000000000, {0, 0, 0}, {"add stone 2147483647", "add iron 2000000000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    player.calls.clear();
+    trade->craftingReturn(c.count, &player, c.stored);
+    EXPECT_EQ(player.calls, c.calls);
+  }
+  player.calls.clear();
+  trade->craftingReturn(2, nullptr);
+  EXPECT_TRUE(player.calls.empty());
+}
+
 TEST_F(Trades, CraftingEndGivesTheCountedOutput) {
   auto& jet = w.add<game::EquipmentData>("jet");
   (void)jet;
