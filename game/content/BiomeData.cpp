@@ -28,7 +28,7 @@ Json BiomeData::blockGenData::get_tooltips() {
 void BiomeData::ensureGenerators() {
   auto ensure = [](std::optional<blockGenData>& g, const char* name) {
     if (g) return;
-    g.emplace();
+    g = blockGenData{};  // not emplace(): clang 14 (the fuzz build) refuses it for a nested class
     g->block = name;
   };
   ensure(block, "block");
