@@ -24,5 +24,6 @@ bool writeSkySheets(const std::string& res, Doc& doc);
 bool writeHudImages(const std::string& res, Doc& doc);
 bool writeObjectSheet(const std::string& res, Doc& doc);  // machines, creature parts, hazards
 bool writeFontSheet(const std::string& res, Doc& doc);
+bool writePlayerImages(const std::string& res, Doc& doc);  // the miner, its jet flame, the landing craft
 
 }  // namespace art

@@ -246,6 +246,34 @@ std::vector<Sound> makeEffects() {
     });
     add("beam_end_1", b, 0.6f);
   }
+  {
+    // Jetpack thrust: a steady roar of filtered noise over a low burner hum, with a slow
+    // flutter so the loop does not sound frozen; folded into a seamless loop.
+    int len = samples(3.0);
+    Svf roar, hiss;
+    Osc hum, flutter;
+    Buffer b = render(4.0, [&](float t, int i) {
+      float m = 0.5f + 0.5f * flutter.next(2.5f, 1);
+      float n = noise(uint32_t(i), 69);
+      float low = roar.lp(n, 700 + 250 * m, 0.9f);
+      float high = hiss.bp(n, 3200, 0.6f) * 0.25f;
+      return low * (0.85f + 0.15f * m) + high + hum.next(70 + 3 * m, 2) * 0.12f;
+    });
+    add("jetpack_loop", foldLoop(b, len), 0.55f);
+  }
+  {
+    // Jetpack boost and dash: a sharp ignition pop and a short rising whoosh.
+    Svf f;
+    Osc o;
+    Buffer b = render(0.45, [&](float t, int i) {
+      float whoosh = f.bp(noise(uint32_t(i), 70), 500 + 3000 * std::fmin(1.0f, t / 0.2f), 0.9f) * envAD(t, 0.01f, 0.12f);
+      float pop = o.next(90 + 140 * std::exp(-t * 40), 0) * std::exp(-t * 30);
+      return whoosh * 1.3f + pop * 0.7f;
+    });
+    mixInto(b, thud(0.08f, 4000, 0.015f, 71, 300), 0, 0.35f);
+    for (int i = 0; i < samples(0.002); ++i) b[size_t(i)] *= float(i) / float(samples(0.002));  // no click at the start
+    add("jetpack_boost", b, 0.75f);
+  }
   add("tool_select", tone(0.08f, 1200, 1600, 3, 0.002f, 0.03f, 0.25f), 0.45f);
   add("tool_select_empty", tone(0.08f, 500, 420, 1, 0.002f, 0.03f), 0.4f);
   return s;

@@ -253,13 +253,88 @@ TEST_F(Generated, EveryImageTheGameNamesExists) {
   EXPECT_EQ(bar.w(), 200) << "the fuel posts assume a 200 wide bar";
 }
 
+TEST_F(Generated, PlayerSheetHasTheDocumentedGridAndRows) {
+  // The game cuts the miner's animations by this layout, so the picture, the document and
+  // the row order have to agree.
+  std::string doc = readFile(res() / "ART.md");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(doc, m, std::regex(R"(res/images/player\.png\n\n(\d+) x (\d+) pixels, cells of (\d+) x (\d+), (\d+) x (\d+) cells)")))
+      << "ART.md does not document the player sheet";
+  int w = std::stoi(m[1]), h = std::stoi(m[2]), cw = std::stoi(m[3]), ch = std::stoi(m[4]);
+  int cols = std::stoi(m[5]), rows = std::stoi(m[6]);
+  EXPECT_EQ(cw, 16);
+  EXPECT_EQ(ch, 24);
+  EXPECT_EQ(w, cols * cw);
+  EXPECT_EQ(h, rows * ch);
+  Picture p(res() / "images/player.png");
+  ASSERT_TRUE(p.s);
+  ASSERT_EQ(p.w(), w);
+  ASSERT_EQ(p.h(), h);
+
+  struct Row { const char* name; int frames; };
+  const Row expected[] = {{"Idle", 4}, {"Run", 6}, {"Jump", 2}, {"Fall", 2}, {"Crouch", 2}, {"Death", 6}};
+  ASSERT_EQ(rows, 6);
+  auto cellBytes = [&](int c, int r) {
+    std::string b;
+    for (int y = r * ch; y < (r + 1) * ch; ++y)
+      for (int x = c * cw; x < (c + 1) * cw; ++x) {
+        auto px = p.at(x, y);
+        b.append(px.begin(), px.end());
+      }
+    return b;
+  };
+  for (int r = 0; r < rows; ++r) {
+    std::smatch row;
+    std::string line = "\\| " + std::to_string(r) + " \\| \"" + expected[r].name + "\" \\| (\\d+) \\|";
+    ASSERT_TRUE(std::regex_search(doc, row, std::regex(line))) << expected[r].name << " is not documented in row " << r;
+    EXPECT_EQ(std::stoi(row[1]), expected[r].frames) << expected[r].name;
+    for (int c = 0; c < cols; ++c) {
+      int opaque = p.opaqueIn(c * cw, r * ch, cw, ch);
+      if (c < expected[r].frames) EXPECT_GT(opaque, 60) << expected[r].name << " frame " << c << " is empty";
+      else EXPECT_EQ(opaque, 0) << expected[r].name << ": unused cell " << c << " is not transparent";
+    }
+    // Animated: no frame repeats the one before it.
+    for (int c = 1; c < expected[r].frames; ++c)
+      EXPECT_NE(cellBytes(c, r), cellBytes(c - 1, r)) << expected[r].name << " frames " << c - 1 << " and " << c;
+  }
+
+  // Standing, the miner fills about 10 x 20 pixels and stands on the middle of the bottom edge.
+  int x0 = cw, x1 = -1, y0 = ch, y1 = -1;
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x)
+      if (p.at(x, y)[3]) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  EXPECT_EQ(y1, ch - 1) << "the feet must touch the bottom row";
+  EXPECT_NEAR(y1 - y0 + 1, 20, 1);
+  EXPECT_NEAR(x1 - x0 + 1, 10, 2);
+  EXPECT_NEAR((x0 + x1 + 1) / 2.0, cw / 2.0, 2.0);
+}
+
+TEST_F(Generated, FrameStripsAreWholeFramesAndNoneIsEmpty) {
+  struct Case { const char* file; int frameW, frameH, frames; };
+  for (const Case& c : {Case{"images/jet_flame.png", 8, 12, 4}, Case{"images/craft_smoke.png", 16, 16, 6},
+                        Case{"images/landing_craft.png", 48, 40, 1}}) {
+    Picture p(res() / c.file);
+    ASSERT_TRUE(p.s) << c.file;
+    EXPECT_EQ(p.w(), c.frameW * c.frames) << c.file;
+    EXPECT_EQ(p.h(), c.frameH) << c.file;
+    for (int f = 0; f < c.frames; ++f) EXPECT_GT(p.opaqueIn(f * c.frameW, 0, c.frameW, c.frameH), 8) << c.file << " frame " << f;
+  }
+  // The craft stands on its leg pads: both outer thirds of the bottom row are opaque, the middle is not.
+  Picture craft(res() / "images/landing_craft.png");
+  ASSERT_TRUE(craft.s);
+  EXPECT_GT(craft.opaqueIn(0, 39, 16, 1), 3);
+  EXPECT_GT(craft.opaqueIn(32, 39, 16, 1), 3);
+  EXPECT_EQ(craft.opaqueIn(16, 39, 16, 1), 0);
+}
+
 TEST_F(Generated, EverySoundIsA22050HzMono16BitWav) {
   const char* names[] = {"trade", "trade_end", "error", "furnace_out", "rock_explosion", "pickup", "punch",
                          "death", "respawn", "pick", "place", "repair", "land", "step", "jump", "water_enter",
                          "water_exit", "underwater_loop", "stone", "debris", "bag_pickup", "heart_beat_1",
                          "heart_beat_2", "heart_beat_3", "heart_beat_4", "gas_loop", "close_construction",
                          "destruct", "take", "subtask_complete", "task_complete", "tasklist_start",
-                         "rocket_landing", "rocket_launch", "beam_end_1", "tool_select", "tool_select_empty"};
+                         "rocket_landing", "rocket_launch", "beam_end_1", "tool_select", "tool_select_empty",
+                         "jetpack_loop", "jetpack_boost"};
   for (const char* n : names) {
     Wav w = readWav(res() / "packages/korvanshade/sounds" / (std::string(n) + ".wav"));
     ASSERT_TRUE(w.ok) << n;
