@@ -319,13 +319,13 @@ void putFrame(Pixmap& sheet, int col, int row, const Frame& f) {
 
 void flame(Pixmap& p, int x, int frame) {
   // A tongue hanging from the nozzle at the top centre: nozzle-wide at the top, fullest a
-  // third of the way down, then drawn out to a flickering tip.
+  // third of the way down, then narrowing to a flickering tip.
   const int lens[4] = {9, 11, 8, 10};
   const float sway[4] = {0.0f, 0.4f, -0.3f, 0.2f};
   int len = lens[frame];
   for (int j = 0; j < len; ++j) {
     float t = (float(j) + 0.5f) / float(len);
-    float half = 1.0f + 1.8f * std::sin(3.14159265f * std::pow(t, 0.7f)) * (1.0f - 0.35f * t);
+    float half = t < 0.3f ? 1.1f + 1.3f * t / 0.3f : 2.4f - 2.0f * std::pow((t - 0.3f) / 0.7f, 1.3f);
     float cx = 4.0f + sway[frame] * t * 2.0f;
     for (int i = 0; i < 8; ++i) {
       float d = std::fabs(i + 0.5f - cx) / half;
@@ -370,15 +370,24 @@ void landingCraft(Pixmap& p) {
       p.set(x, y, c);
     }
   }
-  // Nose cap and antenna.
+  // The underside falls into shadow.
+  for (int y = 27; y < 33; ++y)
+    for (int x = 0; x < 48; ++x)
+      if (p.get(x, y).a) p.set(x, y, mix(p.get(x, y), kHullD, 0.12f * float(y - 26)));
+  // Nose cap with a red beacon.
   p.fill(21, 1, 6, 2, kHullM);
-  p.line(24, 0, 24, 1, kHullD);
+  p.fill(22, 1, 4, 1, kHullL);
+  p.set(24, 0, rgb(0xe04a3a));
+  p.set(23, 0, rgb(0x8a2420));
   // Orange bands of the paint.
   for (int x = 0; x < 48; ++x)
     for (int y : {8, 22, 23}) {
       RGBA c = p.get(x, y);
       if (c.a) p.set(x, y, c == kHullD || c == kHullM ? kSuitD : y == 22 ? kSuitL : kSuit);
     }
+  // Rivets along the lower band.
+  for (int x = 11; x < 38; x += 4)
+    if (p.get(x, 23).a && (x < 19 || x > 28)) p.set(x, 23, kSuitDD);
   // Porthole with its glint.
   p.disc(24.0f, 14.5f, 3.6f, kHullD);
   p.disc(24.0f, 14.5f, 2.7f, kVisorD);
