@@ -71,7 +71,9 @@ void arm(Pixmap& p, Pt shoulder, Pt elbow, Pt hand, bool back) {
   RGBA c = back ? kSuitD : kSuitL;
   thick(p, shoulder, e, c);
   thick(p, e, h, c);
-  p.fill(h.x, h.y, 2, 2, back ? scale(kBoot, 0.8f) : kBoot);  // glove
+  // Grey gloves: a dark hand would read as a hole in the suit.
+  p.fill(h.x, h.y, 2, 2, back ? kHelmD : kHelmM);
+  if (!back) p.set(h.x + 1, h.y, kHelmL);
 }
 
 void helmet(Pixmap& p, int x, int y, bool visorOff) {
@@ -124,8 +126,7 @@ void drawFigure(Pixmap& p, int ox, int oy, const Pose& s) {
   int bx = ox + s.body.x, by = oy + s.body.y;
   Pt backShoulder{bx + 6, by + 12}, frontShoulder{bx + 8, by + 12};
   arm(p, backShoulder, s.backElbow, s.backHand, true);
-  Pt off{ox, oy};
-  auto at = [&](Pt q) { return Pt{q.x + off.x, q.y + off.y}; };
+  auto at = [&](Pt q) { return Pt{q.x + ox, q.y + oy}; };
   leg(p, {bx + 6, by + 17}, at(s.backKnee), at(s.backAnkle), s.backToe, true);
   pack(p, bx + 3, by + 10);
   leg(p, {bx + 8, by + 17}, at(s.frontKnee), at(s.frontAnkle), s.frontToe, false);
@@ -251,11 +252,12 @@ std::vector<Pose> crouchRow() {
   return {a, b};
 }
 
+// A pose, optionally turned clockwise by `turn` degrees about the point `from` of the
+// upright figure, which then comes to lie at `to` in the cell.
 struct Frame {
   Pose pose;
-  float turn = 0;        // clockwise degrees about the knees
-  Pt to{0, 0};           // where the knees come to lie
-  Pt from{0, 0};
+  float turn = 0;
+  Pt from{0, 0}, to{0, 0};
 };
 
 std::vector<Frame> deathRow() {
@@ -470,7 +472,7 @@ bool writePlayerImages(const std::string& res, Doc& doc) {
       {"Jump", plain(jumpRow()), "rising: take-off, tucked"},
       {"Fall", plain(fallRow()), "falling, arms waving"},
       {"Crouch", plain(crouchRow()), "crouched under a low ceiling; the two frames shuffle the feet"},
-      {"Death", deathRow(), "struck, knees give, kneeling, tipping, face down, still (visor dark)"},
+      {"Death", deathRow(), "struck, knees give, kneeling, tipping, face down, still (visor dark); played once, it ends lying still"},
   };
   constexpr int kCols = 6, kRows = 6;
   Pixmap sheet(kCols * kCellW, kRows * kCellH);
