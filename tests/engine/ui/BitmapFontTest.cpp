@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -41,7 +42,9 @@ Image fixtureSheet() {
 
 std::string writeFixtureSheet() {
   static const std::string path = [] {
-    std::string p = (std::filesystem::path(::testing::TempDir()) / "bitmap_font_fixture.png").string();
+    // One file per test process: ctest runs the cases of this file side by side.
+    std::string p = (std::filesystem::path(::testing::TempDir()) /
+                     ("bitmap_font_fixture_" + std::to_string(getpid()) + ".png")).string();
     EXPECT_TRUE(fixtureSheet().savePng(p));
     return p;
   }();
