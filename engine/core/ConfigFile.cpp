@@ -11,25 +11,6 @@ static std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Bracket depth of a value so far, ignoring brackets inside strings; lets a hand-written
-// list or dictionary span several lines.
-static int openDepth(std::string_view s) {
-  int depth = 0;
-  bool inStr = false, esc = false;
-  for (char c : s) {
-    if (inStr) {
-      if (esc) esc = false;
-      else if (c == '\\') esc = true;
-      else if (c == '"') inStr = false;
-      continue;
-    }
-    if (c == '"') inStr = true;
-    else if (c == '[' || c == '{') ++depth;
-    else if (c == ']' || c == '}') --depth;
-  }
-  return depth;
-}
-
 bool ConfigFile::load(const std::string& path, std::vector<std::string>* problems) {
   auto text = files::readText(path);
   if (!text) {
@@ -46,8 +27,80 @@ bool ConfigFile::load(const std::string& path, std::vector<std::string>* problem
   return ok;
 }
 
+namespace {
+
+// A key as messages show it; a hostile file's key may be a whole line long.
+std::string keyShown(std::string_view key) {
+  constexpr size_t kShown = 64;
+  if (key.size() <= kShown) return "'" + std::string(key) + "'";
+  return "'" + std::string(key.substr(0, kShown)) + "...'";
+}
+
+// Where a value that starts on line `first` ends. A list or dictionary may go on over the
+// following lines until its brackets close. The scan stops at the first thing no JSON
+// value can hold outside a string (a '=', a backslash) and at a line that ends inside a
+// string (JSON strings never span lines). That is what keeps the whole parse linear: a
+// line the scan went through can only start a value that fails within that same line,
+// so no line is scanned twice however many broken values a file holds.
+struct ValueScan {
+  size_t lastLine = 0;
+  bool ok = false;  // whether the text may be handed to the JSON parser
+  std::string why;  // what was wrong, when it can be told
+};
+
+ValueScan scanValue(const std::vector<std::string_view>& lines, size_t first, std::string_view firstPart,
+                    size_t& work) {
+  ValueScan out;
+  long depth = 0;
+  bool inString = false, escaped = false;
+  size_t length = 0;
+  std::string_view part = firstPart;
+  for (size_t j = first;; ++j) {
+    for (char c : part) {
+      ++work;
+      if (inString) {
+        if (escaped) escaped = false;
+        else if (c == '\\') escaped = true;
+        else if (c == '"') inString = false;
+        continue;
+      }
+      if (c == '"') {
+        inString = true;
+      } else if (c == '[' || c == '{') {
+        if (++depth > long(json::kMaxDepth)) {
+          out.why = "nested deeper than " + std::to_string(json::kMaxDepth) + " levels";
+          return out;
+        }
+      } else if (c == ']' || c == '}') {
+        --depth;
+      } else if (c == '=' || c == '\\') {
+        return out;
+      }
+    }
+    length += part.size() + 1;
+    out.lastLine = j;
+    if (inString) return out;
+    if (length > ConfigFile::kMaxValueBytes) {
+      out.why = "longer than " + std::to_string(ConfigFile::kMaxValueBytes) + " bytes";
+      return out;
+    }
+    if (depth <= 0) {
+      out.ok = true;
+      return out;
+    }
+    if (j + 1 >= lines.size()) {
+      out.why = "a list or dictionary that never closes";
+      return out;
+    }
+    part = lines[j + 1];
+  }
+}
+
+}  // namespace
+
 bool ConfigFile::parse(std::string_view text, std::vector<std::string>* problems) {
   m_data = Json::object();
+  m_lastParseWork = 0;
   bool ok = true;
   auto problem = [&](size_t line, const std::string& what) {
     ok = false;
@@ -85,25 +138,30 @@ bool ConfigFile::parse(std::string_view text, std::vector<std::string>* problems
       continue;
     }
     std::string key(trim(line.substr(0, eq)));
-    std::string valueText(trim(line.substr(eq + 1)));
+    std::string_view valueText = trim(line.substr(eq + 1));
     if (key.empty()) {
       problem(lineNo, "empty key");
       continue;
     }
-    // Continuation lines of an open list or dictionary.
-    size_t j = i;
-    while (openDepth(valueText) > 0 && j + 1 < lines.size()) {
-      ++j;
-      valueText += '\n';
-      valueText += std::string(lines[j]);
-    }
-    auto parsed = json::parse(valueText);
-    if (!parsed) {
-      // Only swallow the continuation lines when they made a value; else retry them.
-      problem(lineNo, "malformed value for '" + key + "'");
+    ValueScan scan = scanValue(lines, i, valueText, m_lastParseWork);
+    if (!scan.ok) {
+      // The lines the value would have spanned are read again as lines of their own.
+      problem(lineNo, "malformed value for " + keyShown(key) + (scan.why.empty() ? "" : ": " + scan.why));
       continue;
     }
-    i = j;
+    // The value's text as it stands in the file, line breaks and all.
+    const size_t from = size_t(valueText.data() - text.data());
+    const std::string_view last = lines[scan.lastLine];
+    const size_t to = scan.lastLine == i ? from + valueText.size() : size_t(last.data() - text.data()) + last.size();
+    const std::string_view value = text.substr(from, to - from);
+    m_lastParseWork += value.size();
+    std::string why;
+    auto parsed = json::parse(value, &why);
+    if (!parsed) {
+      problem(lineNo, "malformed value for " + keyShown(key) + ": " + why);
+      continue;
+    }
+    i = scan.lastLine;
     if (!sectionOk) continue;
     m_data[section][key] = std::move(*parsed);
   }
@@ -116,7 +174,7 @@ std::string ConfigFile::toText() const {
     for (auto& [key, v] : keys.items()) {
       out += key;
       out += " = ";
-      out += v.dump(-1, ' ', false, Json::error_handler_t::replace);
+      out += json::dump(v);
       out += '\n';
     }
   };

@@ -1,7 +1,9 @@
 #pragma once
 // Settings-style files: "[section]" blocks of `key = value` lines, each value a JSON
-// literal. A broken line is reported and skipped, the rest still loads; keys nobody knows
-// are kept so that a save does not drop them.
+// literal (a list or dictionary may go on over the following lines). A broken line is
+// reported and skipped, the rest still loads; keys nobody knows are kept so that a save
+// does not drop them. Reading takes time linear in the text, whatever it holds.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -13,6 +15,9 @@ namespace engine {
 
 class ConfigFile {
  public:
+  // A value longer than this (a list that never closes, say) is reported and skipped.
+  static constexpr size_t kMaxValueBytes = 64 * 1024;
+
   bool load(const std::string& path, std::vector<std::string>* problems = nullptr);
   // Replaces the contents. False when any line had to be skipped (the rest is loaded).
   bool parse(std::string_view text, std::vector<std::string>* problems = nullptr);
@@ -44,8 +49,13 @@ class ConfigFile {
   void eraseSection(std::string_view section);
   void clear() { m_data = Json::object(); }
 
+  // Bytes the last parse looked at (scanning and parsing values): at most a small
+  // multiple of the text's size, however broken the text is.
+  size_t lastParseWork() const { return m_lastParseWork; }
+
  private:
   Json m_data = Json::object();  // section -> (key -> value), both in insertion order
+  size_t m_lastParseWork = 0;
 };
 
 }  // namespace engine

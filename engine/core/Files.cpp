@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -78,6 +79,86 @@ bool writeAtomic(const std::string& path, std::string_view data) {
     ::close(dfd);
   }
   return true;
+}
+
+namespace {
+// The temp files of writeAtomic: "." + name + ".tmp-" + six letters or digits (mkstemp).
+bool isAtomicTemp(std::string_view name) {
+  constexpr std::string_view kTag = ".tmp-";
+  if (name.size() < 1 + 1 + kTag.size() + 6 || name.front() != '.') return false;
+  std::string_view tail = name.substr(name.size() - 6);
+  if (name.substr(name.size() - 6 - kTag.size(), kTag.size()) != kTag) return false;
+  return std::all_of(tail.begin(), tail.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+}  // namespace
+
+int removeStaleTemps(const std::string& dir, double minAgeSeconds) {
+  int removed = 0;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec), end;
+  if (ec) return 0;
+  const auto now = fs::file_time_type::clock::now();
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (!isAtomicTemp(name)) continue;
+    std::error_code sec;
+    // Never a folder, never through a link: only the plain file (or the link itself) goes.
+    auto st = it->symlink_status(sec);
+    if (sec || fs::is_directory(st)) continue;
+    if (!fs::is_symlink(st)) {
+      auto when = it->last_write_time(sec);
+      if (sec || std::chrono::duration<double>(now - when).count() < minAgeSeconds) continue;
+    }
+    if (fs::remove(it->path(), sec) && !sec) {
+      ++removed;
+      Log::info("Removed " + it->path().string() + ", left by a write that was cut short");
+    }
+  }
+  return removed;
+}
+
+std::optional<std::string> keepCopy(const std::string& path, std::string_view data, std::string_view suffix) {
+  constexpr int kMaxCopies = 100;
+  const std::string base = path + std::string(suffix);
+  for (int n = 1; n <= kMaxCopies; ++n) {
+    const std::string candidate = n == 1 ? base : base + "." + std::to_string(n);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(candidate, ec))) {
+      if (auto old = readText(candidate); old && *old == data) return candidate;
+      continue;
+    }
+    // Written beside it under a temp name, then linked into place: link() never replaces a
+    // file that appeared meanwhile.
+    std::string tmpl = join(parentDir(candidate).empty() ? "." : parentDir(candidate),
+                            "." + fileName(candidate) + ".tmp-XXXXXX");
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) break;
+    ::fchmod(fd, 0644);
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    bool placed = false;
+    int err = 0;
+    if (ok) {
+      if (::link(buf.data(), candidate.c_str()) == 0) {
+        placed = true;
+      } else {
+        err = errno;
+        // File systems without hard links: a rename, after one more look.
+        if (err != EEXIST && !fs::exists(fs::symlink_status(candidate, ec)) && ::rename(buf.data(), candidate.c_str()) == 0)
+          placed = true;
+      }
+    }
+    ::unlink(buf.data());
+    if (placed) return candidate;
+    if (!ok || err != EEXIST) break;
+  }
+  Log::warn("Cannot keep a copy of " + path + " (" + base + " and its numbered copies are taken or cannot be written)");
+  return std::nullopt;
 }
 
 bool exists(const std::string& path) {

@@ -14,6 +14,16 @@ std::optional<std::string> readText(const std::string& path);
 // the target. On any failure the old file is untouched and false is returned.
 bool writeAtomic(const std::string& path, std::string_view data);
 
+// Removes what an interrupted writeAtomic left in `dir` (".NAME.tmp-XXXXXX" files) that
+// has not been touched for `minAgeSeconds` (a write of another running instance may be
+// under way). Called at start-up for the user's folders; each removal is logged.
+int removeStaleTemps(const std::string& dir, double minAgeSeconds = 10);
+
+// Keeps `data` (a broken file's bytes) as path + suffix, or path + suffix + ".2", ".3" ...
+// when that is taken: an earlier copy is never overwritten, and a copy with the same
+// bytes is reused. The copy's path, or nullopt (logged) when none could be made.
+std::optional<std::string> keepCopy(const std::string& path, std::string_view data, std::string_view suffix);
+
 bool exists(const std::string& path);
 bool isDir(const std::string& path);
 bool makeDirs(const std::string& path);
@@ -28,7 +38,9 @@ std::vector<std::string> listDir(const std::string& dir, ListKind kind = ListKin
 std::string join(std::string_view a, std::string_view b);
 
 // root + relative, or nullopt when relative is absolute, has a ".." element, or would
-// otherwise land outside root (through a symbolic link, for instance).
+// otherwise land outside root (through a symbolic link, for instance). This is the one
+// rule for everything read from packages and the user's folders: a link is followed only
+// when where it leads still lies inside the root it was reached from.
 std::optional<std::string> confine(const std::string& root, std::string_view relative);
 
 std::string defaultUserDataDir();

@@ -3,6 +3,8 @@
 // Read them only through these accessors: they never throw, take a default, and treat
 // a value of the wrong type as missing. Peers and files are untrusted.
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -93,12 +95,24 @@ inline const Json& array(const Json& j, std::string_view key) {
   return v && v->is_array() ? *v : empty;
 }
 
-// Parses text; nullopt (never an exception) for malformed input.
-inline std::optional<Json> parse(std::string_view text) {
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) return std::nullopt;
-  return j;
-}
+// The deepest nesting of lists and dictionaries any value may have. Far above any real
+// file, far below what the library's recursive copy, compare and dump can take on a
+// worker thread's stack: a value nested 100,000 deep would crash the game at every start.
+constexpr size_t kMaxDepth = 512;
+
+// Parses text; nullopt (never an exception) for malformed input, for a value nested
+// deeper than kMaxDepth (refused before anything is built) and for a number beyond the
+// range of a double. `problem`, when given, receives what was wrong and where.
+std::optional<Json> parse(std::string_view text, std::string* problem = nullptr);
+
+// Whether no list or dictionary in `j` lies more than `limit` levels deep (a scalar is 0
+// deep, [] is 1). Iterative, so it is safe on any value.
+bool withinDepth(const Json& j, size_t limit = kMaxDepth);
+
+// Compact (indent -1) or indented text. Text from outside (names of files and folders,
+// peers' strings) may hold bytes that are not UTF-8; they become U+FFFD instead of an
+// exception. Every dump of a value that holds outside text goes through here.
+std::string dump(const Json& j, int indent = -1);
 
 }  // namespace json
 }  // namespace engine

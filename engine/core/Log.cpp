@@ -1,8 +1,11 @@
 #include "engine/core/Log.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
+
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
@@ -30,16 +33,71 @@ const char* levelTag(LogLevel l) {
 }
 }  // namespace
 
-void Log::write(LogLevel level, std::string_view channel, std::string_view text) {
+namespace {
+bool plainAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c >= 0x7F) {
+      if (c != '\t') return false;
+    }
+  return true;
+}
+
+void appendEscape(std::string& out, const char* prefix, unsigned value, int digits) {
+  static const char* hex = "0123456789abcdef";
+  out += prefix;
+  for (int d = digits - 1; d >= 0; --d) out += hex[(value >> (4 * d)) & 0xF];
+}
+
+}  // namespace
+
+std::string Log::printable(std::string_view text) {
+  if (plainAscii(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\t' || (c >= 0x20 && c < 0x7F)) {
+      out += char(c);
+      ++i;
+    } else if (c == '\n') {
+      out += "\\n";
+      ++i;
+    } else if (c == '\r') {
+      out += "\\r";
+      ++i;
+    } else if (c < 0x80) {
+      appendEscape(out, "\\x", c, 2);
+      ++i;
+    } else {
+      uint32_t cp = 0;
+      const size_t len = utf8::sequenceAt(text, i, cp);
+      if (len == 0) {
+        appendEscape(out, "\\x", c, 2);
+        ++i;
+      } else if (cp < 0xA0) {
+        appendEscape(out, "\\u", cp, 4);  // C1 controls: some terminals take 0x9B as an escape
+        i += len;
+      } else {
+        out.append(text.substr(i, len));
+        i += len;
+      }
+    }
+  }
+  return out;
+}
+
+void Log::write(LogLevel level, std::string_view channel, std::string_view rawText) {
+  const std::string text = printable(rawText);
+  const std::string ch = printable(channel);
   auto& s = state();
   std::map<int, Listener> listeners;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (level >= s.minLevel) {
       std::string line;
-      line.reserve(text.size() + channel.size() + 16);
+      line.reserve(text.size() + ch.size() + 16);
       if (level != LogLevel::Info) line.append("[").append(levelTag(level)).append("] ");
-      if (!channel.empty()) line.append(channel).append(": ");
+      if (!ch.empty()) line.append(ch).append(": ");
       line.append(text).append("\n");
       if (s.toStderr) fwrite(line.data(), 1, line.size(), stderr);
       if (s.file) {
@@ -49,7 +107,7 @@ void Log::write(LogLevel level, std::string_view channel, std::string_view text)
     }
     listeners = s.listeners;
   }
-  for (auto& [id, fn] : listeners) fn(level, channel, text);
+  for (auto& [id, fn] : listeners) fn(level, ch, text);
 }
 
 bool Log::openFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide log: every line goes to stderr, to the log file when one is open, and to
-// any listeners (tests capture lines this way). Safe from any thread.
+// any listeners (tests capture lines this way). Safe from any thread. Lines often quote
+// what files and peers hold, so every line is made printable first (see `printable`).
 #include <functional>
 #include <mutex>
 #include <string>
@@ -22,6 +23,11 @@ class Log {
   static bool openFile(const std::string& path);
   static void setStderr(bool on);
   static void setMinLevel(LogLevel level);
+
+  // The text with what a terminal would act on escaped: control characters (terminal
+  // escapes, line breaks, C1 controls) as \n, \r, \xNN or \uNNNN, and bytes that are not
+  // UTF-8 as \xNN. Printable text, tabs and valid UTF-8 pass unchanged.
+  static std::string printable(std::string_view text);
 
   using Listener = std::function<void(LogLevel, std::string_view channel, std::string_view text)>;
   static int addListener(Listener fn);

@@ -200,7 +200,7 @@ Control* Inspector::makeEditor(const Json& f, const std::string& path, const Jso
 
   if (!choices.empty() && (kind == "text" || kind == "int")) {
     auto* ob = new OptionButton("Edit");
-    for (const Json& c : choices) ob->addOption(c.is_string() ? c.get<std::string>() : c.dump(), -1, false);
+    for (const Json& c : choices) ob->addOption(c.is_string() ? c.get<std::string>() : json::dump(c), -1, false);
     if (kind == "int") ob->select(json::as<int>(value).value_or(0));
     else if (auto s = json::as<std::string>(value)) ob->select(ob->indexOfText(*s));
     ob->onItemSelected.connect(this, [this, path, kind, ob](int i) {
@@ -324,12 +324,12 @@ Control* Inspector::makeEditor(const Json& f, const std::string& path, const Jso
   }
   // json, arrays of plain values, dictionaries: edited as JSON text.
   auto* le = new LineEdit("Edit");
-  le->setText(value.is_null() ? "" : value.dump());
+  le->setText(value.is_null() ? "" : json::dump(value));
   auto apply = [this, path, le] {
     auto parsed = json::parse(le->text());
     if (!parsed) {
       Log::warn("Inspector: \"" + path + "\" is not valid JSON; edit ignored");
-      le->setText(valueAt(path).dump());
+      le->setText(json::dump(valueAt(path)));
       return;
     }
     commit(path, *parsed);
@@ -351,7 +351,7 @@ void Inspector::refreshEditor(const std::string& path) {
     if (auto i = json::as<int>(v)) ob->select(*i);
     else if (auto s = json::as<std::string>(v)) ob->select(ob->indexOfText(*s));
   } else if (auto* le = dynamic_cast<LineEdit*>(ed)) {
-    le->setText(v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump());
+    le->setText(v.is_string() ? v.get<std::string>() : v.is_null() ? "" : json::dump(v));
   } else if (auto* b = dynamic_cast<Button*>(ed)) {
     b->setText(v.is_string() && !v.get<std::string>().empty() ? v.get<std::string>() : "-");
   } else if (auto* box = dynamic_cast<HBox*>(ed)) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Numbers.h"
 #include "engine/render/Texture.h"
 #include "game/content/Record.h"
 
@@ -53,7 +54,10 @@ struct BlockData : RecordT<BlockData> {
       v.field("extend", extend);
     }
     void postLoad();
-    Vec2i cell() const { return {int(spos.x), int(spos.y)}; }
+    Vec2i cell() const {
+      return {engine::clampToInt(spos.x, -engine::kMaxPixelCoord, engine::kMaxPixelCoord),
+              engine::clampToInt(spos.y, -engine::kMaxPixelCoord, engine::kMaxPixelCoord)};
+    }
     // Extension components, 0 when missing or negative.
     int extendX() const { return ext(0); }
     int extendY() const { return ext(1); }

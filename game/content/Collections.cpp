@@ -2,6 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/input/InputEvent.h"
 #include "game/content/PackageData.h"
 #include "game/content/Utils.h"
@@ -174,10 +175,23 @@ void Collections::readAllContent(bool includeDefaultData) {
 
   // User packages.
   std::string userRoot = utils.getUserPath(pkgSys->path_user, "");
+  if (userRoot.empty() && !pkgSys->path_user.empty() && files::exists(files::join(utils.paths().modsDir, pkgSys->path_user)))
+    Log::warn("User packages not read: " + files::join(utils.paths().modsDir, pkgSys->path_user) +
+              " is a symbolic link that leads out of " + utils.paths().modsDir);
   std::vector<std::pair<std::string, std::string>> userDirs;
   if (!userRoot.empty())
-    for (const auto& name : Utils::listDirectoryItems(userRoot, true))
+    for (const auto& name : Utils::listDirectoryItems(userRoot, true)) {
+      if (!engine::utf8::valid(name)) {
+        Log::warn("Skipping package folder " + files::join(userRoot, name) + ": its name is not valid UTF-8");
+        continue;
+      }
+      if (!files::confine(userRoot, name)) {
+        Log::warn("Skipping package folder " + files::join(userRoot, name) + ": a symbolic link that leads out of " +
+                  userRoot);
+        continue;
+      }
       userDirs.emplace_back(name, utils.getUserPath(pkgSys->path_user, name));
+    }
   if (!userDirs.empty()) m_packages.loadPackageSystems(userDirs);
 
   for (auto [name, rec] : pkgSys->collection)
@@ -235,7 +249,8 @@ void Collections::postLoadPasses() {
     for (auto [key, r] : sys->collection) r->postConnectData(*this);
 
   std::string modsDir = m_packages.utils().paths().modsDir;
-  if (writeDependencyFile && !modsDir.empty()) Utils::writeToFile(files::join(modsDir, "debugDependencies.json"), systemDependencies.dump(2));
+  if (writeDependencyFile && !modsDir.empty())
+    Utils::writeToFile(files::join(modsDir, "debugDependencies.json"), engine::json::dump(systemDependencies, 2));
 
   SystemData* blockSys = getSystem("Block");
   defaultBlock = blockSys ? blockSys->newRecord() : nullptr;

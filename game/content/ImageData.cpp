@@ -36,7 +36,8 @@ std::string ImageData::getTexturePath() const {
 }
 
 Rect2i ImageData::rectRegion() const {
-  return {int(rect.position.x), int(rect.position.y), std::max(0, int(rect.size.x)), std::max(0, int(rect.size.y))};
+  return {pixelCoord(rect.position.x, "rect x"), pixelCoord(rect.position.y, "rect y"),
+          std::max(0, pixelCoord(rect.size.x, "rect width")), std::max(0, pixelCoord(rect.size.y, "rect height"))};
 }
 
 Vec2i ImageData::getSpriteSize() const {
@@ -78,7 +79,9 @@ engine::TextureRegion previewCut(engine::TexturePtr t, Rect2i r, Vec2i corner) {
 
 engine::TextureRegion ImageData::getPreviewRegion() const {
   const Rect2i r = rectRegion();
-  const Vec2i corner = preview_offset == Vec2{} ? r.position : Vec2i{int(preview_offset.x), int(preview_offset.y)};
+  const Vec2i corner = preview_offset == Vec2{} ? r.position
+                                                : Vec2i{pixelCoord(preview_offset.x, "preview_offset x"),
+                                                        pixelCoord(preview_offset.y, "preview_offset y")};
   return previewCut(getTexture(), r, corner);
 }
 

@@ -21,7 +21,7 @@ bool MediaCaptureData::setValue(const std::string& name, const Json& value) {
   options::Setter s{name, value};
   fields(s);
   if (!s.found || !s.stored) {
-    engine::Log::warn("Media capture: " + name + (s.found ? " cannot take " + value.dump() : " is not an option"));
+    engine::Log::warn("Media capture: " + name + (s.found ? " cannot take " + engine::json::dump(value) : " is not an option"));
     return false;
   }
   onMediaCaptureChanged.emit(name, get(name));

@@ -1,12 +1,15 @@
 #include "game/content/Record.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "game/content/Collections.h"
 #include "game/packages/PackageManager.h"
 
@@ -54,6 +57,23 @@ RecordLookup lookupIn(Collections& c, const Record& linker) {
 }
 
 void Record::connectData(Collections& c) { connect(lookupIn(c, *this)); }
+
+void Record::warnOnce(const std::string& text) const {
+  // One lock for all records: warnings are rare, and generation tasks share records.
+  static std::mutex mutex;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (std::find(m_warned.begin(), m_warned.end(), text) != m_warned.end()) return;
+    m_warned.push_back(text);
+  }
+  engine::Log::warn(text);
+}
+
+int Record::pixelCoord(double value, std::string_view field) const {
+  const std::string what = system + " \"" + (pan.empty() ? name : pan) + "\": " + std::string(field);
+  return engine::toInt(value, what, [this](const std::string& line) { warnOnce(line); }, -engine::kMaxPixelCoord,
+                       engine::kMaxPixelCoord);
+}
 
 Json Record::fieldEditor(std::string_view field) {
   for (auto& d : describeFields())

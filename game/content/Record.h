@@ -506,6 +506,17 @@ class Record {
   // network data changes). False for an unknown field or a value of the wrong type; the
   // field then keeps its value.
   virtual bool changeData(std::string_view field, const Json& value);
+
+  // Logs a warning about this record once for as long as the record lives, which is one
+  // load: code that asks a record again and again (for every chunk, every frame) would
+  // otherwise repeat the same line. Safe from worker threads.
+  void warnOnce(const std::string& text) const;
+  // A stored number as a whole pixel position or size: cut toward zero, clamped to
+  // +-kMaxPixelCoord (NaN gives 0), a clamp reported once naming the record and `field`.
+  int pixelCoord(double value, std::string_view field) const;
+
+ private:
+  mutable std::vector<std::string> m_warned;
 };
 
 // One address per record class (see Record::asClass).

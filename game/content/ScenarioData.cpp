@@ -56,7 +56,7 @@ bool memberEquals(const Json& value, const std::string& want) {
     auto r = std::from_chars(want.data(), want.data() + want.size(), w);
     return r.ec == std::errc() && r.ptr == want.data() + want.size() && value.get<double>() == w;
   }
-  return value.dump() == want;
+  return engine::json::dump(value) == want;
 }
 
 }  // namespace

@@ -16,14 +16,14 @@ std::string checkAgainstHint(const Json& stored, const Hint& hint, bool isText) 
     // Allow for the decimal steps (0.7 written as 0.7000000000000001).
     const double eps = 1e-9;
     if (!std::isfinite(v) || v < lo - eps || v > hi + eps)
-      return "out of range " + stored.dump() + " (" + r->dump() + ")";
+      return "out of range " + engine::json::dump(stored) + " (" + engine::json::dump(*r) + ")";
   }
   if (const Json* c = engine::json::find(hint.data, "choices"); c && c->is_array()) {
     if (isText) {
-      if (std::find(c->begin(), c->end(), stored) == c->end()) return "not one of the choices " + stored.dump();
+      if (std::find(c->begin(), c->end(), stored) == c->end()) return "not one of the choices " + engine::json::dump(stored);
     } else {
       auto i = engine::json::as<int64_t>(stored);
-      if (!i || *i < 0 || *i >= int64_t(c->size())) return "not a choice index " + stored.dump();
+      if (!i || *i < 0 || *i >= int64_t(c->size())) return "not a choice index " + engine::json::dump(stored);
     }
   }
   return "";
@@ -80,7 +80,7 @@ bool SettingsData::setValue(const std::string& name, const Json& value) {
     return false;
   }
   if (!s.stored) {
-    engine::Log::warn("Settings: " + name + " cannot take " + value.dump());
+    engine::Log::warn("Settings: " + name + " cannot take " + engine::json::dump(value));
     return false;
   }
   // Announce the stored form (an integer given as 3.0 goes out as 3).

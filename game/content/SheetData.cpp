@@ -56,7 +56,8 @@ Vec2 SheetData::cellSize() const {
 engine::TextureRegion SheetData::getTileAtlas(Vec2 coords) const {
   if (!hasPicture()) return {};
   Vec2 cs = cellSize();
-  return {file_data, Rect2i(int(coords.x * cs.x), int(coords.y * cs.y), int(cs.x), int(cs.y))};
+  return {file_data, Rect2i(pixelCoord(double(coords.x) * cs.x, "cell x"), pixelCoord(double(coords.y) * cs.y, "cell y"),
+                            pixelCoord(cs.x, "cell width"), pixelCoord(cs.y, "cell height"))};
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "game/content/Collections.h"
 #include "game/content/ConstructData.h"
 #include "game/content/EquipmentData.h"
@@ -23,11 +24,7 @@ namespace game {
 namespace {
 
 // Whole part of a real, cut toward zero and held inside the int range (NaN gives 0).
-int wholePart(double v) {
-  if (!(v == v)) return 0;
-  constexpr double lo = double(std::numeric_limits<int>::min()), hi = double(std::numeric_limits<int>::max());
-  return v <= lo ? std::numeric_limits<int>::min() : v >= hi ? std::numeric_limits<int>::max() : int(std::trunc(v));
-}
+int wholePart(double v) { return engine::clampToInt(v); }
 
 // Shortest text that reads back as the same number; whole numbers without a fraction.
 std::string numberText(double v) {

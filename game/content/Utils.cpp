@@ -10,6 +10,7 @@
 #include "engine/core/ConfigFile.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/render/Texture.h"
 #include "game/content/PackageData.h"
 #include "game/content/SystemData.h"
@@ -126,11 +127,17 @@ std::optional<Vec2> unpackScaled(const Json& packed, double scale) {
   return Vec2(fx, fy);
 }
 
+// Whether every number in `j` is finite and it is nested no deeper than values may be.
+// Walks with a list of its own: a peer's value may be nested arbitrarily deep.
 bool allFinite(const Json& j) {
-  if (j.is_number_float()) return std::isfinite(j.get<double>());
-  if (j.is_array() || j.is_object()) {
-    for (const auto& e : j)
-      if (!allFinite(e)) return false;
+  std::vector<std::pair<const Json*, size_t>> todo{{&j, 0}};
+  while (!todo.empty()) {
+    auto [v, depth] = todo.back();
+    todo.pop_back();
+    if (v->is_number_float() && !std::isfinite(v->get<double>())) return false;
+    if (!v->is_structured()) continue;
+    if (depth + 1 > engine::json::kMaxDepth) return false;
+    for (const auto& e : *v) todo.emplace_back(&e, depth + 1);
   }
   return true;
 }
@@ -145,20 +152,32 @@ bool Utils::isSafeName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char c : name)
     if (c == '/' || c == '\\' || c == '\0') return false;
-  return true;
+  // Names become JSON keys and text on screen.
+  return engine::utf8::valid(name);
 }
 
-bool Utils::readAddFile(const std::string& path, Json& dict) {
+std::optional<Json> Utils::readRecordObject(const std::string& path) {
   auto text = files::readText(path);
   if (!text) {
     Log::warn("Could not read file " + path);
-    return false;
+    return std::nullopt;
   }
-  auto j = engine::json::parse(*text);
-  if (!j || !j->is_object()) {
+  std::string why;
+  auto j = engine::json::parse(*text, &why);
+  if (!j) {
+    Log::warn("Skipping broken record file " + path + ": " + why);
+    return std::nullopt;
+  }
+  if (!j->is_object()) {
     Log::warn("Skipping broken record file " + path + ": not a JSON object");
-    return false;
+    return std::nullopt;
   }
+  return j;
+}
+
+bool Utils::readAddFile(const std::string& path, Json& dict) {
+  auto j = readRecordObject(path);
+  if (!j) return false;
   if (!dict.is_object()) dict = Json::object();
   for (auto it = j->begin(); it != j->end(); ++it) dict[it.key()] = it.value();
   return true;
@@ -168,13 +187,18 @@ void Utils::readAddFiles(const std::string& folder, std::vector<RecordFile>& out
   if (folder.empty() || !files::isDir(folder)) return;
   for (const auto& fn : files::listDir(folder, files::ListKind::Files)) {
     if (files::extension(fn) != "json") continue;
-    std::string path = files::join(folder, fn);
-    auto text = files::readText(path);
-    std::optional<Json> j = text ? engine::json::parse(*text) : std::nullopt;
-    if (!j || !j->is_object()) {
-      Log::warn("Skipping broken record file " + path + ": not a JSON object");
+    if (!engine::utf8::valid(fn)) {
+      Log::warn("Skipping record file " + files::join(folder, fn) + ": its name is not valid UTF-8");
       continue;
     }
+    auto confined = files::confine(folder, fn);
+    if (!confined) {
+      Log::warn("Skipping record file " + files::join(folder, fn) + ": a symbolic link that leads out of " + folder);
+      continue;
+    }
+    const std::string& path = *confined;
+    std::optional<Json> j = readRecordObject(path);
+    if (!j) continue;
     RecordFile f;
     f.name = files::baseName(fn);
     f.path = path;
@@ -287,7 +311,7 @@ Record* Utils::saveSystemData(SystemData& system, const SystemData& packageSyste
   }
   Json data = convertToDictionary(*record);
   files::makeDirs(files::parentDir(path));
-  if (!files::writeAtomic(path, data.dump(2) + "\n")) {
+  if (!files::writeAtomic(path, engine::json::dump(data, 2) + "\n")) {
     Log::error("Could not write record file " + path);
     return nullptr;
   }
@@ -516,8 +540,9 @@ bool Utils::synchronizeObjectFiles(const SystemData& system, const SystemData& p
 std::optional<Json> Utils::readFile(const std::string& path) {
   auto text = files::readText(path);
   if (!text) return std::nullopt;
-  auto j = engine::json::parse(*text);
-  if (!j) Log::warn("File " + path + " is not valid JSON");
+  std::string why;
+  auto j = engine::json::parse(*text, &why);
+  if (!j) Log::warn("File " + path + " is not usable: " + why);
   return j;
 }
 
@@ -574,7 +599,7 @@ Json Utils::packValue(const std::optional<PackableValue>& value, bool zeroAsNone
   if (const Vec2* v = std::get_if<Vec2>(&*value)) return packScaled(*v, 1000, zeroAsNone);
   const Json& j = std::get<Json>(*value);
   if (!allFinite(j)) {
-    Log::warn("Not packing a value with a non-finite number");
+    Log::warn("Not packing a value with a non-finite number or nested too deep");
     return nullptr;
   }
   return j;

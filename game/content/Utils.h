@@ -54,8 +54,12 @@ class Utils {
   // Adds the entries of one JSON object file to `dict`; false (and a log line) when the
   // file is missing or not a JSON object.
   static bool readAddFile(const std::string& path, Json& dict);
-  // Every "*.json" file of `folder`, in sorted order; a file that is not a JSON object is
-  // skipped with a log line naming it. A later file of the same key replaces an earlier one.
+  // One record file's object; none (and a log line saying why) when it cannot be read, is
+  // not JSON, is nested too deep, holds a number out of range or is not an object.
+  static std::optional<Json> readRecordObject(const std::string& path);
+  // Every "*.json" file of `folder`, in sorted order; a file that is not a JSON object, a
+  // name that is not UTF-8 and a symbolic link leading out of `folder` are skipped with a
+  // log line naming them. A later file of the same key replaces an earlier one.
   void readAddFiles(const std::string& folder, std::vector<RecordFile>& out, const PackageData* package) const;
   // Makes record objects of `factory`'s class from the files: stored fields (wrong types
   // keep their defaults, with a log line), shared fields, then postLoad. Each goes into
@@ -92,7 +96,7 @@ class Utils {
   // identifier + "_" + 8 hex digits of a hash of identifier and userIdText, not yet in `collection`.
   static std::string generateUniqueNameWithHash(std::string_view identifier, std::string_view userIdText,
                                                 const OrderedRecords& collection);
-  // A record or file name we may use as one path element.
+  // A record or file name we may use as one path element (and as JSON text: valid UTF-8).
   static bool isSafeName(std::string_view name);
 
   // --- record tests and files

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Numbers.h"
 #include "engine/physics/CollisionObject2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/content/BlockData.h"
@@ -150,7 +151,7 @@ void Debris::fall(double delta) {
   motion.y += GRAVITY * d * 60;
   setRotation(rotation() + rotationMotion * d);
   const engine::Vec2 travel = motion * d;
-  const int steps = std::clamp(int(std::ceil(travel.length() / STEP)), 1, MAX_STEPS);
+  const int steps = engine::clampToInt(std::ceil(travel.length() / STEP), 1, MAX_STEPS, 1);
   const engine::Vec2 part = travel / float(steps);
   for (int i = 0; i < steps; ++i) {
     setPosition(position() + part);

@@ -33,11 +33,19 @@ void PackageManager::loadPackageSystems(const std::vector<std::pair<std::string,
   if (!packageSystemData) return;
   std::vector<std::string> added;
   for (const auto& [folderName, path] : packageDirs) {
-    if (isReservedPackageName(folderName) || !Utils::isSafeName(folderName)) continue;
+    if (isReservedPackageName(folderName)) continue;
+    if (!Utils::isSafeName(folderName)) {
+      Log::warn("Skipping package folder " + path + ": its name is not usable (not valid UTF-8, or a path)");
+      continue;
+    }
     Log::info("Load package system " + folderName + " from path " + path);
     std::string file = path + folderName + ".json";
     if (!files::exists(file)) {
       Log::info("File " + file + " does not exist - continuing");
+      continue;
+    }
+    if (!files::confine(path, folderName + ".json")) {
+      Log::warn("Skipping package " + folderName + ": " + file + " is a symbolic link that leads out of its folder");
       continue;
     }
     Json data = Json::object();
@@ -72,11 +80,11 @@ void PackageManager::loadPackageSystems(const std::vector<std::pair<std::string,
       const Json* info = engine::json::find(workshopSubscribedPackageInfos, std::to_string(pkg->steam_workshop_id));
       if (pkg->steam_workshop_id > 0 && info) {
         if (const Json* ts = engine::json::find(*info, "timestamp"))
-          pkg->steam_workshop_last_update_timestamp = ts->is_string() ? ts->get<std::string>() : ts->dump();
+          pkg->steam_workshop_last_update_timestamp = ts->is_string() ? ts->get<std::string>() : engine::json::dump(*ts);
         if (const Json* fs = engine::json::find(*info, "foldersize"))
-          pkg->steam_workshop_folder_size = fs->is_string() ? fs->get<std::string>() : fs->dump();
+          pkg->steam_workshop_folder_size = fs->is_string() ? fs->get<std::string>() : engine::json::dump(*fs);
         if (const Json* sz = engine::json::find(*info, "size"))
-          pkg->steam_workshop_item_size = sz->is_string() ? sz->get<std::string>() : sz->dump();
+          pkg->steam_workshop_item_size = sz->is_string() ? sz->get<std::string>() : engine::json::dump(*sz);
       }
     }
     packageSystemData->collection.put(folderName, std::move(rec));
@@ -120,12 +128,48 @@ bool PackageManager::loadPackageData(PackageData& package) {
   for (const auto& sys : collections->systems()) {
     if (sys->name == "Package" || !sys->loaded_script) continue;
     std::string folder = getItemDataPath(sys->name, package.name, external);
-    if (folder.empty()) continue;
+    if (folder.empty()) {
+      // A system folder that is a link leading out of its package is not read.
+      const std::string root = external ? package.getPackageRootPath(true) : std::string();
+      if (!root.empty() && !sys->path_user.empty() && files::exists(files::join(root, sys->path_user)))
+        Log::warn("Package " + package.name + ": " + files::join(root, sys->path_user) +
+                  " is a symbolic link that leads out of the package; its records are not read");
+      continue;
+    }
     std::vector<RecordFile> found;
     m_utils.readAddFiles(folder, found, &package);
     Utils::convertToObjects(found, sys->loaded_script, sys->name, sys->collection);
   }
   return true;
+}
+
+std::optional<Json> PackageManager::readPackagesEnabled(bool& broken) const {
+  broken = false;
+  const std::string path = PACKAGES_ENABLED_FILE_PATH();
+  if (!files::exists(path)) return Json::object();
+  if (!files::confine(m_utils.paths().modsDir, files::fileName(path))) {
+    Log::warn("File " + path + " is a symbolic link that leads out of " + m_utils.paths().modsDir +
+              " - package flags are neither read nor written");
+    return std::nullopt;
+  }
+  auto text = files::readText(path);
+  std::string why = "cannot be read";
+  std::optional<Json> stored = text ? engine::json::parse(*text, &why) : std::nullopt;
+  if (stored && !stored->is_object()) why = "not a JSON object";
+  if (stored && stored->is_object()) return stored;
+  // Keep the unreadable file for the user; the packages keep their own flags.
+  broken = true;
+  if (!text) {
+    Log::warn("File " + path + " cannot be read - package flags are neither read nor written");
+    return std::nullopt;
+  }
+  auto copy = files::keepCopy(path, *text, ".broken");
+  if (!copy) {
+    Log::warn("File " + path + " is broken (" + why + ") and no copy could be kept - it is left as it is");
+    return std::nullopt;
+  }
+  Log::warn("File " + path + " is broken (" + why + ") - keeping it as " + *copy + " and writing a new one");
+  return Json::object();
 }
 
 void PackageManager::updateAllPackagesEnabled(OrderedRecords& packages) {
@@ -140,34 +184,33 @@ void PackageManager::updateAllPackagesEnabled(OrderedRecords& packages) {
   std::string path = PACKAGES_ENABLED_FILE_PATH();
   if (!files::exists(path)) {
     Log::info("Creating file " + path + " as it does not exist");
-    Utils::writeToFile(path, e.dump());
+    Utils::writeToFile(path, engine::json::dump(e));
     return;
   }
-  auto text = files::readText(path);
-  std::optional<Json> stored = text ? engine::json::parse(*text) : std::nullopt;
-  if (!stored || !stored->is_object()) {
-    // Keep the unreadable file for the user; the packages keep their own flags.
-    Log::warn("File " + path + " is broken - keeping it as " + path + ".broken and writing a new one");
-    if (text) files::writeAtomic(path + ".broken", *text);
-    stored = Json::object();
-  }
+  bool broken = false;
+  std::optional<Json> stored = readPackagesEnabled(broken);
+  if (!stored) return;
+  // Stored flags win. Flags of packages that are not here now (a folder moved away for a
+  // while, a Workshop item not yet downloaded) stay in the file, after the present ones,
+  // for when they come back; built-in names never have a flag.
   for (auto it = stored->begin(); it != stored->end(); ++it)
     if (e.contains(it.key()) && it.value().is_boolean()) e[it.key()] = it.value();
-  Utils::writeToFile(path, e.dump());
+  Json out = e;
+  for (auto it = stored->begin(); it != stored->end(); ++it)
+    if (!out.contains(it.key()) && it.value().is_boolean() && !isReservedPackageName(it.key()))
+      out[it.key()] = it.value();
+  if (broken || out != *stored) Utils::writeToFile(path, engine::json::dump(out));
   for (auto it = e.begin(); it != e.end(); ++it)
     if (auto* pkg = dynamic_cast<PackageData*>(packages.get(it.key()))) pkg->package_enabled = it.value().get<bool>();
 }
 
 void PackageManager::updatePackageEnabled(const std::string& packageName, bool enabled, const std::string&) {
   if (!contentLoaded()) return;
-  std::string path = PACKAGES_ENABLED_FILE_PATH();
-  Json e = Json::object();
-  if (auto text = files::readText(path)) {
-    auto j = engine::json::parse(*text);
-    if (j && j->is_object()) e = std::move(*j);
-  }
-  e[packageName] = enabled;
-  Utils::writeToFile(path, e.dump());
+  bool broken = false;
+  std::optional<Json> e = readPackagesEnabled(broken);
+  if (!e) return;
+  (*e)[packageName] = enabled;
+  Utils::writeToFile(PACKAGES_ENABLED_FILE_PATH(), engine::json::dump(*e));
 }
 
 namespace {

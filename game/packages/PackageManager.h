@@ -63,6 +63,10 @@ class PackageManager {
 
  private:
   bool contentLoaded() const;
+  // The stored flags. A broken file is kept as a numbered ".broken" copy and counts as
+  // empty (`broken` set); none when the file may not be replaced (it cannot be read or
+  // copied, or it is a link leading out of the mods folder).
+  std::optional<Json> readPackagesEnabled(bool& broken) const;
   Utils m_utils;
 };
 

@@ -40,9 +40,25 @@ std::string firstExisting(std::initializer_list<std::string> paths) {
   return "";
 }
 
-// A hand-edited file that had to be repaired is kept next to the new one.
-void keepBrokenCopy(const std::string& path, const std::string& text) {
-  if (fs::writeAtomic(path + ".bad", text)) Log::warn("Settings: the old file is kept as " + path + ".bad");
+// A hand-edited file that had to be repaired is kept next to the new one, never over an
+// earlier copy. False when no copy could be kept: the file must then stay as it is.
+bool keepBrokenCopy(const std::string& path, const std::string& text) {
+  auto copy = fs::keepCopy(path, text, ".bad");
+  if (!copy) {
+    Log::warn("Settings: " + path + " is left as it is and not saved this time");
+    return false;
+  }
+  Log::warn("Settings: the old file is kept as " + *copy);
+  return true;
+}
+
+// Whether `name` in `dir` may be read and replaced: a link that leads out of the folder is
+// neither (writing would replace the link, reading would follow it out).
+bool insideFolder(const std::string& dir, const char* name) {
+  if (fs::confine(dir, name)) return true;
+  Log::warn("Settings: " + fs::join(dir, name) + " is a symbolic link that leads out of " + dir +
+            "; it is neither read nor written");
+  return false;
 }
 
 void logProblems(const std::string& what, const std::vector<std::string>& problems) {
@@ -106,6 +122,8 @@ void Settings::start() {
   prepareMyActions();
   if (!fs::isDir(SETTINGS_DIR) && !fs::makeDirs(SETTINGS_DIR))
     Log::error("Settings: cannot create the user data folder " + SETTINGS_DIR);
+  // A write cut short (the game killed at the wrong moment) leaves its temp file behind.
+  for (const auto& dir : {SETTINGS_DIR, fs::join(SETTINGS_DIR, "savegame"), MODS_DIR}) fs::removeStaleTemps(dir);
   if (!readSettingsFile()) data.firstLoad(m_options.window ? m_options.window->screenSize().y : 0);
   writeSettingsFile();
   data.onSettingChanged.connect([this](const std::string& n, const Json& v) { onSettingChanged(n, v); });
@@ -123,6 +141,10 @@ bool Settings::readSettingsFile() {
   const std::string path = settingsPath();
   if (!fs::exists(path)) {
     Log::info("Settings: no " + path + "; first start");
+    return false;
+  }
+  if (!insideFolder(SETTINGS_DIR, kSettingsFile)) {
+    m_keepSettingsFile = true;
     return false;
   }
   auto text = fs::readText(path);
@@ -145,18 +167,19 @@ bool Settings::readSettingsFile() {
   if (values.empty()) {
     logProblems(path, problems);
     Log::warn("Settings: " + path + " holds no settings; starting with the defaults");
-    keepBrokenCopy(path, *text);
+    if (!keepBrokenCopy(path, *text)) m_keepSettingsFile = true;
     return false;
   }
   data.fromJson(values, problems);
   if (!problems.empty()) {
     logProblems(path, problems);
-    keepBrokenCopy(path, *text);
+    if (!keepBrokenCopy(path, *text)) m_keepSettingsFile = true;
   }
   return true;
 }
 
 void Settings::writeSettingsFile() {
+  if (m_keepSettingsFile) return;
   data.preSave();
   engine::ConfigFile cf;
   Json values = data.toJson();
@@ -360,7 +383,7 @@ std::optional<Binding> Settings::bindingFromRecord(const Json& r, std::string* w
     return Binding::mouseButton(button);
   }
   const Json* t = find(r, "EventType");
-  return fail("unknown \"EventType\" " + (t ? t->dump() : std::string("(none)")));
+  return fail("unknown \"EventType\" " + (t ? engine::json::dump(*t) : std::string("(none)")));
 }
 
 int Settings::set_input_data(const Json& stored) {
@@ -429,6 +452,7 @@ Json Settings::get_input_data() const {
 }
 
 bool Settings::writeControlsFile() {
+  if (m_keepControlsFile) return false;
   engine::ConfigFile cf;
   Json stored = get_input_data();
   for (auto it = stored.begin(); it != stored.end(); ++it) cf.set(kControlsSection, it.key(), it.value());
@@ -450,7 +474,9 @@ void Settings::loadControls() {
   Json stored = Json::object();
   std::vector<std::string> problems;
   std::optional<std::string> text;
-  if (fs::exists(path)) {
+  if (fs::exists(path) && !insideFolder(SETTINGS_DIR, kControlsFile)) {
+    m_keepControlsFile = true;
+  } else if (fs::exists(path)) {
     text = fs::readText(path);
     if (!text) {
       Log::warn("Settings: cannot read " + path + "; default key bindings");
@@ -472,8 +498,8 @@ void Settings::loadControls() {
   if (!stored.empty()) bad = set_input_data(stored);
   for (const auto& p : problems) Log::warn("Settings: " + path + ": " + p);
   if (text && (bad > 0 || !problems.empty())) {
-    keepBrokenCopy(path, *text);
-    writeControlsFile();
+    if (keepBrokenCopy(path, *text)) writeControlsFile();
+    else m_keepControlsFile = true;
   }
 }
 

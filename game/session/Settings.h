@@ -175,6 +175,10 @@ class Settings {
   bool m_started = false;
   int m_settingsWrites = 0;
   int m_controlsWrites = 0;
+  // Set when a file may not be replaced: it leads out of the user data folder, or it was
+  // broken and no copy of it could be kept. The game then runs without saving it.
+  bool m_keepSettingsFile = false;
+  bool m_keepControlsFile = false;
 };
 
 }  // namespace game

@@ -17,7 +17,7 @@ std::vector<std::string> generateArea(const MapGenerator& gen, ChunkArea area, i
   auto one = [&](size_t k) {
     const Vec2i p{area.from.x + int(k % size_t(w)), area.from.y + int(k / size_t(w))};
     auto r = gen.generate(p, nullptr, names, true);
-    out[k] = r ? r->toJson().dump() : std::string("none");
+    out[k] = r ? engine::json::dump(r->toJson()) : std::string("none");
   };
   if (threads <= 1) {
     for (size_t k = 0; k < out.size(); ++k) one(k);

@@ -429,6 +429,12 @@ MapGenerator::SavedChunk MapGenerator::decodeSaved(Vec2i chunkpos, const Json& s
     engine::Log::warn("Map generator: saved chunk " + where(chunkpos) + " is not a dictionary; ignored");
     return out;
   }
+  // Entity states are copied out below; a copy recurses once per level.
+  if (!engine::json::withinDepth(saved)) {
+    engine::Log::warn("Map generator: saved chunk " + where(chunkpos) + " is nested deeper than " +
+                      std::to_string(engine::json::kMaxDepth) + " levels; ignored");
+    return out;
+  }
   const Vec2i coord{chunkpos.x * CHUNK, chunkpos.y * CHUNK};
   const Json* blockTable = nameTable(names, "Block");
   const Json* systemTable = nameTable(names, "System");

@@ -271,6 +271,11 @@ void TileHits::receiveDebrisCollision(const engine::Json& landings, bool fromHos
     engine::Log::warn("Debris landings message is not a list; ignored");
     return;
   }
+  if (!engine::json::withinDepth(landings)) {
+    engine::Log::warn("Debris landings message is nested deeper than " + std::to_string(engine::json::kMaxDepth) +
+                      " levels; ignored");
+    return;
+  }
   if (landings.size() > MAX_DEBRIS_PER_MESSAGE)
     engine::Log::warn("Debris landings message holds " + std::to_string(landings.size()) + " entries; only the first " +
                       std::to_string(MAX_DEBRIS_PER_MESSAGE) + " are placed");
@@ -278,7 +283,8 @@ void TileHits::receiveDebrisCollision(const engine::Json& landings, bool fromHos
   const size_t n = std::min(landings.size(), MAX_DEBRIS_PER_MESSAGE);
   for (size_t i = 0; i < n; ++i) {
     const engine::Json& e = landings[i];
-    const engine::Json pos = e.is_array() && e.size() == 2 ? e[0] : engine::Json();
+    static const engine::Json none;
+    const engine::Json& pos = e.is_array() && e.size() == 2 ? e[0] : none;
     auto x = engine::json::at<double>(pos, 0, NAN), y = engine::json::at<double>(pos, 1, NAN);
     auto pan = engine::json::at<std::string>(e, 1, "");
     const BlockData* block = m_content.blockNamed(pan);

@@ -89,6 +89,6 @@ int cmdFind(int argc, char** argv) {
     std::fprintf(stderr, "korvan-tool: no %s record named '%s'\n", o.positional[0].c_str(), o.positional[1].c_str());
     return 1;
   }
-  std::printf("%s\n", r->writeFields().dump(2).c_str());
+  std::printf("%s\n", engine::json::dump(r->writeFields(), 2).c_str());
   return 0;
 }

@@ -25,7 +25,8 @@ TEST_F(ContentTest, PackagesEnabledFileIsCreatedFromRecordFlagsWhenMissing) {
 TEST_F(ContentTest, PackagesEnabledFileIsReconciledWithPackagesPresent) {
   writeAll(enabledFile(), R"({"gone":true,"base":false,"default":false,"beta":false,"alpha":true})");
   auto& c = loaded();
-  EXPECT_EQ(readJson(enabledFile()), (engine::Json{{"alpha", true}, {"beta", false}, {"gamma", false}}));
+  // "gone" is absent for now; its flag waits in the file for its return.
+  EXPECT_EQ(readJson(enabledFile()), (engine::Json{{"alpha", true}, {"beta", false}, {"gamma", false}, {"gone", true}}));
   EXPECT_TRUE(package("base")->package_enabled);
   EXPECT_TRUE(package("default")->package_enabled);
   EXPECT_FALSE(package("beta")->package_enabled);
