@@ -74,6 +74,7 @@ ValueScan scanValue(const std::vector<std::string_view>& lines, size_t first, st
       } else if (c == ']' || c == '}') {
         --depth;
       } else if (c == '=' || c == '\\') {
+        if (j > first && c == '=') out.why = "not closed before line " + std::to_string(j + 1);
         return out;
       }
     }

@@ -261,6 +261,15 @@ std::optional<std::string> confine(const std::string& root, std::string_view rel
   if (js != rs && !(js.size() > rs.size() && js.compare(0, rs.size(), rs) == 0 &&
                     (rs == "/" || js[rs.size()] == '/')))
     return std::nullopt;
+  // A link whose target does not exist cannot be resolved, so where it leads is unknown.
+  fs::path prefix(root);
+  for (const auto& part : fs::path(std::string(relative)).lexically_normal()) {
+    if (part.empty() || part == ".") continue;
+    prefix /= part;
+    auto st = fs::symlink_status(prefix, ec);
+    if (ec || !fs::exists(st)) break;
+    if (fs::is_symlink(st) && !fs::exists(prefix, ec)) return std::nullopt;
+  }
   return joined;
 }
 

@@ -67,7 +67,13 @@ App::App(AppOptions options) : m_options(std::move(options)) {
   if (m_options.resDir.empty()) m_options.resDir = engine::files::resDir();
   if (!engine::files::makeDirs(m_options.userDataDir))
     engine::Log::error("Cannot create the user data folder " + m_options.userDataDir);
-  if (m_options.logToFile) m_ownsLogFile = engine::Log::openFile(engine::files::join(m_options.userDataDir, "log.txt"));
+  if (m_options.logToFile) {
+    // Appending follows a link: one that leads out of the user data folder is not written through.
+    if (engine::files::confine(m_options.userDataDir, "log.txt"))
+      m_ownsLogFile = engine::Log::openFile(engine::files::join(m_options.userDataDir, "log.txt"));
+    else
+      engine::Log::warn("Not writing log.txt: it is a symbolic link that leads out of " + m_options.userDataDir);
+  }
 
   m_tree = std::make_unique<engine::SceneTree>();
   m_tree->setContext(this);

@@ -61,8 +61,14 @@ bool insideFolder(const std::string& dir, const char* name) {
   return false;
 }
 
+// A garbage file may have a problem on every line; the first few tell the story.
+constexpr size_t kProblemsShown = 8;
+
 void logProblems(const std::string& what, const std::vector<std::string>& problems) {
-  for (const auto& p : problems) Log::warn("Settings: " + what + ": " + p + " (default kept)");
+  for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
+    Log::warn("Settings: " + what + ": " + problems[i] + " (default kept)");
+  if (problems.size() > kProblemsShown)
+    Log::warn("Settings: " + what + ": " + std::to_string(problems.size() - kProblemsShown) + " more problems");
 }
 
 }  // namespace
@@ -496,7 +502,9 @@ void Settings::loadControls() {
   default_controls();
   int bad = 0;
   if (!stored.empty()) bad = set_input_data(stored);
-  for (const auto& p : problems) Log::warn("Settings: " + path + ": " + p);
+  for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) Log::warn("Settings: " + path + ": " + problems[i]);
+  if (problems.size() > kProblemsShown)
+    Log::warn("Settings: " + path + ": " + std::to_string(problems.size() - kProblemsShown) + " more problems");
   if (text && (bad > 0 || !problems.empty())) {
     if (keepBrokenCopy(path, *text)) writeControlsFile();
     else m_keepControlsFile = true;

@@ -177,7 +177,7 @@ void generatedPatch(const game::BlockData& b, const game::BiomeData* home, const
     // Decorations and picture-less blocks only show against rock they grow on.
     biome.resources.push_back(own);
     if (const game::BlockData* host = hostRockFor(home, sets)) {
-      biome.block.emplace();
+      biome.block = game::BiomeData::blockGenData();
       biome.block->block_data = host;
     }
   }

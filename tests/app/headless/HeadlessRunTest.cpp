@@ -103,3 +103,38 @@ TEST(HeadlessRun, ListenHostsTestWorldWithSeed12AndExits0) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
+
+TEST(HeadlessRun, HostileUserFilesAreLoggedAndTheGameStillRunsAndExits0) {
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  struct Case {
+    const char* what;
+    std::string relative;  // under the run's folder: data/ is XDG_DATA_HOME, downloads/ the downloads
+    std::string text;
+    const char* logs;
+  } cases[] = {
+      {"settings.cfg nested a million deep", "data/korvanshade/settings.cfg", "[settings]\nvolume = " + deep + "\n",
+       "nested deeper than 512 levels"},
+      {"a package's own file nested a million deep", "downloads/Korvanshade/packages/p/p.json", deep,
+       "p.json: nested deeper than 512 levels"},
+      {"a package folder whose name is not UTF-8", "downloads/Korvanshade/packages/caf\xe9/caf\xe9.json", "{}",
+       "its name is not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::filesystem::path file = std::filesystem::path(dir) / c.relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << c.text;
+    std::string cmd = "XDG_DATA_HOME='" + dir + "/data' XDG_DOWNLOAD_DIR='" + dir + "/downloads' '" KORVAN_BINARY_DIR
+                      "/korvanshade' --headless --frames 30 >'" + dir + "/out.txt' 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the game crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string out = readAll(dir + "/out.txt");
+    EXPECT_NE(out.find(c.logs), std::string::npos) << out.substr(0, 4000);
+    EXPECT_NE(out.find("Scene: menu"), std::string::npos);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Files.h"
 #include "engine/core/TempDir.h"
@@ -92,4 +93,61 @@ TEST(ConfigFile, MissingFileFailsAndEraseRemoves) {
   EXPECT_EQ(r.get("s", "j", 0), 2);
   c.eraseSection("s");
   EXPECT_FALSE(c.hasSection("s"));
+}
+
+TEST(ConfigFile, ReadingTakesLinearTimeHoweverTheLinesAreBroken) {
+  // Each shape made old readers rescan the rest of the file for every line.
+  auto repeat = [](const std::string& line, size_t n, const std::string& tail = "") {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += line;
+    return s + tail;
+  };
+  const std::pair<const char*, std::function<std::string(size_t)>> shapes[] = {
+      {"lists that never close", [&](size_t n) { return repeat("k = [\n", n); }},
+      {"lists closed at the very end", [&](size_t n) { return repeat("k = [\n", n, std::string(n, ']') + "\n"); }},
+      {"list items that look like keys", [&](size_t n) { return repeat("\"x=[\"a\", \"\\\"\", \n", n, "]\n"); }},
+      {"one open list over many lines", [&](size_t n) { return "k = [\n" + repeat("1,\n", n); }},
+  };
+  for (const auto& [what, make] : shapes) {
+    for (size_t n : {1000u, 8000u}) {
+      const std::string text = "[s]\n" + make(n);
+      ConfigFile c;
+      std::vector<std::string> problems;
+      c.parse(text, &problems);
+      EXPECT_FALSE(problems.empty()) << what;
+      EXPECT_LE(c.lastParseWork(), 3 * text.size()) << what << ", " << n << " lines";
+    }
+  }
+}
+
+TEST(ConfigFile, BrokenValuesGiveTheirLinesBackAndOversizedOnesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {"an open list before a good key", "[s]\na = [1,\nb = 2\n", "malformed value for 'a'"},
+      {"a list that never closes", "[s]\nb = 2\na = [\n1,\n[t]\n", "never closes"},
+      {"nesting deeper than values may go", "[s]\na = " + std::string(100000, '[') + "\nb = 2\n",
+       "nested deeper than 512 levels"},
+      {"a value over the length bound", "[s]\na = \"" + std::string(ConfigFile::kMaxValueBytes, 'x') + "\"\nb = 2\n",
+       "longer than 65536 bytes"},
+      {"a list over the length bound", "[s]\na = [\n" + std::string(2000, ' ') + "\n" +
+                                           [] {
+                                             std::string s;
+                                             for (int i = 0; i < 4000; ++i) s += "1234567890123456789,\n";
+                                             return s;
+                                           }() + "]\nb = 2\n",
+       "longer than 65536 bytes"},
+      {"a number beyond a double", "[s]\na = 1e400\nb = 2\n", "a number out of range"},
+  };
+  for (const auto& c : cases) {
+    ConfigFile cf;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(cf.parse(c.text, &problems)) << c.what;
+    ASSERT_FALSE(problems.empty()) << c.what;
+    EXPECT_NE(problems[0].find(c.problem), std::string::npos) << c.what << ": " << problems[0];
+    EXPECT_FALSE(cf.hasKey("s", "a")) << c.what;
+    EXPECT_EQ(cf.get("s", "b", 0) + cf.get("t", "b", 0), 2) << c.what << ": the next key still loads";
+  }
 }

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/TempDir.h"
+#include "support/KilledWrite.h"
 
 using namespace engine;
 using testutil::TempDir;
@@ -98,6 +101,56 @@ TEST(FilesConfine, RefusesASymbolicLinkThatLeadsOut) {
   TempDir d, outside;
   ASSERT_EQ(symlink(outside.path().c_str(), (d / "link").c_str()), 0);
   EXPECT_FALSE(files::confine(d.path(), "link/x").has_value());
+}
+
+TEST(FilesConfine, FollowsALinkThatStaysInside) {
+  TempDir d;
+  files::makeDirs(d / "real");
+  writePlain(d / "real/x", "x");
+  ASSERT_EQ(symlink((d / "real").c_str(), (d / "link").c_str()), 0);
+  EXPECT_TRUE(files::confine(d.path(), "link/x").has_value());
+  TempDir outside;
+  ASSERT_EQ(symlink((outside / "x").c_str(), (d / "out.json").c_str()), 0);
+  EXPECT_FALSE(files::confine(d.path(), "out.json").has_value()) << "also when the target does not exist yet";
+}
+
+TEST(FilesStaleTemps, WhatAKilledWriteLeftIsRemovedAndNothingElse) {
+  TempDir d, outside;
+  writePlain(d / "settings.cfg", "kept");
+  ASSERT_TRUE(testutil::killedWrite(d / "settings.cfg"));
+  std::vector<std::string> left = files::listDir(d.path());
+  ASSERT_EQ(left.size(), 2u) << "the killed write left its temp file";
+  const std::string temp = left[0];
+  EXPECT_EQ(temp.rfind(".settings.cfg.tmp-", 0), 0u) << temp;
+  writePlain(d / ".profile", "not ours");
+  writePlain(d / ".notes.tmp-abc", "not ours: five letters after the tag");
+  writePlain(outside / "target", "outside");
+  ASSERT_EQ(symlink((outside / "target").c_str(), (d / ".link.tmp-AbC123").c_str()), 0);
+  // A temp file this fresh may belong to a write under way in another instance.
+  EXPECT_EQ(files::removeStaleTemps(d.path()), 1) << "only the link, which is never a live temp file";
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(d / temp, old);
+  EXPECT_EQ(files::removeStaleTemps(d.path()), 1);
+  EXPECT_EQ(files::listDir(d.path()), (std::vector<std::string>{".notes.tmp-abc", ".profile", "settings.cfg"}));
+  EXPECT_EQ(files::readText(d / "settings.cfg"), "kept");
+  EXPECT_EQ(files::readText(outside / "target"), "outside");
+  EXPECT_EQ(files::removeStaleTemps(d / "missing"), 0);
+}
+
+TEST(FilesKeepCopy, NumbersCopiesAndNeverOverwritesAnEarlierOne) {
+  TempDir d;
+  const std::string p = d / "settings.cfg";
+  EXPECT_EQ(files::keepCopy(p, "first", ".bad"), p + ".bad");
+  EXPECT_EQ(files::keepCopy(p, "second", ".bad"), p + ".bad.2");
+  EXPECT_EQ(files::keepCopy(p, "first", ".bad"), p + ".bad") << "the same bytes are kept once";
+  writePlain(p + ".bad.3", "the user's own file");
+  EXPECT_EQ(files::keepCopy(p, "third", ".bad"), p + ".bad.4");
+  EXPECT_EQ(files::readText(p + ".bad"), "first");
+  EXPECT_EQ(files::readText(p + ".bad.2"), "second");
+  EXPECT_EQ(files::readText(p + ".bad.3"), "the user's own file");
+  EXPECT_EQ(files::readText(p + ".bad.4"), "third");
+  EXPECT_EQ(files::listDir(d.path()).size(), 4u) << "no temp file left";
+  EXPECT_FALSE(files::keepCopy(d / "missing/dir/x", "y", ".bad").has_value());
 }
 
 TEST(FilesListDir, SortedByKindAndEmptyForMissingFolder) {

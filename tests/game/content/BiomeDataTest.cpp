@@ -186,6 +186,30 @@ TEST(BiomeData, ConfiguresItsThreeNoiseFieldsWithOneSeed) {
   EXPECT_TRUE(log.contains("noise"));
 }
 
+TEST(BiomeData, BrokenNoiseValuesAreReportedOncePerRecordNotPerChunk) {
+  BiomeData b;
+  b.pan = "wild";
+  b.octaves = 99;
+  b.back_period = -1;
+  b.rigid_persistence = -2;
+  engine::LogCapture log;
+  for (int chunk = 0; chunk < 50; ++chunk) {
+    BiomeData::Noises n = b.makeNoises(chunk);
+    EXPECT_EQ(n.noise.getOctaves(), engine::OpenSimplexNoise::kMaxOctaves);
+    EXPECT_DOUBLE_EQ(n.backnoise.getPeriod(), engine::OpenSimplexNoise::kMinPeriod);
+    EXPECT_DOUBLE_EQ(n.rigidnoise.getPersistence(), 0.0);
+  }
+  EXPECT_EQ(log.count("Biome \"wild\": noise octaves 99"), 1u);
+  EXPECT_EQ(log.count("Biome \"wild\": noise period"), 1u);
+  EXPECT_EQ(log.count("Biome \"wild\": noise persistence"), 1u);
+  EXPECT_EQ(log.lines().size(), 3u);
+  BiomeData nextLoad = BiomeData();
+  nextLoad.pan = "wild";
+  nextLoad.octaves = 99;
+  nextLoad.makeNoises(1);
+  EXPECT_EQ(log.count("noise octaves 99"), 2u) << "the next load's record reports again";
+}
+
 TEST(TemplateData, BrokenAlignmentCodesKeepTheirFlagBits) {
   Store store;
   store.block("pipe", true);

@@ -11,6 +11,7 @@
 #include "game/content/SoundData.h"
 #include "game/content/SystemData.h"
 #include "game/content/Utils.h"
+#include "support/DeepJson.h"
 
 using namespace contenttest;
 using game::Utils;
@@ -310,6 +311,17 @@ TEST(UtilsPackValue, VectorsSurviveJsonIncludingTheZeroVector) {
   // One packer: the same form as packVector2 for every vector it carries.
   EXPECT_EQ(Utils::packValue(Vec2(2.5f, -3)), Utils::packVector2(Vec2(2.5f, -3)));
   EXPECT_TRUE(Utils::packVector2(Vec2(0, 0)).is_null());
+}
+
+TEST(UtilsPackValue, ValuesNestedTooDeepAreRefusedWithoutRecursion) {
+  engine::LogCapture log;
+  EXPECT_TRUE(Utils::packValue(Utils::PackableValue(testutil::deepJson())).is_null());
+  EXPECT_TRUE(log.contains("Not packing"));
+  const Json deep = testutil::deepJson();
+  for (auto kind : {Utils::ValueKind::Any, Utils::ValueKind::Int, Utils::ValueKind::Real, Utils::ValueKind::Vector2})
+    EXPECT_FALSE(Utils::unpackValue(deep, kind));
+  Json limit = testutil::deepJson(engine::json::kMaxDepth);
+  EXPECT_TRUE(Utils::unpackValue(limit, Utils::ValueKind::Any)) << "the deepest allowed value still passes";
 }
 
 TEST(UtilsPackValue, AbsentAndNonFiniteGiveNull) {

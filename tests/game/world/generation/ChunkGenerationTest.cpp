@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/content/LayoutData.h"
 #include "game/world/ChunkHash.h"
+#include "support/DeepJson.h"
 
 using namespace game;
 using engine::Json;
@@ -234,6 +235,20 @@ TEST(ChunkGeneration, SavedRecordDecodeSkipsMalformedParts) {
   EXPECT_EQ(s.debris[0].second[1], Vec2(3 + 128, 4 + 128));
   auto bad = w.gen.decodeSaved({1, 1}, Json{{"d", Json{{"rock", b64({1, 2, 3})}}}}, kNames);
   EXPECT_EQ(bad.debris[0].second.size(), 1u);
+}
+
+TEST(ChunkGeneration, ASavedChunkNestedTooDeepIsIgnoredAndTheChunkStillGenerates) {
+  World w;
+  Json entry = Json::array({0, 0, 1, 5});
+  entry.push_back(testutil::deepJson());  // an entity state
+  Json saved = Json::object();
+  saved["e"] = Json::array();
+  saved["e"].push_back(std::move(entry));
+  engine::LogCapture log;
+  auto s = w.gen.decodeSaved({1, 1}, saved, kNames);
+  EXPECT_TRUE(s.entities.empty());
+  EXPECT_TRUE(log.contains("nested deeper than 512 levels"));
+  EXPECT_TRUE(gen(w, {1, 1}, &saved));
 }
 
 TEST(ChunkGeneration, FarChunksAreRefused) {

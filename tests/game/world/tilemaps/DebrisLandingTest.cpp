@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TileMapsFixture.h"
+#include "engine/core/Log.h"
+#include "support/DeepJson.h"
 
 using namespace tilemapstest;
 
@@ -84,6 +86,17 @@ TEST(TileMapsDebrisLanding, LandingsFromAnyoneButTheHostOrMalformedAreRefused) {
   EXPECT_EQ(h.grid.calls[0].tile, (Vec2i{0, 0}));
   h.hits->receiveDebrisCollision(Json::object(), true);
   EXPECT_EQ(h.grid.calls.size(), 1u);
+}
+
+TEST(TileMapsDebrisLanding, AMessageNestedTooDeepIsRefusedWhole) {
+  Hits h;
+  Json landings = Json::parse(R"([[[4, 4], "rock"]])");
+  Json deep = Json::array({testutil::deepJson(), "rock"});
+  landings.push_back(std::move(deep));
+  engine::LogCapture log;
+  h.hits->receiveDebrisCollision(landings, true);
+  EXPECT_TRUE(h.grid.calls.empty());
+  EXPECT_TRUE(log.contains("nested deeper than 512 levels"));
 }
 
 TEST(TileMapsDebrisLanding, AFloodOfLandingsIsBounded) {
