@@ -1,5 +1,7 @@
 #include "engine/core/ConfigFile.h"
 
+#include <unordered_map>
+
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -15,7 +17,8 @@ bool ConfigFile::load(const std::string& path, std::vector<std::string>* problem
   auto text = files::readText(path);
   if (!text) {
     m_data = Json::object();
-    if (problems) problems->push_back(path + ": cannot be read");
+    Log::warn(path + ": cannot be read");
+    if (problems) problems->push_back("cannot be read");
     return false;
   }
   std::vector<std::string> local;
@@ -115,6 +118,21 @@ bool ConfigFile::parse(std::string_view text, std::vector<std::string>* problems
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
+  // The library's objects find a key by walking their members, so a file of many keys would
+  // take time quadratic in its size: lookups go through hash indexes, new members go to the
+  // end of the object's own list.
+  using Members = Json::object_t::Container;
+  Members& sections = m_data.get_ref<Json::object_t&>();
+  std::unordered_map<std::string, size_t> sectionAt;
+  std::vector<std::unordered_map<std::string, size_t>> keyAt;  // per section
+  auto sectionIndex = [&](const std::string& name) {
+    auto [it, added] = sectionAt.try_emplace(name, sections.size());
+    if (added) {
+      sections.emplace_back(name, Json::object());
+      keyAt.emplace_back();
+    }
+    return it->second;
+  };
   std::string section;
   bool sectionOk = true;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -122,7 +140,8 @@ bool ConfigFile::parse(std::string_view text, std::vector<std::string>* problems
     std::string_view line = trim(lines[i]);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
-      if (line.back() != ']' || line.size() < 3) {
+      // "[ ]" names no section: the keys before the first header are the unnamed one.
+      if (line.back() != ']' || trim(line.substr(1, line.size() - 2)).empty()) {
         problem(lineNo, "malformed section header");
         // Keys under a broken header would land in the wrong section.
         sectionOk = false;
@@ -130,7 +149,7 @@ bool ConfigFile::parse(std::string_view text, std::vector<std::string>* problems
       }
       section = std::string(trim(line.substr(1, line.size() - 2)));
       sectionOk = true;
-      if (!m_data.contains(section)) m_data[section] = Json::object();
+      sectionIndex(section);
       continue;
     }
     size_t eq = line.find('=');
@@ -164,7 +183,11 @@ bool ConfigFile::parse(std::string_view text, std::vector<std::string>* problems
     }
     i = scan.lastLine;
     if (!sectionOk) continue;
-    m_data[section][key] = std::move(*parsed);
+    const size_t at = sectionIndex(section);
+    Members& keys = sections[at].second.get_ref<Json::object_t&>();
+    auto [it, added] = keyAt[at].try_emplace(key, keys.size());
+    if (added) keys.emplace_back(key, std::move(*parsed));
+    else keys[it->second].second = std::move(*parsed);  // a later line of the same key wins
   }
   return ok;
 }
@@ -195,6 +218,8 @@ bool ConfigFile::save(const std::string& path) const {
   if (!parent.empty()) files::makeDirs(parent);
   return files::writeAtomic(path, toText());
 }
+
+const Json* ConfigFile::section(std::string_view section) const { return json::find(m_data, section); }
 
 const Json* ConfigFile::value(std::string_view section, std::string_view key) const {
   const Json* s = json::find(m_data, section);

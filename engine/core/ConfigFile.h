@@ -18,6 +18,7 @@ class ConfigFile {
   // A value longer than this (a list that never closes, say) is reported and skipped.
   static constexpr size_t kMaxValueBytes = 64 * 1024;
 
+  // Reads and parses a file; logs each problem (with the path) and hands it back too.
   bool load(const std::string& path, std::vector<std::string>* problems = nullptr);
   // Replaces the contents. False when any line had to be skipped (the rest is loaded).
   bool parse(std::string_view text, std::vector<std::string>* problems = nullptr);
@@ -25,6 +26,9 @@ class ConfigFile {
   bool save(const std::string& path) const;
 
   const Json* value(std::string_view section, std::string_view key) const;
+  // A whole section as {key: value} in file order; null when there is none. Reading a
+  // section key by key through value() takes time quadratic in its size.
+  const Json* section(std::string_view section) const;
   template <class T>
   T get(std::string_view section, std::string_view key, T def) const {
     const Json* v = value(section, key);

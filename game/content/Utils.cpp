@@ -557,15 +557,17 @@ bool Utils::writeToFile(const std::string& path, std::string_view text) {
 bool Utils::readConfigFile(Json& dict, const std::string& path) {
   if (!files::exists(path)) return false;
   engine::ConfigFile cf;
-  std::vector<std::string> problems;
-  cf.load(path, &problems);
-  for (auto& p : problems) Log::warn(path + ": " + p);
+  cf.load(path);  // logs each broken line once
   if (!dict.is_object()) dict = Json::object();
   for (const auto& s : cf.sections()) {
     Json& sec = dict[s];
-    if (!sec.is_object()) sec = Json::object();
-    for (const auto& k : cf.keys(s))
-      if (const Json* v = cf.value(s, k)) sec[k] = *v;
+    const Json* read = cf.section(s);
+    if (!sec.is_object() || sec.empty()) {
+      sec = read ? *read : Json::object();  // whole, in one copy: a big file stays linear
+      continue;
+    }
+    if (read)
+      for (auto it = read->begin(); it != read->end(); ++it) sec[it.key()] = it.value();
   }
   return true;
 }

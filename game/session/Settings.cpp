@@ -162,14 +162,9 @@ bool Settings::readSettingsFile() {
   std::vector<std::string> problems;
   cf.parse(*text, &problems);
   Json values = Json::object();
-  for (const auto& section : cf.sections()) {
-    if (section != kSettingsSection) {
-      problems.push_back("section [" + section + "] ignored");
-      continue;
-    }
-    for (const auto& key : cf.keys(section))
-      if (const Json* v = cf.value(section, key)) values[key] = *v;
-  }
+  for (const auto& section : cf.sections())
+    if (section != kSettingsSection) problems.push_back("section [" + section + "] ignored");
+  if (const Json* s = cf.section(kSettingsSection)) values = *s;
   if (values.empty()) {
     logProblems(path, problems);
     Log::warn("Settings: " + path + " holds no settings; starting with the defaults");
@@ -363,7 +358,6 @@ std::optional<Binding> Settings::bindingFromRecord(const Json& r, std::string* w
     out = *i;
     return true;
   };
-  Binding b;
   if (type == kKeyType) {
     int code = 0;
     if (!num("scancode", 1, INT32_MAX, code)) return fail("key without a valid \"scancode\"");
@@ -489,14 +483,9 @@ void Settings::loadControls() {
     } else {
       engine::ConfigFile cf;
       cf.parse(*text, &problems);
-      for (const auto& section : cf.sections()) {
-        if (section != kControlsSection) {
-          problems.push_back("section [" + section + "] ignored");
-          continue;
-        }
-        for (const auto& key : cf.keys(section))
-          if (const Json* v = cf.value(section, key)) stored[key] = *v;
-      }
+      for (const auto& section : cf.sections())
+        if (section != kControlsSection) problems.push_back("section [" + section + "] ignored");
+      if (const Json* s = cf.section(kControlsSection)) stored = *s;
     }
   }
   default_controls();

@@ -151,3 +151,28 @@ TEST(ConfigFile, BrokenValuesGiveTheirLinesBackAndOversizedOnesAreRefused) {
     EXPECT_EQ(cf.get("s", "b", 0) + cf.get("t", "b", 0), 2) << c.what << ": the next key still loads";
   }
 }
+
+TEST(ConfigFile, WhatItWritesReadsBackAsTheSameSectionsAndKeys) {
+  const char* texts[] = {
+      "top = 1\n[a]\nk = 1\n",
+      "[ ]\nlost = 1\n[a]\nk = 2\n",  // a header naming no section: its keys have no home
+      "[]\n[a]\n",
+      "[a]\nk = 1\n[b]\n[a]\nj = 2\nk = 3\n",  // a section named again, a key given again
+      "[a]\nk = [1,\n 2]\n[b]\nv = {\"x\": [\"=\", \"]\"]}\n",
+  };
+  for (const char* text : texts) {
+    ConfigFile c;
+    c.parse(text);
+    const std::string written = c.toText();
+    ConfigFile again;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(again.parse(written, &problems)) << text;
+    EXPECT_EQ(again.sections(), c.sections()) << text;
+    EXPECT_EQ(again.toText(), written) << text;
+    for (const auto& s : c.sections()) EXPECT_EQ(*again.section(s), *c.section(s)) << text;
+  }
+  ConfigFile c;
+  c.parse("[a]\nk = 1\n[b]\n[a]\nj = 2\nk = 3\n");
+  EXPECT_EQ(*c.section("a"), (Json{{"k", 3}, {"j", 2}}));
+  EXPECT_FALSE(c.hasSection(""));
+}
