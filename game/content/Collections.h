@@ -139,7 +139,6 @@ class Collections : public engine::Object {
   std::vector<std::unique_ptr<SystemData>> m_systems;
   std::vector<std::unique_ptr<Record>> m_retired;
   OrderedRecords m_none;
-  bool m_firstLoadDone = false;
   bool m_started = false;
   bool m_waitingForSteam = false;
   double m_steamWait = 0;

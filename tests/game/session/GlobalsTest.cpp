@@ -49,7 +49,7 @@ TEST(GlobalsTimeout, RunsOnGameTimeInTheDocumentedFrames) {
     int frame = 0;
     q->onProcess = [&] {
       for (auto& [f, label] : c.queueAfterStep)
-        if (f == frame) s.globals.timeout(q, [&ran, &frame, label] { ran.emplace_back(frame, label); });
+        if (f == frame) s.globals.timeout(q, [&ran, &frame, label = label] { ran.emplace_back(frame, label); });
     };
     q->setProcessMode(engine::ProcessMode::Always);
     for (frame = 1; frame <= 8; ++frame) {
