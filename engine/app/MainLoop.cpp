@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <string_view>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -13,23 +15,41 @@
 
 namespace engine {
 
+namespace {
+
+// "--name VALUE" or "--name=VALUE": true when `args[i]` is the option; `value` is empty
+// (with a log line) when the value is missing.
+bool takeValue(const std::vector<std::string>& args, size_t& i, std::string_view name, const char* what,
+               std::string& value) {
+  const std::string& a = args[i];
+  value.clear();
+  if (a == name) {
+    if (i + 1 >= args.size()) {
+      Log::warn(std::string(name) + " needs " + what);
+      return true;
+    }
+    value = args[++i];
+    return true;
+  }
+  if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=') {
+    value = a.substr(name.size() + 1);
+    if (value.empty()) Log::warn(std::string(name) + " needs " + what);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 EngineOptions parseEngineOptions(const std::vector<std::string>& args) {
   EngineOptions o;
+  std::string v;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--frames" || a.rfind("--frames=", 0) == 0) {
-      std::string v;
-      if (a == "--frames") {
-        if (i + 1 >= args.size()) {
-          Log::warn("--frames needs a number");
-          continue;
-        }
-        v = args[++i];
-      } else {
-        v = a.substr(9);
-      }
+    } else if (takeValue(args, i, "--frames", "a number", v)) {
+      if (v.empty()) continue;
       int n = 0;
       auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
       if (ec != std::errc() || p != v.data() + v.size() || n < 0) {
@@ -37,16 +57,12 @@ EngineOptions parseEngineOptions(const std::vector<std::string>& args) {
         continue;
       }
       o.frames = n;
-    } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
-      if (a == "--screenshot") {
-        if (i + 1 >= args.size()) {
-          Log::warn("--screenshot needs a file name");
-          continue;
-        }
-        o.screenshot = args[++i];
-      } else {
-        o.screenshot = a.substr(13);
-      }
+    } else if (takeValue(args, i, "--screenshot", "a file name", v)) {
+      if (!v.empty()) o.screenshot = v;
+    } else if (takeValue(args, i, "--script", "a file name", v)) {
+      if (!v.empty()) o.script = v;
+    } else if (takeValue(args, i, "--report", "a file name", v)) {
+      if (!v.empty()) o.report = v;
     } else {
       o.gameArgs.push_back(a);
     }
@@ -98,6 +114,8 @@ void MainLoop::requestQuit() {
 
 void MainLoop::injectEvent(const SDL_Event& ev) { m_injected->events.push_back(ev); }
 
+void MainLoop::injectInput(const InputEvent& e) { m_injectedInput.push_back(e); }
+
 void MainLoop::handleEvent(const SDL_Event& ev) {
   onSdlEvent.emit(ev);
   if (ev.type == SDL_QUIT) {
@@ -122,7 +140,17 @@ void MainLoop::handleEvent(const SDL_Event& ev) {
 }
 
 void MainLoop::step(double delta) {
+  const auto started = std::chrono::steady_clock::now();
   if (!std::isfinite(delta) || delta < 0) delta = 0;
+  {
+    // Swapped out first: routing one may inject more, which wait for the next step.
+    std::vector<InputEvent> events;
+    events.swap(m_injectedInput);
+    for (const InputEvent& e : events) {
+      onInputEvent.emit(e);
+      m_tree.pushInput(e);
+    }
+  }
   // By index and by copy: handling an event may inject more, which run in this frame too.
   std::vector<SDL_Event>& injected = m_injected->events;
   for (size_t i = 0; i < injected.size(); ++i) {
@@ -149,6 +177,7 @@ void MainLoop::step(double delta) {
   m_tree.processFrame(delta);
   render();
   ++m_frames;
+  onStepEnd.emit(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 void MainLoop::render() {

@@ -24,6 +24,8 @@ struct EngineOptions {
   bool headless = false;
   int frames = -1;  // -1 = until quit
   std::string screenshot;
+  std::string script;  // FRAME COMMAND lines that drive the input actions
+  std::string report;  // JSON written at exit
   std::vector<std::string> gameArgs;
 };
 // `args` excludes the program name. A bad value is logged and the option ignored.
@@ -55,6 +57,9 @@ class MainLoop {
 
   // Events handled at the start of the next step, ahead of SDL's own (tests).
   void injectEvent(const SDL_Event& ev);
+  // An event already in the game's numbering, handled at the start of the next step ahead
+  // of the injected SDL events, exactly like a device's (scripted runs).
+  void injectInput(const InputEvent& e);
 
   uint64_t frameCount() const { return m_frames; }
   // Share of a physics step accumulated but not yet run (for smoothing drawn positions).
@@ -64,6 +69,9 @@ class MainLoop {
   Signal<const InputEvent&> onInputEvent;
   // Every raw SDL event (text input, window focus, drops).
   Signal<const SDL_Event&> onSdlEvent;
+  // After each step, once frameCount() counts it: the step's main-thread time in seconds
+  // (the frame-rate cap's wait is not part of it).
+  Signal<double> onStepEnd;
 
  private:
   void handleEvent(const SDL_Event& ev);
@@ -77,6 +85,7 @@ class MainLoop {
   std::unique_ptr<Canvas> m_canvas;
   std::unique_ptr<SdlInput> m_sdlInput;
   std::unique_ptr<InjectedEvents> m_injected;
+  std::vector<InputEvent> m_injectedInput;
   double m_accumulator = 0;
   uint64_t m_frames = 0;
 };

@@ -114,6 +114,37 @@ TEST(MainLoopInput, EventsReachTheTreeAndListenersBeforeProcess) {
   EXPECT_EQ(sink->got[0].keycode, int(SDLK_SPACE));
 }
 
+// Scripted input goes the way of a device's events: routed at the start of the step, so the
+// physics and process of that very frame see it, and the step's end is announced after it.
+TEST(MainLoopInput, InjectedInputIsRoutedAtTheStartOfTheNextStep) {
+  struct Probe : Node {
+    std::vector<std::string>* log;
+    Probe(std::vector<std::string>* l) : Node("probe"), log(l) {}
+    void input(const InputEvent& e) override { log->push_back("input " + e.action); }
+    void physicsProcess(double) override { log->push_back("physics"); }
+    void process(double) override { log->push_back("process"); }
+  };
+  SceneTree tree;
+  MainLoop loop(tree);
+  std::vector<std::string> log;
+  tree.root()->addChild(std::make_unique<Probe>(&log));
+  loop.onInputEvent.connect([&](const InputEvent& e) { log.push_back("listener " + e.action); });
+  loop.onStepEnd.connect([&](double seconds) {
+    EXPECT_GE(seconds, 0.0);
+    log.push_back("end " + std::to_string(loop.frameCount()));
+  });
+  InputEvent e;
+  e.type = InputEventType::Action;
+  e.action = "JUMP";
+  e.pressed = true;
+  loop.injectInput(e);
+  EXPECT_TRUE(log.empty());
+  loop.step(1.0 / 60);
+  loop.step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"listener JUMP", "input JUMP", "physics", "process", "end 1", "physics",
+                                           "process", "end 2"}));
+}
+
 TEST(EngineOptions, AreTakenOutOfTheGameCommandLine) {
   struct Case {
     std::vector<std::string> args;
@@ -121,12 +152,19 @@ TEST(EngineOptions, AreTakenOutOfTheGameCommandLine) {
     int frames;
     std::string shot;
     std::vector<std::string> rest;
+    std::string script = "", report = "";
   } cases[] = {
       {{"--headless", "--frames", "60", "--screenshot", "a.png", "listen"}, true, 60, "a.png", {"listen"}},
       {{"join", "--frames=5"}, false, 5, "", {"join"}},
       {{"--frames", "x", "--position", "10,20"}, false, -1, "", {"--position", "10,20"}},
       {{"--frames"}, false, -1, "", {}},
       {{"--frames", "-4"}, false, -1, "", {}},
+      {{"--script", "s.txt", "listen", "--report", "r.json"}, false, -1, "", {"listen"}, "s.txt", "r.json"},
+      {{"--script=s.txt", "--report=r.json"}, false, -1, "", {}, "s.txt", "r.json"},
+      // A missing file name leaves the option unset and takes nothing else.
+      {{"--report"}, false, -1, "", {}},
+      {{"--script=", "join"}, false, -1, "", {"join"}},
+      {{"--scripts", "x"}, false, -1, "", {"--scripts", "x"}},
   };
   for (auto& c : cases) {
     EngineOptions o = parseEngineOptions(c.args);
@@ -134,6 +172,8 @@ TEST(EngineOptions, AreTakenOutOfTheGameCommandLine) {
     EXPECT_EQ(o.frames, c.frames);
     EXPECT_EQ(o.screenshot, c.shot);
     EXPECT_EQ(o.gameArgs, c.rest);
+    EXPECT_EQ(o.script, c.script);
+    EXPECT_EQ(o.report, c.report);
   }
 }
 
