@@ -173,6 +173,7 @@ void MainLoop::step(double delta) {
   }
   if (steps == kMaxPhysicsSteps && m_accumulator >= kPhysicsStep) m_accumulator = std::fmod(m_accumulator, kPhysicsStep);
   if (m_accumulator < 0) m_accumulator = 0;
+  m_lastPhysicsSteps = steps;
 
   m_tree.processFrame(delta);
   render();

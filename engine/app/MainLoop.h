@@ -62,6 +62,8 @@ class MainLoop {
   void injectInput(const InputEvent& e);
 
   uint64_t frameCount() const { return m_frames; }
+  // Physics steps the last step ran (0 when its time did not fill one).
+  int lastPhysicsSteps() const { return m_lastPhysicsSteps; }
   // Share of a physics step accumulated but not yet run (for smoothing drawn positions).
   double physicsFraction() const { return m_accumulator / kPhysicsStep; }
 
@@ -88,6 +90,7 @@ class MainLoop {
   std::vector<InputEvent> m_injectedInput;
   double m_accumulator = 0;
   uint64_t m_frames = 0;
+  int m_lastPhysicsSteps = 0;
 };
 
 }  // namespace engine

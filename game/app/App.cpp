@@ -20,6 +20,8 @@
 #include "game/session/Debug.h"
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
+#include "game/app/PlayScript.h"
+#include "game/app/ScriptPlayer.h"
 #include "game/app/SessionScenes.h"
 #include "game/app/SessionWiring.h"
 #include "game/session/Settings.h"
@@ -52,6 +54,8 @@ AppOptions AppOptions::defaults(const engine::EngineOptions& engine) {
   o.resDir = engine::files::resDir();
   o.headless = engine.headless;
   o.args = engine.gameArgs;
+  o.script = engine.script;
+  o.report = engine.report;
   o.window.headless = engine.headless;
   // Headless runs are paced like a real screen so timers and peers see real time.
   if (engine.headless) o.window.maxFps = 60;
@@ -130,9 +134,48 @@ void App::boot() {
 
   registerScenes();
   wireSession(*this);
+  m_loop->onStepEnd.connect([this](double seconds) { m_frameTimes.add(seconds * 1000.0); });
+  startReport();
+  startScript();
   m_tree->changeScene("boot");
   m_tree->flushEndOfFrame();
 }
+
+void App::startScript() {
+  if (m_options.script.empty()) return;
+  auto text = engine::files::readText(m_options.script);
+  if (!text) {
+    engine::Log::error("Script not read: " + m_options.script + "; the run goes on without it");
+    return;
+  }
+  ScriptPlayer::Hooks h;
+  h.hasAction = [this](std::string_view a) { return m_settings->inputMap().hasAction(a); };
+  h.inject = [this](const engine::InputEvent& e) { m_loop->injectInput(e); };
+  h.pointerFor = [this](engine::Vec2 offset) {
+    // From the local player; without one, from the world point at the middle of the view.
+    const engine::Transform2D& view = m_tree->canvasTransform();
+    engine::Vec2 anchor;
+    if (engine::Node2D* p = m_globals->localPlayer.get()) anchor = p->globalPosition();
+    else anchor = view.affineInverse().xform(m_tree->viewportSize() * 0.5f);
+    return view.xform(anchor + offset);
+  };
+  h.quit = [this] { m_tree->quit(0); };
+  m_script = std::make_unique<ScriptPlayer>(parsePlayScript(*text), m_options.script, std::move(h));
+  // Frame n's commands are queued once n frames have run, so they are handled at the start
+  // of frame n like a device's events; a quit there ends the run after n frames.
+  m_script->beforeFrame(0);
+  m_loop->onStepEnd.connect([this](double) {
+    m_script->beforeFrame(int64_t(m_loop->frameCount()), m_loop->lastPhysicsSteps() > 0);
+  });
+}
+
+void App::startReport() {
+  if (m_options.report.empty()) return;
+  m_report = std::make_unique<RunReport>();
+  addStandardSections(*m_report, *this, [this] { return reportedPlayers(*this); }, m_frameTimes);
+}
+
+bool App::writeReport() { return m_report && m_report->write(m_options.report); }
 
 void App::bootAudio() {
   // Headless runs and tests never open a sound device.
@@ -227,6 +270,8 @@ App::~App() {
   m_tree->flushEndOfFrame();
   // Then the singletons, in reverse boot order.
   m_loop->onInputEvent.disconnectAll();
+  m_loop->onStepEnd.disconnectAll();
+  m_script.reset();
   m_tree->onFrameEnd.disconnectAll();
   m_tree->onFrameStart.disconnectAll();
   // The UI outlives the settings it translates with; cut it loose first.
@@ -267,6 +312,7 @@ int App::run(int frames, const std::string& screenshot) {
       engine::Log::info("Screenshot written: " + screenshot);
     }
   }
+  if (!m_options.report.empty() && !writeReport() && code == 0) code = 1;
   return code;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/app/Window.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEvent.h"
+#include "game/app/RunReport.h"
 #include "game/app/SessionScenes.h"
 
 namespace engine {
@@ -37,6 +38,7 @@ class SteamService;
 class TileSets;
 class Visibility;
 class GameInstance;
+class ScriptPlayer;
 
 struct AppOptions {
   std::string userDataDir;
@@ -44,6 +46,10 @@ struct AppOptions {
   std::string resDir;
   bool headless = false;
   std::vector<std::string> args;  // the game's command line, engine options removed
+  // A play script that drives the input actions (see PlayScript.h); empty: none.
+  std::string script;
+  // Where the run report goes at the end of run(); empty: no report.
+  std::string report;
   // Tests step the loop without any window; the game always opens one.
   bool openWindow = true;
   engine::Window::Options window;
@@ -71,8 +77,16 @@ class App {
   // False when a window was asked for and could not be opened.
   bool ok() const { return m_ok; }
 
-  // Runs frames until a quit (or `frames` frames) and writes `screenshot` when given.
+  // Runs frames until a quit (or `frames` frames), then writes `screenshot` when given
+  // and the report when one was asked for.
   int run(int frames = -1, const std::string& screenshot = "");
+
+  // The run report, when options().report names one: later subsystems add sections.
+  RunReport* report() { return m_report.get(); }
+  // Writes the report to options().report; false when there is none or it failed.
+  bool writeReport();
+  // The main-thread time of every frame run so far.
+  const FrameTimes& frameTimes() const { return m_frameTimes; }
 
   // --- singletons, in boot order (each engineer adds a member, an accessor and one
   // construction line in App.cpp at its slot; tear-down is the reverse) ---
@@ -103,6 +117,8 @@ class App {
   void bootContent();
   void bootUi();
   void registerScenes();
+  void startScript();
+  void startReport();
 
   AppOptions m_options;
   bool m_ok = true;
@@ -121,6 +137,9 @@ class App {
   engine::UiRoot* m_uiRoot = nullptr;  // owned by the tree root
   std::vector<engine::InputEvent> m_injectedInput;
   SessionScenes m_scenes;
+  FrameTimes m_frameTimes;
+  std::unique_ptr<ScriptPlayer> m_script;
+  std::unique_ptr<RunReport> m_report;
 
   // Singletons in boot order.
   std::unique_ptr<Settings> m_settings;

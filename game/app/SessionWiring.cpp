@@ -141,4 +141,11 @@ void wireSession(App& app) {
   gi.gameOpened();
 }
 
+std::vector<PlayerSnapshot> reportedPlayers(App& app) {
+  // No player body exists yet, so there is nothing to show. Once there is, this reads each
+  // entry of Globals::players (position, velocity, health state, mode, backpack, stats).
+  (void)app;
+  return {};
+}
+
 }  // namespace game

@@ -62,6 +62,11 @@ struct DeleteMarkable {
   virtual ~DeleteMarkable() = default;
   virtual bool setDeletePhase() = 0;  // toggles the deletion mark, returns the new mark
 };
+// Anything with hit points (creatures, machines that can break); reports and displays read it.
+struct HealthHolder {
+  virtual ~HealthHolder() = default;
+  virtual double health() const = 0;
+};
 // A player that can ride a vehicle or machine.
 struct Possessor {
   virtual ~Possessor() = default;

@@ -44,13 +44,14 @@ TEST(MainLoopPhysics, StepsSixtyTimesASecondForUnevenFrameTimes) {
     std::vector<double> frames;
     int repeat;
     int expectSteps;
+    int lastSteps;  // of the last frame
   } cases[] = {
-      {"steady 60", {1.0 / 60}, 60, 60},
-      {"steady 144", {1.0 / 144}, 144, 60},
-      {"steady 30", {1.0 / 30}, 30, 60},
-      {"uneven", {0.001, 0.05, 0.0, 0.033, 0.016}, 10, 60},  // 1.0 s in total
-      {"one long stall is capped", {1.0}, 1, MainLoop::kMaxPhysicsSteps},
-      {"zero and bad times", {0.0, -1.0, NAN}, 5, 0},
+      {"steady 60", {1.0 / 60}, 60, 60, 1},
+      {"steady 144", {1.0 / 144}, 144, 60, 1},
+      {"steady 30", {1.0 / 30}, 30, 60, 2},
+      {"uneven", {0.001, 0.05, 0.0, 0.033, 0.016}, 10, 60, 1},  // 1.0 s in total
+      {"one long stall is capped", {1.0}, 1, MainLoop::kMaxPhysicsSteps, MainLoop::kMaxPhysicsSteps},
+      {"zero and bad times", {0.0, -1.0, NAN}, 5, 0, 0},
   };
   for (auto& c : cases) {
     SceneTree tree;
@@ -64,6 +65,7 @@ TEST(MainLoopPhysics, StepsSixtyTimesASecondForUnevenFrameTimes) {
     }
     EXPECT_EQ(tree.processFrames(), uint64_t(c.repeat * c.frames.size())) << c.what;
     EXPECT_GE(loop.physicsFraction(), 0.0) << c.what;
+    EXPECT_EQ(loop.lastPhysicsSteps(), c.lastSteps) << c.what;
     EXPECT_LT(loop.physicsFraction(), 1.0) << c.what;
   }
 }

@@ -1,0 +1,67 @@
+#pragma once
+// A play script: input for a headless run, one command a line as "FRAME COMMAND".
+//
+//   # walk right for two seconds, then jump once
+//   0    hold RIGHT
+//   120  release RIGHT
+//   120  press JUMP        (held for one frame)
+//   130  aim 40,-16        (pointer 40 px right of and 16 px above the local player)
+//   600  quit
+//
+// FRAME counts the frames already run when the command takes effect: frame 0 is before
+// the first frame, and a quit at frame 30 ends the run after 30 frames. Commands of one
+// frame run in the order of the file. Blank lines and "#" comments are allowed.
+//
+// Parsing is a pure function of the text: a bad line becomes an error with its line
+// number and is skipped, the rest of the script stands. Whether an action exists is the
+// input map's business and is checked where the script is played.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace game {
+
+enum class ScriptVerb { Hold, Release, Press, Aim, Quit };
+
+// What a verb takes after its name.
+enum class ScriptArgument { None, Action, Offset };
+
+struct ScriptVerbInfo {
+  std::string_view name;
+  ScriptVerb verb;
+  ScriptArgument argument;
+};
+
+// Every verb the parser knows; a new command is one row here and one case where the
+// script is played.
+const std::vector<ScriptVerbInfo>& scriptVerbs();
+
+struct ScriptCommand {
+  int64_t frame = 0;
+  ScriptVerb verb = ScriptVerb::Quit;
+  std::string action;   // Hold, Release, Press
+  engine::Vec2 offset;  // Aim
+  int line = 0;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+struct PlayScript {
+  std::vector<ScriptCommand> commands;  // by frame, file order within a frame
+  std::vector<ScriptError> errors;
+};
+
+// Bounds on what a script may ask for: far beyond any run, small enough that frame
+// arithmetic and pixel offsets stay exact.
+constexpr int64_t kMaxScriptFrame = 1'000'000'000;
+constexpr float kMaxScriptOffset = 100'000.0f;
+
+PlayScript parsePlayScript(std::string_view text);
+
+}  // namespace game
