@@ -1,5 +1,7 @@
 #include "game/app/App.h"
 
+#include <filesystem>
+
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/ReverbEffect.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -143,6 +145,13 @@ void App::boot() {
 
 void App::startScript() {
   if (m_options.script.empty()) return;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(m_options.script, ec);
+  if (!ec && size > kMaxScriptBytes) {
+    engine::Log::error("Script not read: " + m_options.script + " is larger than " +
+                       std::to_string(kMaxScriptBytes >> 20) + " MiB; the run goes on without it");
+    return;
+  }
   auto text = engine::files::readText(m_options.script);
   if (!text) {
     engine::Log::error("Script not read: " + m_options.script + "; the run goes on without it");

@@ -61,6 +61,8 @@ struct PlayScript {
 // arithmetic and pixel offsets stay exact.
 constexpr int64_t kMaxScriptFrame = 1'000'000'000;
 constexpr float kMaxScriptOffset = 100'000.0f;
+// A larger file is refused unread: no run needs one, and it would all sit in memory.
+constexpr uint64_t kMaxScriptBytes = 16u << 20;
 
 PlayScript parsePlayScript(std::string_view text);
 

@@ -1,6 +1,7 @@
 // A play script given to the App drives the very action state and pointer the game reads.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "game/app/App.h"
+#include "game/app/PlayScript.h"
 #include "game/session/Globals.h"
 #include "game/session/Settings.h"
 
@@ -95,13 +97,24 @@ TEST(ScriptedRun, QuitEndsTheRunAfterItsFrameAndTheReportCountsThem) {
   EXPECT_EQ(r.value("scene", ""), s.app->tree().currentSceneName());
 }
 
-TEST(ScriptedRun, AMissingScriptIsAnErrorLineAndTheRunGoesOn) {
-  engine::LogCapture log;
+TEST(ScriptedRun, AMissingOrOversizedScriptIsAnErrorLineAndTheRunGoesOn) {
   AppFolders folders;
-  AppOptions o = folders.options(engine::files::resDir());
-  o.script = folders.root + "/none.txt";
-  App app(o);
-  EXPECT_TRUE(log.contains("Script not read: " + o.script + "; the run goes on without it"));
-  EXPECT_EQ(app.run(3), 0);
-  EXPECT_EQ(app.loop().frameCount(), 3u);
+  const std::string big = folders.root + "/big.txt";
+  ASSERT_TRUE(engine::files::writeAtomic(big, "0 quit\n"));
+  std::filesystem::resize_file(big, game::kMaxScriptBytes + 1);  // sparse: nothing is written
+  struct Case {
+    std::string path, line;
+  } cases[] = {
+      {folders.root + "/none.txt", "Script not read: " + folders.root + "/none.txt; the run goes on without it"},
+      {big, "Script not read: " + big + " is larger than 16 MiB; the run goes on without it"},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    AppOptions o = folders.options(engine::files::resDir());
+    o.script = c.path;
+    App app(o);
+    EXPECT_TRUE(log.contains(c.line)) << c.path;
+    EXPECT_EQ(app.run(3), 0);
+    EXPECT_EQ(app.loop().frameCount(), 3u) << "the quit of the big file was not played";
+  }
 }
