@@ -21,6 +21,7 @@
 #include "game/session/AudioClipGroup.h"
 #include "game/session/Debug.h"
 #include "game/session/GameInstance.h"
+#include "game/session/Persist.h"
 #include "game/session/Globals.h"
 #include "game/app/PlayScript.h"
 #include "game/app/ScriptPlayer.h"
@@ -96,7 +97,8 @@ void App::boot() {
   bootAudio();
   bootSettings();
   bootContent();
-  // (Persist is built here.)
+  // Saves live in the settings' user folder.
+  m_persist = std::make_unique<Persist>(Persist::Options{m_settings->SETTINGS_DIR, {}, {}});
   m_globals = std::make_unique<Globals>(*m_tree);
   m_visibility = std::make_unique<Visibility>(*m_globals, *m_tree);
   m_factory = std::make_unique<Factory>(*m_globals);
@@ -123,6 +125,8 @@ void App::boot() {
   // A new action frame begins once this one is done, so presses fed before the next
   // frame's processing count as "just pressed" during it.
   m_tree->onFrameEnd.connect([this] { m_settings->input().nextFrame(); });
+  // Finished saves are reported at the end of the frame they finished in.
+  m_tree->onFrameEnd.connect([this] { m_persist->update(); });
   m_tree->onFrameStart.connect([this] {
     std::vector<engine::InputEvent> events;
     events.swap(m_injectedInput);
@@ -291,7 +295,8 @@ App::~App() {
   // m_factory.reset();
   m_visibility.reset();
   m_globals.reset();
-  // m_persist.reset();
+  // Writes the saves still waiting (the quitting one) before it goes.
+  m_persist.reset();
   m_collections.reset();
   m_tileSets.reset();
   m_steam.reset();

@@ -32,6 +32,7 @@ class Factory;
 class Globals;
 class Multiplayer;
 class PackageManager;
+class Persist;
 class Settings;
 class SettingsWindow;
 class SteamService;
@@ -95,7 +96,7 @@ class App {
   SteamService& steam() { return *m_steam; }
   Collections& collections() { return *m_collections; }
   TileSets& tileSets() { return *m_tileSets; }
-  // Persist:         Persist& persist();
+  Persist& persist() { return *m_persist; }
   Globals& globals() { return *m_globals; }
   Visibility& visibility() { return *m_visibility; }
   Factory& factory() { return *m_factory; }
@@ -148,7 +149,7 @@ class App {
   // Outlives the collections, whose tile set builds it runs.
   std::unique_ptr<TileSets> m_tileSets;
   std::unique_ptr<Collections> m_collections;
-  // std::unique_ptr<Persist> m_persist;
+  std::unique_ptr<Persist> m_persist;
   std::unique_ptr<Globals> m_globals;
   std::unique_ptr<Visibility> m_visibility;
   std::unique_ptr<Factory> m_factory;

@@ -14,6 +14,7 @@
 #include "game/session/AudioClipGroup.h"
 #include "game/session/Debug.h"
 #include "game/session/GameInstance.h"
+#include "game/session/Persist.h"
 #include "game/session/Globals.h"
 #include "game/session/SessionNetwork.h"
 #include "game/session/Settings.h"
@@ -124,6 +125,10 @@ void wireSession(App& app) {
     return w && w->saveScreenshot(path);
   };
   s.resetDebug = [&app] { app.debug().reset(); };
+  Persist& persist = app.persist();
+  s.loadSave = [&persist](const std::string& name) { return persist.loadGame(name); };
+  s.writeSave = [&persist](Json state, const std::string& name) { persist.saveGame(std::move(state), name); };
+  s.isSaving = [&persist] { return persist.isSaving(); };
   s.resetAudio = [&app] { app.audioClipGroup().reset(); };
   wireSessionSettings(g, app.settings());
   wireSessionContent(g, app.collections());

@@ -1,12 +1,27 @@
 #pragma once
-// Root of the game scene. Holds the game's name (which names its save) and loads the
-// parts of a game state that the session core owns: the name, the clock and the entity
-// count. Saving, players, chunks and trades join it with the world and the save writer.
-// Children by name: "Tilemaps", "AudioController", "GameCamera", later "HudLayer".
+// Root of the game scene. Holds the game's name (which names its save), builds the game
+// state record written to saves and sent to joining clients, loads such a record into a
+// fresh game, and runs the autosave timer.
+// Children by name: "Tilemaps", "AudioController", "GameCamera", "AutosaveTimer", later
+// "HudLayer".
+//
+// Game state: {"players": {id as text: player state}, "world": world state}; the save
+// writer adds "savedOn", the multiplayer layer "playerid" for a joining client. World
+// state keys, in this order: "gameName", "seed", "scenario", "ticksSinceStart",
+// "timeSinceStart", "entityCount", "chunks", "tradeChanges", "dataMap".
+//
+// The world, the players and the trades are reached through the session's services (the
+// tile layers, the player subsystem and the trades fill them); an unset service gives an
+// empty part of the state and loads nothing.
+#include <array>
 #include <string>
 
 #include "engine/core/CanvasItem.h"
 #include "engine/core/Json.h"
+
+namespace engine {
+class Timer;
+}
 
 namespace game {
 
@@ -15,16 +30,43 @@ class GameInstance;
 
 class GameRoot : public engine::Node2D {
  public:
+  // Minutes between autosaves by the "autosave" option index; 0 is off.
+  static constexpr std::array<int, 5> AUTOSAVE_MINUTES = {0, 1, 3, 10, 30};
+
   GameRoot(Globals& globals, GameInstance& gameInstance);
 
   std::string gameName = "MINE_MINE";
   void setName(const std::string& name) { gameName = name; }
 
+  // The record for a save: the stored states of absent players, then the connected ones.
+  engine::Json getGameState() const;
+  // The record for a joining client: connected players only.
+  engine::Json getCurrentGameState() const;
+  engine::Json getWorldState() const;
+
   void loadGameState(const engine::Json& gameState, bool createPlayers = false);
   void loadWorldState(const engine::Json& world);
+  // Hands the saved players' states (id as text -> state) to the player subsystem.
+  void loadPlayers(const engine::Json& playerStates, bool createPlayers);
+
+  engine::Json getTradeChanges() const;
+  void setTradeChanges(const engine::Json& changes);
+
+  // Builds the game state and hands it to the save writer under `gameName`.
+  void saveGame();
+
+  // Applies an "autosave" option index: the timer stops and, unless off, starts again
+  // with the full interval.
+  void setAutosave(const engine::Json& option);
+  engine::Timer* autosaveTimer() const { return m_autosave; }
+
+  void ready() override;
 
  private:
+  engine::Json gameState(bool connectedOnly) const;
+
   Globals& m_globals;
+  engine::Timer* m_autosave = nullptr;  // child
 };
 
 }  // namespace game

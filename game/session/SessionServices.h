@@ -28,6 +28,22 @@ struct SessionServices {
 
   // World: the map generator's seed, when a generator exists.
   std::function<std::optional<int64_t>()> mapSeed;
+  // The tile layers' saved world ({"chunks": {...}, "dataMap": {...}}), its hand-back (a
+  // world state holding those two keys) and the reset for a seed and a layout record; set
+  // by the tile layers while they are in the tree.
+  std::function<engine::Json()> getChunks;
+  std::function<void(const engine::Json& world)> setChunks;
+  std::function<void(int64_t seed, Record* layout)> initWorld;
+
+  // Players, for the game state; set by the player subsystem. `playerStates` gives the
+  // "players" part (id as text -> state): the stored states of players who are not
+  // connected first (unless connectedOnly), then every player's current state.
+  // `loadPlayers` gives each saved state to its player by the id rules, or keeps it.
+  std::function<engine::Json(bool connectedOnly)> playerStates;
+  std::function<void(const engine::Json& playerStates, bool createPlayers)> loadPlayers;
+  // Trades' world changes ("tradeChanges": trade name -> state), to and from a save.
+  std::function<engine::Json()> getTradeChanges;
+  std::function<void(const engine::Json& changes)> setTradeChanges;
 
   // Settings: a settings-data field and a media-capture field by name (null when unknown);
   // the wiring re-emits the settings' change signal here.
@@ -50,8 +66,10 @@ struct SessionServices {
   std::string executablePath = "/proc/self/exe";
   std::vector<std::string> childEngineArgs;  // engine options for started client processes ("--headless")
 
-  // Saves.
+  // Saves (Persist): read a save, hand a game state to the writer (returns at once),
+  // and whether a save is still being written or waits.
   std::function<std::optional<engine::Json>(const std::string& gameName)> loadSave;
+  std::function<void(engine::Json gameState, const std::string& gameName)> writeSave;
   std::function<bool()> isSaving;
 
   // Resets when a game is left.

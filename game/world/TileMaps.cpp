@@ -182,11 +182,20 @@ bool TileMaps::isHost() const {
 
 void TileMaps::enterTree() {
   m_globals.tilemaps = this;
-  m_globals.services.mapSeed = [this]() -> std::optional<int64_t> { return mapgenerator.SEED; };
+  SessionServices& s = m_globals.services;
+  s.mapSeed = [this]() -> std::optional<int64_t> { return mapgenerator.SEED; };
+  // The game root saves and loads the world through these.
+  s.getChunks = [this] { return getChunks(); };
+  s.setChunks = [this](const engine::Json& world) { setChunks(world); };
+  s.initWorld = [this](int64_t seed, Record* layout) { init(seed, dynamic_cast<const LayoutData*>(layout)); };
 }
 
 void TileMaps::exitTree() {
-  m_globals.services.mapSeed = nullptr;
+  SessionServices& s = m_globals.services;
+  s.mapSeed = nullptr;
+  s.getChunks = nullptr;
+  s.setChunks = nullptr;
+  s.initWorld = nullptr;
   if (m_chunks) m_chunks->shutdown();
 }
 
