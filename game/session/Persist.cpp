@@ -266,7 +266,9 @@ void Persist::writerLoop() {
     m_waiting.pop_front();
     m_writing = true;
     lock.unlock();
+    const auto started = std::chrono::steady_clock::now();
     SaveResult r = write(job);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // The state is large; free it before taking the lock again.
     job.state = Json();
     lock.lock();

@@ -66,6 +66,7 @@ class Persist {
     std::string gameName;  // as cleaned for the file name
     std::string path;
     bool ok = false;
+    double seconds = 0;  // on the writer: text, file and sync
   };
 
   explicit Persist(Options options);

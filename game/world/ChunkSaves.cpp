@@ -42,9 +42,13 @@ Json ChunkSaves::saveChunks(const ChunkPool& chunks) const {
   }
   static const chunkData::BlocksById kNoBlocks;
   const chunkData::BlocksById& blocks = m_generator.content ? m_generator.content->blocksbyid : kNoBlocks;
+  // Every coordinate comes once, so records are appended: a lookup by key in an ordered
+  // object is linear, which made a world of thousands of chunks quadratic to save.
   Json out = Json::object();
+  Json::object_t& records = *out.get_ptr<Json::object_t*>();
+  records.reserve(chunks.all().size());
   for (const auto& [c, rec] : chunks.all())
-    if (std::optional<Json> d = rec->getData(dataMap, blocks)) out[cc::chunkKey(c)] = std::move(*d);
+    if (std::optional<Json> d = rec->getData(dataMap, blocks)) records.emplace_back(cc::chunkKey(c), std::move(*d));
   return Json{{"chunks", std::move(out)}, {"dataMap", std::move(dataMap)}};
 }
 
