@@ -22,9 +22,10 @@ int main(int argc, char** argv) {
   engine::Json world = {{"gameName", "victim"}, {"seed", 12}, {"scenario", "custom"}, {"ticksSinceStart", first}};
   engine::Json records = engine::Json::object();
   for (long i = 0; i < chunks; ++i) {
-    // About the size of a much-changed chunk: a few runs of tile bytes for some blocks.
+    // Long texts rather than many values: the file is large while its text is quick to
+    // make, so a good part of each save is spent writing the file.
     engine::Json rec = {{"", int(i % 65536)}};
-    for (int b = 0; b < 4; ++b) rec["b" + std::to_string(b)] = std::string(60, char('A' + (i + b) % 26));
+    for (int b = 0; b < 4; ++b) rec["b" + std::to_string(b)] = std::string(1000, char('A' + (i + b) % 26));
     records.get_ptr<engine::Json::object_t*>()->emplace_back(std::to_string(i % 100) + "," + std::to_string(i / 100),
                                                              std::move(rec));
   }

@@ -92,13 +92,32 @@ TEST(PersistKill, AWriterKilledAtRandomMomentsLeavesTheOldSaveOrTheNewOne) {
     game::Persist first({dir, {}, {}});
     first.saveGame(engine::Json{{"world", {{"ticksSinceStart", 0}}}}, "victim");
   }
+  // How long one whole save takes in this build on this disk: the kills fall within a
+  // few of them, so some land in the middle of a write and some after whole ones.
+  long writeUs = 0;
+  {
+    Child calibrate;
+    ASSERT_TRUE(calibrate.start(dir, current + 1, 1000));
+    ASSERT_TRUE(calibrate.waitFor("ready"));
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(calibrate.waitFor("done " + std::to_string(current + 1)));
+    writeUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+    calibrate.kill9();
+    std::optional<engine::Json> first = game::Persist({dir, {}, {}}).loadGame("victim");
+    ASSERT_TRUE(first);
+    current = engine::json::get<int64_t>(engine::json::object(*first, "world"), "ticksSinceStart", -1);
+  }
+  RecordProperty("write_us", int(writeUs));
   std::mt19937 rng(20261231);
-  std::uniform_int_distribution<int> delayUs(0, 60000);
+  std::uniform_int_distribution<long> delayUs(0, 3 * writeUs);
   int replaced = 0, cutInTheMiddle = 0;
-  for (int round = 0; round < 40; ++round) {
+  // Forty kills, and more until both kinds of moment were hit (a slow disk makes a kill
+  // in the middle of a write rarer).
+  int round = 0;
+  for (; round < 40 || ((replaced == 0 || cutInTheMiddle == 0) && round < 400); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     Child child;
-    ASSERT_TRUE(child.start(dir, current + 1, 5000));
+    ASSERT_TRUE(child.start(dir, current + 1, 1000));
     ASSERT_TRUE(child.waitFor("ready"));
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     child.kill9();
@@ -115,6 +134,7 @@ TEST(PersistKill, AWriterKilledAtRandomMomentsLeavesTheOldSaveOrTheNewOne) {
     if (n != current) ++replaced;
     current = n;
   }
+  RecordProperty("rounds", round);
   RecordProperty("replaced", replaced);
   RecordProperty("cut_in_the_middle", cutInTheMiddle);
   // Both kinds of moment were hit: after whole writes and in the middle of one.
