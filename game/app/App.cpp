@@ -25,6 +25,8 @@
 #include "game/session/Globals.h"
 #include "game/app/PlayScript.h"
 #include "game/app/ScriptPlayer.h"
+#include "game/app/PlayerWiring.h"
+#include "game/player/Player.h"
 #include "game/app/SessionScenes.h"
 #include "game/app/SessionWiring.h"
 #include "game/session/Settings.h"
@@ -114,12 +116,17 @@ void App::boot() {
   m_debug = std::make_unique<Debug>(*m_tree, m_options.openWindow ? Debug::findFont(m_options.resDir) : std::string());
   m_multiplayer = std::make_unique<Multiplayer>();
   m_gameInstance = std::make_unique<GameInstance>(*m_globals, *m_tree);
+  m_playerFactory = std::make_unique<PlayerFactory>(*this);
+  m_multiplayer->playerFactory = [this](bool isLocal, std::optional<int64_t> id, const engine::Json* state) {
+    return static_cast<engine::Node*>(m_playerFactory->createPlayer(isLocal, id, state));
+  };
   bootUi();
 
   // Every event passes the device detection, the action state and the full-screen toggle
   // before the tree routes it.
   m_loop->onInputEvent.connect([this](const engine::InputEvent& e) {
     m_settings->feedInput(e);
+    m_playerFactory->feed(e);
     m_collections->handleInput(e);
   });
   // A new action frame begins once this one is done, so presses fed before the next
@@ -132,6 +139,7 @@ void App::boot() {
     events.swap(m_injectedInput);
     for (const engine::InputEvent& e : events) {
       m_settings->feedInput(e);
+      m_playerFactory->feed(e);
       m_collections->handleInput(e);
       m_tree->pushInput(e);
     }
@@ -290,6 +298,8 @@ App::~App() {
   // The UI outlives the settings it translates with; cut it loose first.
   if (m_theme) m_theme->setTranslator(nullptr);
   m_gameInstance.reset();
+  if (m_multiplayer) m_multiplayer->playerFactory = nullptr;
+  m_playerFactory.reset();
   m_multiplayer.reset();
   m_debug.reset();
   // m_factory.reset();

@@ -33,6 +33,7 @@ class Globals;
 class Multiplayer;
 class PackageManager;
 class Persist;
+class PlayerFactory;
 class Settings;
 class SettingsWindow;
 class SteamService;
@@ -105,6 +106,8 @@ class App {
   Debug& debug() { return *m_debug; }
   Multiplayer& multiplayer() { return *m_multiplayer; }
   GameInstance& gameInstance() { return *m_gameInstance; }
+  // Builds the player bodies; describePlayers (PlayerWiring.h) lists them.
+  PlayerFactory& playerFactory() { return *m_playerFactory; }
   // Under the tree root, beside the scenes; lives as long as the tree.
   engine::UiRoot* uiRoot() const { return m_uiRoot; }
   engine::Theme& theme() { return *m_theme; }
@@ -156,6 +159,7 @@ class App {
   std::unique_ptr<Debug> m_debug;
   std::unique_ptr<Multiplayer> m_multiplayer;
   std::unique_ptr<GameInstance> m_gameInstance;
+  std::unique_ptr<PlayerFactory> m_playerFactory;
 };
 
 }  // namespace game

@@ -173,6 +173,7 @@ bool Debris::touch() {
   const bool rock = block && block->broken.data;
   const engine::Vec2 at = globalPosition();
   bool landed = false, swallowed = false;
+  engine::Node2D* caught = nullptr;
   // Each receiver gets a falling rock once, however many of its tiles or parts it touched.
   std::vector<DebrisCollider*> handed;
   for (const engine::PhysicsHit& h : hits) {
@@ -186,6 +187,9 @@ bool Debris::touch() {
       swallowed = true;
     } else if (h.isTile || dynamic_cast<DebrisSurface*>(h.collider)) {
       landed = true;
+    } else if (auto* catcher = findOperationUp<DebrisCatcher>(struck)) {
+      // A player: the drop goes to it, or falls on past it to lie where it lands.
+      if (catcher->takesFallingDebris() && !caught) caught = dynamic_cast<engine::Node2D*>(catcher);
     } else {
       swallowed = true;
     }
@@ -195,13 +199,17 @@ bool Debris::touch() {
     destroy();
     return true;
   }
+  if (caught) {
+    setTarget(caught);
+    return true;
+  }
   if (landed) {
     const float speed = motion.length();
     if (speed > 0) setPosition(position() - motion / speed * BACK_OFF);
     setGrounded(true);
     play("debris", std::min(2.f, -10 + 2 * speed));
   }
-  return true;
+  return landed;
 }
 
 void Debris::pull(double delta) {

@@ -36,6 +36,13 @@ struct DebrisSurface {
   virtual void ignore_debris() {}
 };
 
+// Offered by players: a falling resource that touches one is pulled to it when it takes
+// falling debris now (alive), and passes by otherwise; it is never swallowed.
+struct DebrisCatcher {
+  virtual ~DebrisCatcher() = default;
+  virtual bool takesFallingDebris() const = 0;
+};
+
 class Debris : public engine::Sprite, public ChunkDebris {
  public:
   // How fragments make themselves heard; shared by every fragment of one factory. Either

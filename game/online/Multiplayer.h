@@ -4,6 +4,7 @@
 // remembered and a join never connects; transports, packets and remote players grow
 // from here.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,10 @@ class Multiplayer : public SessionNetwork {
   void joinGame(const std::string& address, int mode) override;
   void reset() override;
   void onGameSceneLoaded() override {}
+  // Builds the player bodies (the App sets it); unset, no player is made.
+  std::function<engine::Node*(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state)> playerFactory;
   engine::Node* createPlayer(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state) override {
-    return nullptr;
+    return playerFactory ? playerFactory(isLocal, playerId, state) : nullptr;
   }
   void sendCreateEntity(int oid, Record& data, engine::Vec2 position, const engine::Json& dataDic) override {}
   void sendRemoveEntity(int oid) override {}

@@ -354,14 +354,16 @@ void TileMaps::setBlocks(const TileBlocks& blocks, const TileBlocks& backs, cons
 
 // --- water
 
-double TileMaps::getWaterAtLocation(Vec2 worldpos) const {
+double TileMaps::getWaterAtLocation(Vec2 worldpos) const { return tryWaterAtLocation(worldpos).value_or(0); }
+
+std::optional<double> TileMaps::tryWaterAtLocation(Vec2 worldpos) const {
   auto tile = TileHits::tileAt(worldpos);
   chunkData* c = tile ? m_chunks->findChunk(chunkcoords::chunkOfTile(*tile)) : nullptr;
-  if (!c) return 0;
+  if (!c) return 0.0;
   std::unique_lock<std::mutex> lock(c->water_mutex, std::try_to_lock);
-  if (!lock.owns_lock()) return 0;
+  if (!lock.owns_lock()) return std::nullopt;
   const WaterCell* w = c->cells.find(*tile);
-  return w ? w->amount : 0;
+  return w ? w->amount : 0.0;
 }
 
 // The splash and the pump may touch cells of a neighbouring chunk, each kept in the chunk

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,9 @@ class TileMaps : public engine::Node2D, public TileGrid, public Hittable, public
 
   // --- water (never waits for a chunk's lock: busy water counts as none)
   double getWaterAtLocation(Vec2 worldpos) const;
+  // The same, but nullopt while a worker holds that chunk's water: the caller can keep
+  // what it read before instead of taking a busy chunk for a dry one.
+  std::optional<double> tryWaterAtLocation(Vec2 worldpos) const;
   void pushWaterAtLocation(Vec2 worldpos);
   bool deleteWaterAtLocation(Vec2 worldpos);
 

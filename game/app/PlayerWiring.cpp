@@ -1,0 +1,166 @@
+#include "game/app/PlayerWiring.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
+#include "engine/render/Image.h"
+#include "game/app/App.h"
+#include "game/content/BlockData.h"
+#include "game/content/Collections.h"
+#include "game/content/stateData.h"
+#include "game/entities/Factory.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerStateComp.h"
+#include "game/session/AudioClipGroup.h"
+#include "game/session/AudioController.h"
+#include "game/session/Debug.h"
+#include "game/session/Globals.h"
+#include "game/session/Settings.h"
+#include "game/session/Visibility.h"
+#include "game/world/TileMapChunks.h"
+#include "game/world/TileMaps.h"
+#include "game/world/chunkData.h"
+
+namespace game {
+
+using engine::Vec2;
+
+namespace {
+
+TileMaps* worldOf(Globals& g) { return dynamic_cast<TileMaps*>(g.tilemaps.get()); }
+
+}  // namespace
+
+PlayerFactory::PlayerFactory(App& app)
+    : m_app(app),
+      m_devices(app.settings().input(), app.settings().inputMap()),
+      m_content(app.collections(), [&app](std::string_view key) { return std::string(key); }) {}
+
+engine::TexturePtr PlayerFactory::picture(std::string_view file) {
+  auto it = m_pictures.find(file);
+  if (it != m_pictures.end()) return it->second;
+  const std::string path = engine::files::join(m_app.options().resDir, "images/" + std::string(file));
+  engine::TexturePtr t;
+  if (engine::files::exists(path)) {
+    engine::Image img = engine::Image::load(path);
+    if (!img.empty()) t = engine::Texture::make(std::move(img), path);
+  }
+  m_pictures.emplace(std::string(file), t);
+  return t;
+}
+
+BodyServices PlayerFactory::services() {
+  App& app = m_app;
+  Globals& g = app.globals();
+  BodyServices s;
+  s.physicsWorld = [&g]() -> engine::PhysicsWorld* {
+    TileMaps* w = worldOf(g);
+    return w ? w->physicsWorld() : nullptr;
+  };
+  s.chunkReady = [&g](Vec2 p) {
+    TileMaps* w = worldOf(g);
+    const chunkData* c = w && w->tilemapchunks() ? w->tilemapchunks()->findChunkWorldPos(p) : nullptr;
+    return c && c->state >= ChunkState::GENERATED && c->active;
+  };
+  s.waterAt = [&g](Vec2 p) -> std::optional<double> {
+    TileMaps* w = worldOf(g);
+    return w ? w->tryWaterAtLocation(p) : std::optional<double>(0.0);
+  };
+  s.pushWater = [&g](Vec2 p) {
+    if (TileMaps* w = worldOf(g)) w->pushWaterAtLocation(p);
+  };
+  s.blockAt = [&g](Vec2 p) -> const BlockData* {
+    TileMaps* w = worldOf(g);
+    return w ? w->getBlockAtLocation(p) : nullptr;
+  };
+  s.blocksAround = [&g](Vec2 p, int size) {
+    TileMaps* w = worldOf(g);
+    return w ? w->getBlocksAtArea(p, size) : std::vector<const BlockData*>{};
+  };
+  s.debrisInRadius = [&g](Vec2 p, float r) {
+    TileMaps* w = worldOf(g);
+    return w && w->tilemapchunks() ? w->tilemapchunks()->getDebrisInRadius(p, r) : std::vector<engine::Node2D*>{};
+  };
+  s.sendDebris = [&app](Vec2 from, const BlockData* block, engine::Node2D* target) {
+    app.factory().spawnDebris(from, 0, block, {}, false, target, 1);
+  };
+  s.explode = [&g](const Record& explosion, Vec2 p) {
+    if (TileMaps* w = worldOf(g); w && w->explodeHook) w->explodeHook(explosion, p);
+  };
+  s.playSound = [&app](std::string_view name, std::optional<Vec2> at, float db) {
+    app.collections().playSound(name, at, db);
+  };
+  s.startLoop = [&app](const Record* sound, engine::Node* owner, double fadeIn) {
+    return app.audioClipGroup().playSoundLoop(sound, engine::Ref<engine::Node>(owner), std::nullopt, "Sounds", fadeIn).id;
+  };
+  s.startNamedLoop = [&app](std::string_view name, engine::Node* owner, double fadeIn) {
+    const Record* sound = app.collections().findData("Sound", name);
+    if (!sound) return uint32_t(0);
+    return app.audioClipGroup().playSoundLoop(sound, engine::Ref<engine::Node>(owner), std::nullopt, "Sounds", fadeIn).id;
+  };
+  s.stopLoop = [&app](uint32_t id, double fade) { app.audioClipGroup().stopLoop(LoopHandle{id}, {}, fade); };
+  s.updateReverb = [&g](double depth) {
+    if (auto* a = dynamic_cast<AudioController*>(g.getAudioController())) a->updateReverb(depth);
+  };
+  s.vibrate = [&app](float weak, float strong, double seconds) { app.settings().vibrate(weak, strong, seconds); };
+  s.setting = [&app](std::string_view name) { return app.settings().data.get(name); };
+  s.mediaCapture = [&app](std::string_view name) {
+    const engine::Json v = app.settings().mediaCaptureData.get(name);
+    return v.is_boolean() && v.get<bool>();
+  };
+  s.cameraShake = [&app](float amount) { app.visibility().onCameraShake.emit(amount); };
+  s.setCameraOffset = [&app](Vec2 offset) { app.visibility().cameraOffset = offset; };
+  s.debugText = [&app](const std::string& text, double seconds) { app.debug().DrawText(text, seconds); };
+  s.sceneRoot = [&app]() { return app.tree().currentScene(); };
+  s.picture = [this](std::string_view file) { return picture(file); };
+  return s;
+}
+
+Player* PlayerFactory::createPlayer(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state) {
+  engine::Node* scene = m_app.tree().currentScene();
+  if (!scene) {
+    engine::Log::warn("No game scene: the player is not created");
+    return nullptr;
+  }
+  Globals& g = m_app.globals();
+  PlayerContext ctx;
+  ctx.globals = &g;
+  ctx.content = &m_content;
+  ctx.input = isLocal ? &m_devices : nullptr;
+  TileMaps* world = worldOf(g);
+  Player::Deps deps{g, ctx, services(), world ? world->physicsWorld() : nullptr};
+  auto body = std::make_unique<Player>(std::move(deps), isLocal);
+  Player* p = body.get();
+  p->id = playerId.value_or(1);
+  scene->addChild(std::move(body));
+  if (state && state->is_object()) p->state().setState(*state);
+  else p->state().setDefaultState();
+  return p;
+}
+
+engine::Json describePlayers(const Globals& globals) {
+  engine::Json out = engine::Json::array();
+  for (const auto& [id, ref] : globals.players) {
+    auto* p = dynamic_cast<Player*>(ref.get());
+    if (!p) continue;
+    const Vec2 pos = p->globalPosition();
+    const Vec2 vel = p->movement.motion;
+    engine::Json items = engine::Json::object();
+    for (const auto& [block, count] : p->state().items)
+      if (block) items[block->pan] = count;
+    engine::Json stats = engine::Json::object();
+    for (const auto& [stat, value] : p->state().stats)
+      if (stat) stats[stat->pan] = value;
+    out.push_back({{"id", id},
+                   {"position", {pos.x, pos.y}},
+                   {"velocity", {vel.x, vel.y}},
+                   {"alive", p->isAlive()},
+                   {"mode", p->state().mode},
+                   {"items", items},
+                   {"stats", stats},
+                   {"local", p->isLocalPlayer()}});
+  }
+  return out;
+}
+
+}  // namespace game

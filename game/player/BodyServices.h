@@ -1,0 +1,94 @@
+#pragma once
+// What the player body asks of the game around it: the tile world (chunk readiness,
+// water, blocks, lying debris), sounds, force feedback, settings, the camera and the
+// scene that receives effects and bags. Every hook may be unset: what needs it is
+// skipped (a body in a test without sounds plays nothing, without a world every chunk
+// is ready and there is no water). The App fills them from its singletons.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CanvasItem.h"
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+class PhysicsWorld;
+}
+
+namespace game {
+
+struct BlockData;
+class Record;
+
+struct BodyServices {
+  // --- the tile world
+  // The space the body moves in, asked for until the body has one.
+  std::function<engine::PhysicsWorld*()> physicsWorld;
+  // Whether the chunk under a world position is generated and active.
+  std::function<bool(engine::Vec2 worldpos)> chunkReady;
+  // Water at a position; nullopt while a worker holds that chunk's water.
+  std::function<std::optional<double>(engine::Vec2 worldpos)> waterAt;
+  std::function<void(engine::Vec2 worldpos)> pushWater;
+  std::function<const BlockData*(engine::Vec2 worldpos)> blockAt;
+  std::function<std::vector<const BlockData*>(engine::Vec2 worldpos, int size)> blocksAround;
+  // Lying debris fragments within `radius` (Debris nodes).
+  std::function<std::vector<engine::Node2D*>(engine::Vec2 worldpos, float radius)> debrisInRadius;
+  // One fragment worth 1 of `block` from `from`, pulled to `target` at once.
+  std::function<void(engine::Vec2 from, const BlockData* block, engine::Node2D* target)> sendDebris;
+  // An explosion record going off at a world position.
+  std::function<void(const Record& explosion, engine::Vec2 worldpos)> explode;
+
+  // --- sound (names of "Sound" records; a missing record plays nothing)
+  std::function<void(std::string_view name, std::optional<engine::Vec2> at, float volumeDb)> playSound;
+  // Plays a record as a loop that follows `owner`; 0 when nothing plays.
+  std::function<uint32_t(const Record* sound, engine::Node* owner, double fadeIn)> startLoop;
+  std::function<uint32_t(std::string_view name, engine::Node* owner, double fadeIn)> startNamedLoop;
+  std::function<void(uint32_t loop, double fadeOut)> stopLoop;
+  std::function<void(double depth)> updateReverb;
+
+  // --- feel, settings, camera
+  std::function<void(float weak, float strong, double seconds)> vibrate;
+  std::function<engine::Json(std::string_view name)> setting;
+  std::function<bool(std::string_view name)> mediaCapture;
+  std::function<void(float amount)> cameraShake;
+  std::function<void(engine::Vec2 offset)> setCameraOffset;
+  std::function<void(const std::string& text, double seconds)> debugText;
+
+  // --- scene
+  // Where bags and one-shot effects go (the game scene's root).
+  std::function<engine::Node*()> sceneRoot;
+  // A picture by file name under the built-in images; null when it is missing.
+  std::function<engine::TexturePtr(std::string_view file)> picture;
+};
+
+}  // namespace game
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+// Offered by what a player can ride (the landing craft, vehicles): where the rider sits.
+struct SeatProvider {
+  virtual ~SeatProvider() = default;
+  virtual engine::Vec2 getPlayerPosition() const = 0;
+};
+
+// Offered by machines a player can stand in.
+struct MachineEntrance {
+  virtual ~MachineEntrance() = default;
+  virtual void playerEnter(engine::Node* body) = 0;  // null: the player left
+};
+
+// Offered by what a blast pushes or hurts.
+struct ExplosionTarget {
+  virtual ~ExplosionTarget() = default;
+  virtual void on_explosion(const Record* explosion, engine::Vec2 pos, float radius) = 0;
+};
+
+}  // namespace game

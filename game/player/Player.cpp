@@ -1,0 +1,413 @@
+#include "game/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneTree.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Sprite.h"
+#include "game/content/BlockData.h"
+#include "game/content/EquipmentData.h"
+#include "game/content/ScenarioData.h"
+#include "game/content/stateData.h"
+#include "game/player/BackPack.h"
+#include "game/player/PlayerEffects.h"
+#include "game/player/PlayerStateComp.h"
+#include "game/session/Globals.h"
+#include "game/session/SessionNetwork.h"
+#include "game/world/Dustparticle.h"
+#include "game/world/Particle.h"
+
+namespace game {
+
+using engine::Vec2;
+
+namespace {
+
+constexpr int MARKER_PLAYER = 1;  // the direction markers' kind for another player
+constexpr double ANIMATION_FPS = 10;
+
+struct AnimationRow {
+  const char* name;
+  int frames;
+  bool loops;
+};
+// Rows of the sprite sheet, top to bottom.
+constexpr AnimationRow ROWS[] = {{"Idle", 4, true}, {"Run", 6, true},    {"Jump", 2, true},
+                                 {"Fall", 2, true}, {"Crouch", 2, true}, {"Death", 6, false}};
+constexpr int SHEET_COLUMNS = 6;
+
+Vec2 clampLength(Vec2 v, float max) {
+  const float l = v.length();
+  return l > max ? v * (max / l) : v;
+}
+
+const stateData* statRecord(const PlayerContext& ctx, std::string_view name) {
+  return ctx.content ? dynamic_cast<const stateData*>(ctx.content->find("Stat", name)) : nullptr;
+}
+
+}  // namespace
+
+Player::Player(Deps deps, bool isLocalPlayer)
+    : engine::KinematicBody2D("Player"), local(isLocalPlayer), m_globals(deps.globals), m_services(std::move(deps.services)) {
+  setShape(engine::Shape2D::capsule(RADIUS, HEIGHT, {0, FEET - HEIGHT * 0.5f}));
+  setCollisionLayer(engine::layerBit(LAYER));
+  setCollisionMask(MASK);
+  if (deps.physics) setPhysicsWorld(deps.physics);
+  healthStat = statRecord(deps.context, "health");
+  resistStat = statRecord(deps.context, "resist");
+  fuelStat = statRecord(deps.context, "fuel");
+  m_state = makeChild<PlayerStateComp>(this, std::move(deps.context));
+  m_state->onUpdateStat.connect(this, [this](const stateData* s, double v, double o) { health.onUpdateStat(s, v, o); });
+
+  m_sprite = makeChild<engine::Sprite>("Sprite");
+  if (m_services.picture)
+    if (engine::TexturePtr t = m_services.picture(PICTURE)) {
+      m_sprite->setTexture(t);
+      m_sprite->setHframes(SHEET_COLUMNS);
+      m_sprite->setVframes(int(std::size(ROWS)));
+    }
+  // Cells stand on their bottom centre, which is the body's feet.
+  m_sprite->setPosition({0, FEET - CELL_H * 0.5f});
+
+  auto* jets = makeChild<engine::Particles>("JetParticles");
+  auto* jets2 = makeChild<engine::Particles>("JetParticles2");
+  engine::Particles::Settings js;
+  js.amount = 24;
+  js.lifetime = 0.35;
+  js.velocityMin = {-12, 40};
+  js.velocityMax = {12, 90};
+  js.sizeStart = 2;
+  js.sizeEnd = 1;
+  js.colorStart = {1, 0.85f, 0.4f, 1};
+  js.colorEnd = {0.9f, 0.3f, 0.1f, 0};
+  js.seed = 0x7e7;
+  jets->setSettings(js);
+  js.amount = 16;
+  js.colorStart = {0.7f, 0.7f, 0.7f, 0.7f};
+  js.colorEnd = {0.4f, 0.4f, 0.4f, 0};
+  js.seed = 0x7e8;
+  jets2->setSettings(js);
+  jetpack.attach(nullptr, jets, jets2);
+  jetpack.onSettingChanged(particleLevel(*this));
+}
+
+Player::~Player() = default;
+
+double Player::now() const { return m_globals.timeSinceStart; }
+
+double Player::healthValue() const { return healthStat ? m_state->getStat(healthStat) : 1; }
+
+engine::Node* Player::effectsRoot() const {
+  if (m_services.sceneRoot)
+    if (engine::Node* r = m_services.sceneRoot()) return r;
+  return parent();
+}
+
+void Player::enterTree() {
+  if (m_registered) return;
+  m_registered = true;
+  if (local) m_globals.localPlayer = this;
+  if (!m_globals.getPlayer(id)) m_globals.addPlayer(id, this);
+  m_globals.timeout(this, [this] { m_state->emitStateSignals(); });
+}
+
+void Player::exitTree() {
+  // The body leaves the game with its scene; its key goes with it.
+  if (m_globals.getPlayer(id) == this) m_globals.removePlayer(id);
+  if (m_globals.localPlayer.get() == this) m_globals.localPlayer = nullptr;
+  m_registered = false;
+}
+
+void Player::setId(int64_t newId) {
+  if (newId == id) return;
+  if (m_globals.getPlayer(id) == this) m_globals.removePlayer(id);
+  id = newId;
+  if (isInsideTree()) m_globals.addPlayer(id, this);
+}
+
+void Player::remove() {
+  if (m_globals.getPlayer(id) == this) m_globals.removePlayer(id);
+  if (!isQueuedForDeletion()) queueFree();
+}
+
+void Player::possessEntity(engine::Node* entity) {
+  possessedEntity = entity;
+  setVisible(entity == nullptr);
+}
+
+void Player::machineEnter(bool value, engine::Node* machine) {
+  if (!machine) return;
+  auto* seat = dynamic_cast<MachineEntrance*>(machine);
+  if (!seat) return;
+  if (value) {
+    engine::Node* current = enteredMachineRef.get();
+    if (current && current != machine) machineEnter(false, current);
+    seat->playerEnter(this);
+    enteredMachineRef = machine;
+  } else {
+    if (enteredMachineRef.get() != machine) return;
+    enteredMachineRef = nullptr;
+    seat->playerEnter(nullptr);
+  }
+  m_state->onMachineInventory.emit(machine, value);
+}
+
+Vec2 Player::screenToWorld(Vec2 screen) const {
+  const engine::SceneTree* t = tree();
+  return t ? t->canvasTransform().affineInverse().xform(screen) : screen;
+}
+
+// --- damage
+
+void Player::_decreaseHealth() {
+  if (!isAlive() || immunityTime > now()) return;
+  immunityTime = now() + IMMUNITY;
+  if (local) {
+    if (healthStat) m_state->setStat(healthStat, -1, true);
+    if (m_services.vibrate) m_services.vibrate(0.9f, 0.8f, 0.2);
+  }
+  m_flashUntil = now() + IMMUNITY;
+}
+
+bool Player::hit(Vec2, Vec2 velocity, engine::Node*, double charge) {
+  moveAndCollide(velocity.normalized() * float(5 * charge));
+  decreaseResist(charge * 0.5);
+  return false;
+}
+
+void Player::on_explosion(const Record* explosion, Vec2 pos, float radius) {
+  if (radius < 1) return;
+  const Vec2 to = globalPosition() - pos;
+  const Vec2 dir = to.normalized();
+  const float impact = std::clamp(1.5f - to.length() / std::max(radius, 1.f), 0.f, 2.f);
+  if (impact <= 0) return;
+  movement.motion += dir * std::clamp(impact * radius * 6, -100.f, 100.f);
+  if (local && m_services.cameraShake) m_services.cameraShake(impact);
+  if (impact > 0.7f && !(explosion && explosion->name == "blast_drill")) _decreaseHealth();
+}
+
+void Player::decreaseResist(double amount) {
+  if (healthValue() <= 0 || !m_state->jetpack || !resistStat) return;
+  // A player without the stat has no armour to wear down.
+  if (!m_state->holdsStat(resistStat)) return;
+  m_state->setStat(resistStat, -amount * m_state->jetpack->getResist(), true);
+  if (m_state->getStat(resistStat) <= 0 && local) {
+    _decreaseHealth();
+    const stateData* cap = resistStat->max_stat.data;
+    if (cap) m_state->setStat(resistStat, m_state->getStat(cap));
+  }
+}
+
+bool Player::takesFallingDebris() const { return isAlive() && healthValue() > 0; }
+
+void Player::collideDebris(Vec2, const BlockData* block, int count, bool share) {
+  if (!block) return;
+  if (block->broken.data) {
+    _decreaseHealth();
+    return;
+  }
+  if (healthValue() <= 0) return;  // a dead player's fragment is lost
+  m_state->onAddItem.emit(block, count);
+  if (m_services.playSound) m_services.playSound("pickup", globalPosition(), 0);
+  if (!share || !m_services.sendDebris) return;
+  const Vec2 here = globalPosition();
+  for (const auto& [pid, ref] : m_globals.players) {
+    engine::Node2D* other = ref.get();
+    if (!other || other == this) continue;
+    if (other->globalPosition().distanceTo(here) < SHARE_DISTANCE) m_services.sendDebris(here, block, other);
+  }
+}
+
+// --- death and respawn
+
+void Player::onDeath() {
+  jetpack.onDeath();
+  movement.onDeath();
+  health.onDeath();
+  m_globals.onPauseMusic.emit(HealthComp::DEATH_MUSIC_PAUSE);
+  if (local)
+    m_globals.timeout(this, [this] {
+      if (m_services.playSound) m_services.playSound("death", globalPosition(), 0);
+    }, 0.4);
+}
+
+Vec2 Player::respawnPosition() const {
+  if (engine::Node2D* home = m_state->home.get()) return home->globalPosition() + Vec2{0, -RESPAWN_LIFT};
+  if (const auto* s = dynamic_cast<const ScenarioData*>(m_globals.scenario)) return s->player_pos;
+  return {0, -RESPAWN_LIFT};
+}
+
+void Player::spawnBackpack() {
+  int lost = 2;
+  if (m_services.setting) {
+    const engine::Json v = m_services.setting("items_lost_on_death");
+    if (v.is_number()) lost = std::clamp(int(v.get<double>()), 0, 4);
+  }
+  if (lost >= 4) return;
+  engine::Node* root = effectsRoot();
+  if (!root) return;
+  // The first number no bag of this player holds: a marker never names two bags.
+  backPacks.erase(std::remove_if(backPacks.begin(), backPacks.end(), [](const auto& b) { return !b.get(); }),
+                  backPacks.end());
+  int number = 0;
+  for (bool taken = true; taken; ++number) {
+    taken = false;
+    for (const auto& b : backPacks)
+      if (b.get() && b->number == number) taken = true;
+    if (!taken) break;
+  }
+  auto* bag = root->makeChild<BackPack>();
+  bag->init(globalPosition(), *this, number, lost);
+  backPacks.push_back(bag);
+}
+
+void Player::respawn() {
+  spawnBackpack();
+  setGlobalPosition(respawnPosition());
+  movement.motion = {};
+  m_state->respawn();
+  if (local && m_services.playSound) m_services.playSound("respawn", globalPosition(), 0);
+}
+
+void Player::resetEquipment() {
+  if (!m_state->ctx.content) return;
+  for (const char* name : {"jetpack_1", "gel_weapon_1"})
+    if (auto* e = dynamic_cast<const EquipmentData*>(m_state->ctx.content->find("Equipment", name)))
+      m_state->onSetEquipment.emit(e);
+}
+
+// --- the frame
+
+void Player::updateInteract(double) {
+  if (!m_services.blockAt && !m_services.blocksAround) return;
+  const Vec2 pos = globalPosition();
+  const Vec2 dir = movement.motion.normalized();
+  if (m_services.blockAt)
+    if (const BlockData* b = m_services.blockAt(pos + dir * 8))
+      if (b->special == "damage" && movement.motion.lengthSquared() > 10000 && b->direction.dot(-dir) > 0.5f) {
+        if (!b->special_sound.name.empty() && m_services.playSound) m_services.playSound(b->special_sound.name, pos, 0);
+        _decreaseHealth();
+      }
+  if (m_services.blocksAround && m_services.explode)
+    for (const BlockData* b : m_services.blocksAround(pos, 1))
+      if (b && b->special == "proximity" && b->special_explosion.data) m_services.explode(*b->special_explosion.data, pos);
+}
+
+void Player::updateConnectionLines() {
+  connectionLines.clear();
+  const Vec2 here = globalPosition();
+  for (const auto& [pid, ref] : m_globals.players) {
+    engine::Node2D* other = ref.get();
+    if (!other || other == this) continue;
+    const Vec2 to = other->globalPosition() - here;
+    connectionLines.emplace_back(to, std::max(0.f, 10 - to.length() * 0.03f));
+  }
+}
+
+void Player::updateDebrisMagnet() {
+  if (!m_services.debrisInRadius) return;
+  for (engine::Node2D* n : m_services.debrisInRadius(globalPosition(), DEBRIS_REACH))
+    if (auto* d = dynamic_cast<Debris*>(n))
+      if (d->grounded() && !d->carried && !d->drone.get()) d->setTarget(this);
+}
+
+void Player::updateCamera() {
+  if (m_services.mediaCapture && m_services.debugText && m_services.mediaCapture("show_coordinate") &&
+      m_services.mediaCapture("show_HUD")) {
+    const Vec2 p = globalPosition();
+    m_services.debugText(std::to_string(int(p.x)) + " : " + std::to_string(int(p.y)), 0.05);
+  }
+  if (m_services.setCameraOffset)
+    m_services.setCameraOffset(Vec2{CAMERA_LEAD, 0}.rotated(float(m_state->ILook)) +
+                               clampLength(movement.motion, CAMERA_MOTION_LEAD) * 0.2f);
+}
+
+void Player::physicsProcess(double delta) {
+  PlayerStateComp& st = *m_state;
+  if (!physicsWorld() && m_services.physicsWorld)
+    if (engine::PhysicsWorld* w = m_services.physicsWorld()) setPhysicsWorld(w);
+  if (local) {
+    st.updateLocalInput();
+    if (m_services.updateReverb) m_services.updateReverb(globalPosition().y);
+  } else {
+    m_globals.onAddDirectionMarker.emit(std::to_string(id), globalPosition(), MARKER_PLAYER, int(id), true);
+  }
+  // Construction runs with the build tool, which is not part of the body yet.
+  if (engine::Node* ridden = possessedEntity.get())
+    if (auto* seat = dynamic_cast<SeatProvider*>(ridden)) setGlobalPosition(seat->getPlayerPosition());
+  const std::string& mode = st.mode;
+  if ((!mode.empty() && mode != "inventory" && mode != "constructWeapon") || possessedEntity.get()) return;
+
+  bool host = false;
+  if (const SessionNetwork* net = m_globals.services.network) host = net->isHost();
+  if (local || host) updateInteract(delta);
+
+  const bool ready = !m_services.chunkReady || m_services.chunkReady(globalPosition());
+  if (!ready) {
+    lastFrameGenerated = CHUNK_WAIT_FRAMES;
+  } else if (lastFrameGenerated > 0) {
+    --lastFrameGenerated;
+  } else {
+    movement.updateMovementInput(delta, st);
+    if (healthValue() > 0)
+      movement.motion += jetpack.updateJetpack(delta, movement.motion, movement.climbmotion, movement.motiondiff,
+                                               movement.coyotetime, movement.flip, st);
+    animation = movement.updateMovement(delta);
+  }
+  animation = health.updateHealth(delta, animation, st);
+  playAnimation(delta);
+  if (local) {
+    decreaseResist(-delta * RESIST_RECOVERY);
+    updateConnectionLines();
+  }
+  updateDebrisMagnet();
+  if (local) updateCamera();
+}
+
+void Player::playAnimation(double delta) {
+  if (animation != m_shownAnimation) {
+    m_shownAnimation = animation;
+    m_animTime = 0;
+  }
+  m_animTime += delta * std::max(0.0, movement.animationSpeed);
+  if (!m_sprite->texture()) return;
+  int row = 0;
+  for (int i = 0; i < int(std::size(ROWS)); ++i)
+    if (animation == ROWS[i].name) row = i;
+  int f = int(m_animTime * ANIMATION_FPS);
+  f = ROWS[row].loops ? f % ROWS[row].frames : std::min(f, ROWS[row].frames - 1);
+  m_sprite->setFrame(row * SHEET_COLUMNS + f);
+  m_sprite->setFlipH(!movement.flip);
+}
+
+void Player::process(double) {
+  // The jets sit on the back, by the facing.
+  for (const char* n : {"JetParticles", "JetParticles2"})
+    if (auto* p = dynamic_cast<engine::Node2D*>(findChild(n))) p->setPosition(jetpack.offset + Vec2{0, 2});
+  const bool flash = now() < m_flashUntil;
+  if (flash) {
+    // The hit flash fades out quadratically; this body's own tint, never another's.
+    const float t = float((m_flashUntil - now()) / IMMUNITY);
+    const float w = t * t;
+    m_sprite->setModulate(engine::Color{1, 1 - w * 0.7f, 1 - w * 0.7f, 1});
+  } else {
+    m_sprite->setModulate(engine::Color{1, 1, 1, 1});
+  }
+}
+
+void Player::draw(engine::Canvas& canvas) {
+  for (const auto& [to, width] : connectionLines)
+    if (width > 0) canvas.drawLine({0, 0}, to, engine::Color{0.6f, 0.9f, 1, 0.5f}, width);
+  if (jetpack.flameShown)
+    canvas.fillRect({jetpack.offset + Vec2{-1.5f, 2}, {3, 5}}, engine::Color{1, 0.7f, 0.2f, 1});
+  if (!m_sprite->texture()) {
+    // No picture yet: a plain miner-sized block standing on the feet.
+    const float top = FEET - HEIGHT;
+    canvas.fillRect({{-RADIUS, top}, {2 * RADIUS, HEIGHT}}, engine::Color{0.85f, 0.55f, 0.2f, 1});
+    canvas.fillRect({{movement.flip ? 0.f : -RADIUS, top + 3}, {RADIUS, 4}}, engine::Color{0.5f, 0.85f, 1, 1});
+  }
+}
+
+}  // namespace game
