@@ -127,7 +127,9 @@ std::string MovementComp::updateFriction(double delta) {
   std::string anim;
   BodyServices& s = m_body.services();
   if (m_body.isOnFloor()) {
-    coyotetime = 0;
+    // The floor contact is the last move's: a body that has just jumped off it is not
+    // standing, or a second press would jump again within the coyote time.
+    if (motion.y >= 0) coyotetime = 0;
     if (friction) motion.x *= 1 - 0.2f * d * 60;
     if (std::fabs(motion.x) > 5) {
       anim = "Run";

@@ -42,6 +42,7 @@ class BodyTest : public ::testing::Test {
   engine::Node2D* scene = nullptr;
   std::vector<int> cells = std::vector<int>(GRID * GRID, -1);
   std::vector<std::string> sounds;
+  std::vector<std::pair<std::string, float>> levels;  // sound, volume in dB
   std::vector<float> shakes;
   int vibrations = 0;
   std::map<std::pair<int, int>, double> water;  // tile -> amount
@@ -119,7 +120,10 @@ class BodyTest : public ::testing::Test {
       return it == water.end() ? 0.0 : it->second;
     };
     s.pushWater = [](Vec2) {};
-    s.playSound = [this](std::string_view n, std::optional<Vec2>, float) { sounds.emplace_back(n); };
+    s.playSound = [this](std::string_view n, std::optional<Vec2>, float db) {
+      sounds.emplace_back(n);
+      levels.emplace_back(std::string(n), db);
+    };
     s.startLoop = [this](const game::Record* r, engine::Node*, double) {
       sounds.push_back("loop " + (r ? r->pan : std::string("?")));
       return uint32_t(7);
