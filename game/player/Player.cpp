@@ -91,6 +91,9 @@ Player::Player(Deps deps, bool isLocalPlayer)
   jets2->setSettings(js);
   jetpack.attach(nullptr, jets, jets2);
   jetpack.onSettingChanged(particleLevel(*this));
+  m_globals.services.onSettingChanged.connect(this, [this](const std::string& name, const engine::Json& v) {
+    if (name == "particles" && v.is_number()) jetpack.onSettingChanged(int(v.get<double>()));
+  });
 }
 
 Player::~Player() = default;
