@@ -309,8 +309,9 @@ void Player::updateConnectionLines() {
   }
 }
 
+// A body that cannot take debris (dead) leaves it lying: pulled in, it would be lost.
 void Player::updateDebrisMagnet() {
-  if (!m_services.debrisInRadius) return;
+  if (!m_services.debrisInRadius || !takesFallingDebris()) return;
   for (engine::Node2D* n : m_services.debrisInRadius(globalPosition(), DEBRIS_REACH))
     if (auto* d = dynamic_cast<Debris*>(n))
       if (d->grounded() && !d->carried && !d->drone.get()) d->setTarget(this);
