@@ -9,6 +9,7 @@
 #include "game/content/Collections.h"
 #include "game/content/stateData.h"
 #include "game/entities/Factory.h"
+#include "game/player/LandingCraft.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerStateComp.h"
 #include "game/session/AudioClipGroup.h"
@@ -34,7 +35,10 @@ TileMaps* worldOf(Globals& g) { return dynamic_cast<TileMaps*>(g.tilemaps.get())
 PlayerFactory::PlayerFactory(App& app)
     : m_app(app),
       m_devices(app.settings().input(), app.settings().inputMap()),
-      m_content(app.collections(), [&app](std::string_view key) { return std::string(key); }) {}
+      m_content(app.collections(), [&app](std::string_view key) { return std::string(key); }) {
+  // Records whose scene is the landing craft build one.
+  app.globals().builders.add("landing_craft", [this] { return makeLandingCraft(); });
+}
 
 engine::TexturePtr PlayerFactory::picture(std::string_view file) {
   auto it = m_pictures.find(file);
@@ -135,7 +139,31 @@ Player* PlayerFactory::createPlayer(bool isLocal, std::optional<int64_t> playerI
   scene->addChild(std::move(body));
   if (state && state->is_object()) p->state().setState(*state);
   else p->state().setDefaultState();
+  // A scenario that starts with a landing brings the miner down in a craft; it stands
+  // where the miner starts, its door on the ground.
+  if (isLocal && p->state().mode == "landing") {
+    auto craft = makeLandingCraft();
+    const engine::Vec2 size = craft->inner()->pictureSize();
+    const engine::Vec2 start = p->globalPosition();
+    craft->setPosition(start + engine::Vec2{-LandingCraftInner::SEAT.x, Player::FEET - size.y * 0.5f});
+    LandingCraft* c = static_cast<LandingCraft*>(scene->addChild(std::move(craft)));
+    // Drawn behind the miner, who steps out in front of its door.
+    const auto& kids = scene->children();
+    for (size_t i = 0; i < kids.size(); ++i)
+      if (kids[i].get() == p) {
+        scene->moveChild(c, i);
+        break;
+      }
+    c->landIfAwaited();
+  }
   return p;
+}
+
+std::unique_ptr<LandingCraft> PlayerFactory::makeLandingCraft() {
+  App& app = m_app;
+  return std::make_unique<LandingCraft>(LandingCraftInner::Deps{
+      app.globals(), [&app](std::string_view sound) { app.collections().playSound(sound); },
+      picture(LandingCraft::PICTURE)});
 }
 
 engine::Json describePlayers(const Globals& globals) {

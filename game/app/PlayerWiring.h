@@ -26,6 +26,7 @@ namespace game {
 
 class App;
 class Globals;
+class LandingCraft;
 class Player;
 
 class PlayerFactory {
@@ -37,6 +38,7 @@ class PlayerFactory {
   // Every input event passes here first (raw pad sticks and the pointer).
   void feed(const engine::InputEvent& e) { m_devices.feed(e); }
   BodyServices services();
+  std::unique_ptr<LandingCraft> makeLandingCraft();
 
  private:
   engine::TexturePtr picture(std::string_view file);

@@ -196,7 +196,9 @@ void Player::decreaseResist(double amount) {
   // A player without the stat has no armour to wear down.
   if (!m_state->holdsStat(resistStat)) return;
   m_state->setStat(resistStat, -amount * m_state->jetpack->getResist(), true);
-  if (m_state->getStat(resistStat) <= 0 && local) {
+  // Only wear costs health: the recovery of an armour that is empty (or has no capacity)
+  // must not hurt.
+  if (amount > 0 && m_state->getStat(resistStat) <= 0 && local) {
     _decreaseHealth();
     const stateData* cap = resistStat->max_stat.data;
     if (cap) m_state->setStat(resistStat, m_state->getStat(cap));

@@ -23,7 +23,9 @@ TEST(GameSceneDebris, TheDebugBlastThrowsFragmentsThatFallAndLand) {
   auto step = [&](int n) {
     for (int i = 0; i < n; ++i) app.loop().step(1.0 / 60);
   };
-  step(120);
+  // The miner lands first (5 s): until then the view rides high up with the craft and the
+  // ground around the start is not active.
+  step(420);
   auto* root = dynamic_cast<game::GameRoot*>(app.tree().currentScene());
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(app.factory().parent.get(), root);

@@ -271,6 +271,18 @@ TEST_F(BodyTest, ArmourWearsDownThenCostsAPointAndRefills) {
   EXPECT_EQ(p->state().getStat(resist), 5);
 }
 
+TEST_F(BodyTest, RecoveringAnEmptyArmourNeverHurts) {
+  maxResist->default_value = 0;  // no armour capacity at all
+  resist->default_value = 0;
+  Player* p = make();
+  p->state().jetpack = game::Equipment(jet);
+  globals.timeSinceStart = 5;
+  for (int i = 0; i < 120; ++i) p->decreaseResist(-DT * 0.2);
+  EXPECT_EQ(hp(p), 3);
+  p->decreaseResist(0.5);  // wear still hurts
+  EXPECT_EQ(hp(p), 2);
+}
+
 TEST_F(BodyTest, AHitShovesTheBodyAndWearsTheArmour) {
   Player* p = make(true, {64, 64});
   p->state().jetpack = game::Equipment(jet);

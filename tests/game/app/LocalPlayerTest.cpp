@@ -1,0 +1,77 @@
+// The local player of a listen game with the built-in content: it lands in the craft,
+// steps out, and the keyboard walks it and flies it with the jetpack.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "AppFolders.h"
+#include "game/app/App.h"
+#include "game/app/PlayerWiring.h"
+#include "game/player/LandingCraft.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerStateComp.h"
+#include "game/session/Globals.h"
+
+using namespace game;
+
+namespace {
+
+SDL_Event key(SDL_Keycode k, bool down) {
+  SDL_Event ev{};
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.sym = k;
+  ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+  return ev;
+}
+
+struct ListenGame {
+  AppFolders folders;
+  App app{[this] {
+    AppOptions o = folders.options(KORVAN_SOURCE_DIR "/res", {"listen"});
+    o.logToFile = false;
+    return o;
+  }()};
+  void seconds(double s) {
+    for (int i = 0; i < int(s * 60 + 0.5); ++i) app.loop().step(1.0 / 60);
+  }
+  Player* player() { return dynamic_cast<Player*>(app.globals().localPlayer.get()); }
+};
+
+}  // namespace
+
+TEST(LocalPlayer, TheListenGameLandsTheMinerWhoThenWalksAndFlies) {
+  ListenGame g;
+  g.seconds(1);
+  Player* p = g.player();
+  ASSERT_NE(p, nullptr) << "the single-player start creates the local player";
+  EXPECT_EQ(p->state().mode, "landing");
+  EXPECT_FALSE(p->isVisible()) << "riding in the craft";
+  ASSERT_TRUE(p->state().jetpack.has_value());
+  g.seconds(6);
+  EXPECT_EQ(p->state().mode, "");
+  EXPECT_TRUE(p->isVisible());
+  g.seconds(1);
+  const engine::Vec2 start = p->globalPosition();
+  const double fuel = p->state().getStat(p->fuelStat);
+
+  g.app.loop().injectEvent(key(SDLK_d, true));
+  g.seconds(2);
+  g.app.loop().injectEvent(key(SDLK_d, false));
+  g.seconds(0.5);
+  EXPECT_GT(p->globalPosition().x, start.x + 100);
+
+  const float ground = p->globalPosition().y;
+  g.app.loop().injectEvent(key(SDLK_LSHIFT, true));
+  g.seconds(1.5);
+  EXPECT_LT(p->globalPosition().y, ground - 30) << "the jetpack lifts the miner";
+  g.app.loop().injectEvent(key(SDLK_LSHIFT, false));
+  g.seconds(0.1);
+  EXPECT_LT(p->state().getStat(p->fuelStat), fuel);
+
+  const engine::Json players = describePlayers(g.app.globals());
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0]["alive"], true);
+  EXPECT_EQ(players[0]["mode"], "");
+  EXPECT_TRUE(players[0]["stats"].contains("fuel"));
+  EXPECT_EQ(players[0]["position"].size(), 2u);
+}
