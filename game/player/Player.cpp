@@ -36,7 +36,6 @@ struct AnimationRow {
 // Rows of the sprite sheet, top to bottom.
 constexpr AnimationRow ROWS[] = {{"Idle", 4, true}, {"Run", 6, true},    {"Jump", 2, true},
                                  {"Fall", 2, true}, {"Crouch", 2, true}, {"Death", 6, false}};
-constexpr int SHEET_COLUMNS = 6;
 
 Vec2 clampLength(Vec2 v, float max) {
   const float l = v.length();
@@ -64,9 +63,11 @@ Player::Player(Deps deps, bool isLocalPlayer)
   m_sprite = makeChild<engine::Sprite>("Sprite");
   if (m_services.picture)
     if (engine::TexturePtr t = m_services.picture(PICTURE)) {
+      // The grid is as wide as the picture allows: cells of 16 x 24.
+      m_columns = std::max(1, t->width() / CELL_W);
       m_sprite->setTexture(t);
-      m_sprite->setHframes(SHEET_COLUMNS);
-      m_sprite->setVframes(int(std::size(ROWS)));
+      m_sprite->setHframes(m_columns);
+      m_sprite->setVframes(std::max(1, t->height() / CELL_H));
     }
   // Cells stand on their bottom centre, which is the body's feet.
   m_sprite->setPosition({0, FEET - CELL_H * 0.5f});
@@ -383,8 +384,9 @@ void Player::playAnimation(double delta) {
   for (int i = 0; i < int(std::size(ROWS)); ++i)
     if (animation == ROWS[i].name) row = i;
   int f = int(m_animTime * ANIMATION_FPS);
-  f = ROWS[row].loops ? f % ROWS[row].frames : std::min(f, ROWS[row].frames - 1);
-  m_sprite->setFrame(row * SHEET_COLUMNS + f);
+  const int frames = std::min(ROWS[row].frames, m_columns);
+  f = ROWS[row].loops ? f % frames : std::min(f, frames - 1);
+  m_sprite->setFrame(row * m_columns + f);
   m_sprite->setFlipH(!movement.flip);
 }
 

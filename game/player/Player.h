@@ -155,6 +155,7 @@ class Player : public engine::KinematicBody2D,
   PlayerStateComp* m_state = nullptr;
   engine::Sprite* m_sprite = nullptr;
   double m_animTime = 0;
+  int m_columns = 1;
   std::string m_shownAnimation;
   double m_flashUntil = 0;
   bool m_registered = false;

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "BodyFixture.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "game/content/Record.h"
 
 namespace bodytest {
@@ -289,6 +292,44 @@ TEST_F(BodyTest, AHitShovesTheBodyAndWearsTheArmour) {
   p->hit({}, {10, 0}, nullptr, 2.0);
   EXPECT_NEAR(p->globalPosition().x, 74, 1e-3);
   EXPECT_EQ(p->state().getStat(resist), 4);
+}
+
+TEST_F(BodyTest, TheLocalBodyFeedsTheReverbARemoteOneShowsItsMarker) {
+  std::vector<double> depths;
+  std::vector<std::string> markers;
+  globals.onAddDirectionMarker.connect([&](const std::string& id, Vec2, int, int colour, bool hidden) {
+    markers.push_back(id + " " + std::to_string(colour) + (hidden ? " hidden" : ""));
+  });
+  Player* local = make(true, {64, 40}, 1);
+  local->services().updateReverb = [&](double d) { depths.push_back(d); };
+  Player* remote = make(false, {96, 40}, 4);
+  remote->services().updateReverb = [&](double d) { depths.push_back(-d); };
+  frames();
+  EXPECT_EQ(depths, std::vector<double>{40});
+  EXPECT_EQ(markers, std::vector<std::string>{"4 4 hidden"});
+}
+
+TEST_F(BodyTest, TheSpriteShowsTheRowOfItsAnimation) {
+  // A sheet of 6 x 6 cells of 16 x 24 px.
+  auto sheet = engine::Texture::make(engine::Image(96, 144));
+  Player* p = nullptr;
+  {
+    game::PlayerContext ctx;
+    ctx.globals = &globals;
+    ctx.content = &content;
+    game::BodyServices s = services();
+    s.picture = [&](std::string_view file) { return file == "player.png" ? sheet : nullptr; };
+    auto body = std::make_unique<Player>(Player::Deps{globals, ctx, std::move(s), &physics->world()}, false);
+    body->setPosition({64, 40});
+    p = static_cast<Player*>(scene->addChild(std::move(body)));
+  }
+  frames();
+  EXPECT_EQ(p->animation, "Fall");
+  EXPECT_EQ(p->sprite()->frame() / 6, 3);  // the fourth row
+  p->state().setStat(health, 0);
+  for (int i = 0; i < 60; ++i) frames();
+  EXPECT_EQ(p->animation, "Death");
+  EXPECT_EQ(p->sprite()->frame(), 5 * 6 + 5) << "the death row stops on its last frame";
 }
 
 TEST_F(BodyTest, BodiesEnterAndLeaveThePlayersTable) {

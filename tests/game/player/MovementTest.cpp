@@ -256,6 +256,19 @@ TEST_F(MovementTest, ADeadBodyFallsButNeitherWalksNorJumps) {
   EXPECT_EQ(count("jump"), 0);
 }
 
+TEST_F(MovementTest, UnderALowCeilingTheBodyCrouchesAtHalfSpeed) {
+  std::vector<std::string> rows(GRID, std::string(GRID, '.'));
+  for (int j = int(FLOOR) / 8; j < GRID; ++j) rows[j] = std::string(GRID, '#');
+  rows[12] = std::string(GRID, '#');  // its bottom 2 px above the head
+  paint(rows);
+  Player* p = standing({80, STAND});
+  p->state().IRight = true;
+  frames(20);
+  EXPECT_TRUE(p->movement.crouch);
+  EXPECT_NEAR(p->movement.motion.x, 50, 0.1);
+  EXPECT_EQ(p->animation, "Crouch");
+}
+
 TEST_F(MovementTest, StepsSoundEveryFourPixelsWalked) {
   floorAt(int(FLOOR));
   Player* p = standing();
