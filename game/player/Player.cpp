@@ -9,6 +9,7 @@
 #include "engine/render/Sprite.h"
 #include "game/content/BlockData.h"
 #include "game/content/EquipmentData.h"
+#include "game/content/MachineData.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/stateData.h"
 #include "game/player/BackPack.h"
@@ -145,13 +146,18 @@ void Player::machineEnter(bool value, engine::Node* machine) {
   if (!machine) return;
   auto* seat = dynamic_cast<MachineEntrance*>(machine);
   if (!seat) return;
+  // With the build tool out, a machine with a moving part stays closed unless it pumps.
+  if (value && m_state->mode == "constructWeapon")
+    if (const Entity* e = dynamic_cast<const Entity*>(machine))
+      if (const auto* md = dynamic_cast<const MachineData*>(e->data); md && md->mode != "pump" && !md->subobject.empty())
+        return;
   if (value) {
     engine::Node* current = enteredMachineRef.get();
     if (current && current != machine) machineEnter(false, current);
     seat->playerEnter(this);
     enteredMachineRef = machine;
-  } else {
-    if (enteredMachineRef.get() != machine) return;
+  } else if (enteredMachineRef.get() == machine) {
+    // Only the machine the body is in can be left; the inventory still hears of it.
     enteredMachineRef = nullptr;
     seat->playerEnter(nullptr);
   }

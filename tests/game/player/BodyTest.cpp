@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "game/content/MachineData.h"
 #include "game/content/Record.h"
 
 namespace bodytest {
@@ -330,6 +331,43 @@ TEST_F(BodyTest, TheSpriteShowsTheRowOfItsAnimation) {
   for (int i = 0; i < 60; ++i) frames();
   EXPECT_EQ(p->animation, "Death");
   EXPECT_EQ(p->sprite()->frame(), 5 * 6 + 5) << "the death row stops on its last frame";
+}
+
+namespace {
+struct Booth : engine::Node2D, game::Entity, game::MachineEntrance {
+  std::vector<std::string>* log;
+  Booth(std::string n, std::vector<std::string>* l) : engine::Node2D(std::move(n)), log(l) {}
+  void playerEnter(engine::Node* body) override { log->push_back(name() + (body ? " in" : " out")); }
+};
+}  // namespace
+
+TEST_F(BodyTest, EnteringAMachineLeavesTheLastAndOnlyTheEnteredOneCanBeLeft) {
+  std::vector<std::string> log;
+  Player* p = make();
+  p->state().onMachineInventory.connect([&](engine::Node* m, bool v) { log.push_back("inventory " + m->name() + (v ? " 1" : " 0")); });
+  auto* a = scene->makeChild<Booth>("A", &log);
+  auto* b = scene->makeChild<Booth>("B", &log);
+  p->machineEnter(true, a);
+  p->machineEnter(true, b);
+  p->machineEnter(false, a);  // not the entered one
+  EXPECT_EQ(p->enteredMachine(), b);
+  p->machineEnter(false, b);
+  EXPECT_EQ(p->enteredMachine(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"A in", "inventory A 1", "A out", "inventory A 0", "B in", "inventory B 1",
+                                           "inventory A 0", "B out", "inventory B 0"}));
+  // With the build tool out a machine with a moving part stays closed, a pump does not.
+  game::MachineData drill, pump;
+  drill.subobject = pump.subobject = "DrillHead";
+  pump.mode = "pump";
+  p->state().mode = "constructWeapon";
+  a->data = &drill;
+  b->data = &pump;
+  log.clear();
+  p->machineEnter(true, a);
+  p->machineEnter(true, b);
+  EXPECT_EQ(log, (std::vector<std::string>{"B in", "inventory B 1"}));
+  p->machineEnter(true, nullptr);
+  EXPECT_EQ(p->enteredMachine(), b);
 }
 
 TEST_F(BodyTest, BodiesEnterAndLeaveThePlayersTable) {
