@@ -111,7 +111,11 @@ void MovementComp::updateMovementInput(double delta, PlayerStateComp& state) {
 void MovementComp::updateJump(PlayerStateComp& state, double m) {
   const double now = m_body.now();
   if (state.IJump) lastJumpTime = now;
-  const bool grounded = coyotetime < COYOTE_TIME || climbmotion.y < 0 || std::fabs(motiondiff.y) < 0.00001f;
+  // The coyote time counts from the last frame on floor, which for a jump is the frame of
+  // the jump itself: while the body still rises from it, the coyote time allows no
+  // second jump.
+  const bool coyote = coyotetime < COYOTE_TIME && motion.y >= 0;
+  const bool grounded = coyote || climbmotion.y < 0 || std::fabs(motiondiff.y) < 0.00001f;
   if (!grounded || !(now <= lastJumpTime + JUMP_BUFFER)) return;
   if (state.jetpack && state.jetpack->data && state.jetpack->data->special == "hover" && state.ISecondary) return;
   BodyServices& s = m_body.services();
@@ -127,9 +131,7 @@ std::string MovementComp::updateFriction(double delta) {
   std::string anim;
   BodyServices& s = m_body.services();
   if (m_body.isOnFloor()) {
-    // The floor contact is the last move's: a body that has just jumped off it is not
-    // standing, or a second press would jump again within the coyote time.
-    if (motion.y >= 0) coyotetime = 0;
+    coyotetime = 0;
     if (friction) motion.x *= 1 - 0.2f * d * 60;
     if (std::fabs(motion.x) > 5) {
       anim = "Run";

@@ -193,6 +193,21 @@ TEST_F(JetpackTest, TheJetSitsBehindTheBody) {
   EXPECT_EQ(p->jetpack.offset.x, 5);
 }
 
+TEST_F(JetpackTest, TheButtonPressedJustAfterAJumpBoosts) {
+  floorAt(128);
+  Player* jumper = make(false, {100, 110}, 3);
+  jumper->state().jetpack = game::Equipment(jet);
+  frames(20);
+  jumper->state().IJump = true;
+  frames();
+  jumper->state().IJump = false;
+  frames(5);
+  const float before = jumper->movement.motion.y;
+  jumper->state().ISecondary = true;
+  frames();
+  EXPECT_FLOAT_EQ(jumper->movement.motion.y - before, -90) << "a launch boost of 100 against 10 of gravity";
+}
+
 TEST_F(JetpackTest, ABodyFliesUpWithTheJetpackHeld) {
   floorAt(128);
   jet->thrust = 14;  // beats gravity's 10 per frame
