@@ -7,6 +7,7 @@
 #include "engine/render/Canvas.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Label.h"
 #include "game/content/BlockData.h"
 #include "game/content/EquipmentData.h"
 #include "game/content/MachineData.h"
@@ -93,8 +94,16 @@ Player::Player(Deps deps, bool isLocalPlayer)
   jets2->setSettings(js);
   jetpack.attach(nullptr, jets, jets2);
   jetpack.onSettingChanged(particleLevel(*this));
+  m_label = makeChild<engine::Label>("Username");
+  m_label->setTranslate(false);
+  m_label->setAlign(engine::HAlign::Center);
+  m_label->setMouseFilter(engine::MouseFilter::Ignore);
+  m_label->setPosition({-40, FEET - HEIGHT - 14});
+  m_label->setSize({80, 10});
+  m_label->setVisible(false);
   m_globals.services.onSettingChanged.connect(this, [this](const std::string& name, const engine::Json& v) {
     if (name == "particles" && v.is_number()) jetpack.onSettingChanged(int(v.get<double>()));
+    if (name == "show_player_names") applyShowNames();
   });
 }
 
@@ -115,7 +124,26 @@ void Player::enterTree() {
   m_registered = true;
   if (local) m_globals.localPlayer = this;
   if (!m_globals.getPlayer(id)) m_globals.addPlayer(id, this);
-  m_globals.timeout(this, [this] { m_state->emitStateSignals(); });
+  m_globals.timeout(this, [this] {
+    m_state->emitStateSignals();
+    applyShowNames();
+  });
+}
+
+void Player::setUsername(const std::string& name) {
+  username = name;
+  m_label->setText(name);
+}
+
+bool Player::nameShown() const { return m_label->isVisible(); }
+
+void Player::applyShowNames() {
+  bool on = false;
+  if (m_services.setting) {
+    const engine::Json v = m_services.setting("show_player_names");
+    on = v.is_boolean() ? v.get<bool>() : (v.is_number() && v.get<double>() != 0);
+  }
+  m_label->setVisible(!local && on);
 }
 
 void Player::exitTree() {

@@ -27,6 +27,7 @@
 #include "game/world/Hittable.h"
 
 namespace engine {
+class Label;
 class Particles;
 class Sprite;
 }  // namespace engine
@@ -101,7 +102,9 @@ class Player : public engine::KinematicBody2D,
   // --- interfaces of the body
   bool isAlive() const { return health.isAlive(); }
   void setId(int64_t newId);
-  void setUsername(const std::string& name) { username = name; }
+  // Shown above a remote body while the setting "show_player_names" is on.
+  void setUsername(const std::string& name);
+  bool nameShown() const;
   void remove();
   void possessEntity(engine::Node* entity) override;
   void collideDebris(engine::Vec2 pos, const BlockData* block, int count, bool share) override;
@@ -149,11 +152,13 @@ class Player : public engine::KinematicBody2D,
   void updateCamera();
   void playAnimation(double delta);
   engine::Node* effectsRoot() const;
+  void applyShowNames();
 
   Globals& m_globals;
   BodyServices m_services;
   PlayerStateComp* m_state = nullptr;
   engine::Sprite* m_sprite = nullptr;
+  engine::Label* m_label = nullptr;
   double m_animTime = 0;
   int m_columns = 1;
   std::string m_shownAnimation;

@@ -370,6 +370,20 @@ TEST_F(BodyTest, EnteringAMachineLeavesTheLastAndOnlyTheEnteredOneCanBeLeft) {
   EXPECT_EQ(p->enteredMachine(), b);
 }
 
+TEST_F(BodyTest, OnlyARemoteBodyShowsItsNameAndOnlyWithTheSettingOn) {
+  settings["show_player_names"] = true;
+  Player* local = make(true, {64, 40}, 1);
+  Player* remote = make(false, {96, 40}, 2);
+  remote->setUsername("Ada");
+  EXPECT_FALSE(remote->nameShown()) << "applied a frame after the body enters";
+  frames(2);
+  EXPECT_TRUE(remote->nameShown());
+  EXPECT_FALSE(local->nameShown());
+  settings["show_player_names"] = false;
+  globals.services.onSettingChanged.emit("show_player_names", false);
+  EXPECT_FALSE(remote->nameShown());
+}
+
 TEST_F(BodyTest, BodiesEnterAndLeaveThePlayersTable) {
   Player* p = make(true, {64, 64}, 5);
   EXPECT_EQ(globals.getPlayer(5), p);
