@@ -83,6 +83,8 @@ struct SeatProvider {
 struct MachineEntrance {
   virtual ~MachineEntrance() = default;
   virtual void playerEnter(engine::Node* body) = 0;  // null: the player left
+  // Each physics frame the body stands in it while playing: the interact flag.
+  virtual void interact(bool pressed, double delta, engine::Node* body) {}
 };
 
 // Offered by what a blast pushes or hurts.

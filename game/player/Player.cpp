@@ -320,7 +320,9 @@ void Player::resetEquipment() {
 
 // --- the frame
 
-void Player::updateInteract(double) {
+void Player::updateInteract(double delta) {
+  if (auto* machine = dynamic_cast<MachineEntrance*>(enteredMachineRef.get()))
+    machine->interact(m_state->IInteract, delta, this);
   if (!m_services.blockAt && !m_services.blocksAround) return;
   const Vec2 pos = globalPosition();
   const Vec2 dir = movement.motion.normalized();

@@ -338,6 +338,7 @@ struct Booth : engine::Node2D, game::Entity, game::MachineEntrance {
   std::vector<std::string>* log;
   Booth(std::string n, std::vector<std::string>* l) : engine::Node2D(std::move(n)), log(l) {}
   void playerEnter(engine::Node* body) override { log->push_back(name() + (body ? " in" : " out")); }
+  void interact(bool pressed, double, engine::Node*) override { log->push_back(name() + (pressed ? " use" : " idle")); }
 };
 }  // namespace
 
@@ -368,6 +369,14 @@ TEST_F(BodyTest, EnteringAMachineLeavesTheLastAndOnlyTheEnteredOneCanBeLeft) {
   EXPECT_EQ(log, (std::vector<std::string>{"B in", "inventory B 1"}));
   p->machineEnter(true, nullptr);
   EXPECT_EQ(p->enteredMachine(), b);
+  // Standing in it while playing: the interact flag each physics frame.
+  p->state().mode = "";
+  log.clear();
+  p->state().IInteract = true;
+  frames();
+  p->state().IInteract = false;
+  frames();
+  EXPECT_EQ(log, (std::vector<std::string>{"B use", "B idle"}));
 }
 
 TEST_F(BodyTest, OnlyARemoteBodyShowsItsNameAndOnlyWithTheSettingOn) {
