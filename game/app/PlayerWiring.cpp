@@ -94,6 +94,7 @@ BodyServices PlayerFactory::services() {
   s.playSound = [&app](std::string_view name, std::optional<Vec2> at, float db) {
     app.collections().playSound(name, at, db);
   };
+  s.playRecord = [&app](const Record* sound, std::optional<Vec2> at) { app.audioClipGroup().playSound(sound, at); };
   s.startLoop = [&app](const Record* sound, engine::Node* owner, double fadeIn) {
     return app.audioClipGroup().playSoundLoop(sound, engine::Ref<engine::Node>(owner), std::nullopt, "Sounds", fadeIn).id;
   };

@@ -44,6 +44,8 @@ struct BodyServices {
 
   // --- sound (names of "Sound" records; a missing record plays nothing)
   std::function<void(std::string_view name, std::optional<engine::Vec2> at, float volumeDb)> playSound;
+  // A record a record links to (a jetpack's fire sound, a block's special sound).
+  std::function<void(const Record* sound, std::optional<engine::Vec2> at)> playRecord;
   // Plays a record as a loop that follows `owner`; 0 when nothing plays.
   std::function<uint32_t(const Record* sound, engine::Node* owner, double fadeIn)> startLoop;
   std::function<uint32_t(std::string_view name, engine::Node* owner, double fadeIn)> startNamedLoop;

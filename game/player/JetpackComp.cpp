@@ -65,7 +65,7 @@ Vec2 JetpackComp::updateJetpack(double delta, Vec2 motion, Vec2 climbmotion, Vec
       push = {float(side * j.special_thrust * 10), 0};
       burn(j.special_fuel * fuelMul);
       blast(side < 0 ? -90.f : 90.f);
-      if (j.fire_sound.data && s.playSound) s.playSound(j.fire_sound.name, m_body.globalPosition(), 0);
+      if (j.fire_sound.data && s.playRecord) s.playRecord(j.fire_sound.data, m_body.globalPosition());
       nextBoostTime = now + j.shoot_delay;
     };
     auto held = [&](int side) {
@@ -94,7 +94,7 @@ Vec2 JetpackComp::updateJetpack(double delta, Vec2 motion, Vec2 climbmotion, Vec
         push = {0, float(-j.special_thrust)};
         burn(j.special_fuel * fuelMul);
         blast(0);
-        if (j.fire_sound.data && s.playSound) s.playSound(j.fire_sound.name, m_body.globalPosition(), 0);
+        if (j.fire_sound.data && s.playRecord) s.playRecord(j.fire_sound.data, m_body.globalPosition());
         if (s.vibrate) s.vibrate(0.6f, 0, 0.1);
       }
     } else {

@@ -329,7 +329,7 @@ void Player::updateInteract(double delta) {
   if (m_services.blockAt)
     if (const BlockData* b = m_services.blockAt(pos + dir * 8))
       if (b->special == "damage" && movement.motion.lengthSquared() > 10000 && b->direction.dot(-dir) > 0.5f) {
-        if (!b->special_sound.name.empty() && m_services.playSound) m_services.playSound(b->special_sound.name, pos, 0);
+        if (b->special_sound.data && m_services.playRecord) m_services.playRecord(b->special_sound.data, pos);
         _decreaseHealth();
       }
   if (m_services.blocksAround && m_services.explode)

@@ -124,6 +124,7 @@ class BodyTest : public ::testing::Test {
       sounds.emplace_back(n);
       levels.emplace_back(std::string(n), db);
     };
+    s.playRecord = [this](const game::Record* r, std::optional<Vec2>) { sounds.push_back("record " + (r ? r->pan : std::string("?"))); };
     s.startLoop = [this](const game::Record* r, engine::Node*, double) {
       sounds.push_back("loop " + (r ? r->pan : std::string("?")));
       return uint32_t(7);

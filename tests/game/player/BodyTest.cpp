@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "game/content/MachineData.h"
 #include "game/content/Record.h"
+#include "game/content/SoundData.h"
 
 namespace bodytest {
 
@@ -195,6 +196,7 @@ TEST_F(BodyTest, RunningIntoADamageBlockHurtsOnlyFastAndAgainstItsFace) {
     Vec2 motion;
     int lost;
   };
+  spikes->special_sound.data = &content.world.add<game::SoundData>("zap");
   const Case cases[] = {{{90, 0}, 0}, {{120, 0}, 1}, {{-120, 0}, 0}};
   for (const Case& c : cases) {
     Player* p = make(true, {100, 100});
@@ -204,6 +206,7 @@ TEST_F(BodyTest, RunningIntoADamageBlockHurtsOnlyFastAndAgainstItsFace) {
     EXPECT_EQ(3 - hp(p), c.lost) << c.motion.x;
     scene->removeChild(p).reset();
   }
+  EXPECT_EQ(count("record zap"), 1);
 }
 
 TEST_F(BodyTest, TheBodyWaitsTenFramesAfterItsChunkIsReady) {

@@ -23,6 +23,7 @@ class JetpackTest : public BodyTest {
     jet->shoot_delay = 0.5;
     loop = &content.world.add<game::SoundData>("jet_loop");
     jet->loop_sound.data = loop;
+    jet->fire_sound.data = &content.world.add<game::SoundData>("jet_fire");
     p = make(false, {64, 64}, 2);
     p->state().jetpack = game::Equipment(jet);
     globals.timeSinceStart = 10;
@@ -71,6 +72,7 @@ TEST_F(JetpackTest, SustainedThrustByKind) {
 TEST_F(JetpackTest, HoldingOnTheGroundLaunchesOnceThenThrusts) {
   p->state().ISecondary = true;
   EXPECT_EQ(grounded(), (Vec2{0, -100}));
+  EXPECT_EQ(count("record jet_fire"), 1);
   EXPECT_EQ(grounded(), (Vec2{0, -2}));  // held since the last frame
   // Released and pressed again within 0.25 s of leaving the ground: another boost.
   p->state().ISecondary = false;
