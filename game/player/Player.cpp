@@ -94,6 +94,21 @@ Player::Player(Deps deps, bool isLocalPlayer)
   jets2->setSettings(js);
   jetpack.attach(nullptr, jets, jets2);
   jetpack.onSettingChanged(particleLevel(*this));
+  // The continuous dust at the feet, only with "Many" particles.
+  m_dust = makeChild<engine::Particles>("DustParticles");
+  engine::Particles::Settings ds;
+  ds.amount = 10;
+  ds.lifetime = 0.4;
+  ds.velocityMin = {-15, -20};
+  ds.velocityMax = {15, -5};
+  ds.spawnExtent = {3, 0};
+  ds.colorStart = {0.6f, 0.5f, 0.35f, 0.8f};
+  ds.colorEnd = {0.6f, 0.5f, 0.35f, 0};
+  ds.seed = 0xd0571;
+  m_dust->setSettings(ds);
+  m_dust->setPosition({0, FEET});
+  m_dust->setEmitting(false);
+  m_dust->setVisible(particleLevel(*this) > 1);
   m_label = makeChild<engine::Label>("Username");
   m_label->setTranslate(false);
   m_label->setAlign(engine::HAlign::Center);
@@ -102,7 +117,10 @@ Player::Player(Deps deps, bool isLocalPlayer)
   m_label->setSize({80, 10});
   m_label->setVisible(false);
   m_globals.services.onSettingChanged.connect(this, [this](const std::string& name, const engine::Json& v) {
-    if (name == "particles" && v.is_number()) jetpack.onSettingChanged(int(v.get<double>()));
+    if (name == "particles" && v.is_number()) {
+      jetpack.onSettingChanged(int(v.get<double>()));
+      m_dust->setVisible(v.get<double>() > 1);
+    }
     if (name == "show_player_names") applyShowNames();
   });
 }
@@ -399,6 +417,7 @@ void Player::physicsProcess(double delta) {
                                                movement.coyotetime, movement.flip, st);
     animation = movement.updateMovement(delta);
   }
+  m_dust->setEmitting(m_dust->isVisible() && isOnFloor() && std::fabs(movement.motion.x) > 5);
   animation = health.updateHealth(delta, animation, st);
   playAnimation(delta);
   if (local) {

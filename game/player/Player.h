@@ -159,6 +159,7 @@ class Player : public engine::KinematicBody2D,
   PlayerStateComp* m_state = nullptr;
   engine::Sprite* m_sprite = nullptr;
   engine::Label* m_label = nullptr;
+  engine::Particles* m_dust = nullptr;
   double m_animTime = 0;
   int m_columns = 1;
   std::string m_shownAnimation;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BodyFixture.h"
+#include "engine/physics/StaticBody2D.h"
 
 namespace bodytest {
 
@@ -267,6 +268,23 @@ TEST_F(MovementTest, UnderALowCeilingTheBodyCrouchesAtHalfSpeed) {
   EXPECT_TRUE(p->movement.crouch);
   EXPECT_NEAR(p->movement.motion.x, 50, 0.1);
   EXPECT_EQ(p->animation, "Crouch");
+}
+
+TEST_F(MovementTest, ABodyWedgedBetweenWallsUnderACeilingRisesAPixelAFrame) {
+  // Walls touching both sides and a ceiling touching the head, no floor.
+  auto wall = [&](Vec2 centre, Vec2 size) {
+    auto* b = physics->makeChild<engine::StaticBody2D>("Wall");
+    b->setShape(engine::Shape2D::rectangle(size));
+    b->setPosition(centre);
+  };
+  wall({100 - Player::RADIUS - 5, 100}, {10, 200});
+  wall({100 + Player::RADIUS + 5, 100}, {10, 200});
+  wall({100, 100 + Player::FEET - Player::HEIGHT - 15}, {40, 30});
+  Player* p = make(false, {100, 100}, 2);
+  frames();
+  // Gravity moved it down a sixth of a pixel, the unstuck step lifted it by one.
+  EXPECT_NEAR(p->globalPosition().y, 100 + 10.f / 60 - 1, 1e-3);
+  EXPECT_FALSE(p->isOnFloor());
 }
 
 TEST_F(MovementTest, StepsSoundEveryFourPixelsWalked) {
