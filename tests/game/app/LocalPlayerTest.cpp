@@ -74,4 +74,14 @@ TEST(LocalPlayer, TheListenGameLandsTheMinerWhoThenWalksAndFlies) {
   EXPECT_EQ(players[0]["mode"], "");
   EXPECT_TRUE(players[0]["stats"].contains("fuel"));
   EXPECT_EQ(players[0]["position"].size(), 2u);
+
+  // A remote player's body joins the table beside it; the local one stays local.
+  Player* remote = g.app.playerFactory().createPlayer(false, 7, nullptr);
+  ASSERT_NE(remote, nullptr);
+  g.seconds(0.1);
+  const engine::Json both = describePlayers(g.app.globals());
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[1]["id"], 7);
+  EXPECT_EQ(both[1]["local"], false);
+  EXPECT_EQ(g.player(), p);
 }
