@@ -185,6 +185,7 @@ void Player::remove() {
 
 void Player::possessEntity(engine::Node* entity) {
   possessedEntity = entity;
+  m_possessing = entity != nullptr;
   setVisible(entity == nullptr);
 }
 
@@ -394,6 +395,12 @@ void Player::physicsProcess(double delta) {
     if (m_services.updateReverb) m_services.updateReverb(globalPosition().y);
   } else {
     m_globals.onAddDirectionMarker.emit(std::to_string(id), globalPosition(), MARKER_PLAYER, int(id), true);
+  }
+  // What the body rode is gone (freed mid-flight): it steps out where it is, and a
+  // landing it was part of is over.
+  if (m_possessing && !possessedEntity.get()) {
+    possessEntity(nullptr);
+    if (st.mode == "landing") st.onSetMode.emit("landing", false);
   }
   // Construction runs with the build tool, which is not part of the body yet.
   if (engine::Node* ridden = possessedEntity.get())

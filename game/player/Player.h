@@ -165,6 +165,7 @@ class Player : public engine::KinematicBody2D,
   std::string m_shownAnimation;
   double m_flashUntil = 0;
   bool m_registered = false;
+  bool m_possessing = false;
 };
 
 }  // namespace game

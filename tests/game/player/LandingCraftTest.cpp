@@ -54,6 +54,20 @@ TEST_F(LandingCraftTest, ALandingCarriesTheLocalPlayerAndLetsItOutAfterFiveSecon
   EXPECT_FALSE(c->inner()->emitting());
 }
 
+TEST_F(LandingCraftTest, ACraftFreedMidFlightLetsThePlayerOut) {
+  Player* p = make(true, {0, 0});
+  p->state().handleSetMode("landing", true);
+  game::LandingCraft* c = craft({100, 100});
+  c->land();
+  run(1);
+  ASSERT_FALSE(p->isVisible());
+  chunk->removeChild(c).reset();
+  tree.flushEndOfFrame();
+  run(0.1);
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_EQ(p->state().mode, "");
+}
+
 TEST_F(LandingCraftTest, ThePortsCraftNeverCarriesThePlayer) {
   Player* p = make(true, {0, 0});
   p->state().handleSetMode("landing", true);
