@@ -47,6 +47,10 @@ class GenLayers {
         m_overflow[p] = v;
       }
     }
+    void erase(Vec2i p) {
+      if (const int k = slot(p); k >= 0) m_has[size_t(k)] = 0;
+      else m_overflow.erase(p);
+    }
     // Moves a sink's entries in and empties it.
     void take(std::map<Vec2i, T>& sink) {
       if (sink.empty()) return;
@@ -115,6 +119,12 @@ class GenLayers {
   void setTile(Vec2i p, int id) { m_tiles.set(p, id); }
   void setAlign(Vec2i p, int code) { m_aligns.set(p, code); }
   void setBack(Vec2i p, BlockData::CornerTile c) { m_back.set(p, c); }
+  // Empties the front of a cell: its block, its picture and its front picture.
+  void clearFront(Vec2i p) {
+    m_data.erase(p);
+    m_tiles.erase(p);
+    m_front.erase(p);
+  }
 
   TileIds& tileSink() { return m_tileSink; }
   TileIds& dataSink() { return m_dataSink; }

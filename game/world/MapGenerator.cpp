@@ -586,6 +586,11 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
       if (!hasSaved && host) addEntities(cell, *biome, mt, noises, out.entities);
     }
 
+  // A cell the player emptied stays empty: a rule of a neighbouring cell (a stalagmite
+  // growing up from the floor) may have written into it.
+  for (const auto& [p, id] : sv.modified)
+    if (id < 0) layers.clearFront(p);
+
   const int r1 = rnd(SEED, chunkpos.x, chunkpos.y);
   const int r2 = rnd(SEED, int64_t(chunkpos.y) - 100, int64_t(chunkpos.x) + 100);
   out.lightColor = biome->light_color;
