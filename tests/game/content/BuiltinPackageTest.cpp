@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "game/content/BiomeData.h"
 #include "game/content/BlockData.h"
@@ -19,6 +21,8 @@
 #include "game/content/ImageData.h"
 #include "game/content/LayoutData.h"
 #include "game/content/MachineData.h"
+#include "game/content/MediaCaptureData.h"
+#include "game/content/SettingsData.h"
 #include "game/content/MasterTemplateData.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/SheetData.h"
@@ -85,8 +89,22 @@ std::vector<Named> namesTheGameLooksUp() {
                         "bunker_wall", "bunker_floor", "blastdoor_1"})
     n.push_back({"Block", s});
   for (const char* s : {"custom", "GDC_demo", "testing"}) n.push_back({"Scenario", s});
+  // Sky pictures, the background sound, the debris and tool sounds, the stats traded and
+  // counted by name.
+  for (const char* s : {"sky_far", "sky_layer1", "sky_layer2", "clouds", "moon", "stars_twinkle", "star_small", "star_pixel"})
+    n.push_back({"Image", s});
+  for (const char* s : {"cave_ambience", "menu", "debris", "stone", "tool_select", "tool_select_empty"})
+    n.push_back({"Sound", s});
+  for (int i = 1; i <= 5; ++i) n.push_back({"Sound", "game_" + std::to_string(i)});
+  for (const char* s : {"blocks_destroyed", "max_tools", "fuel", "money_earnt"}) n.push_back({"Stat", s});
   return n;
 }
+
+// Settings and capture options read by name, and the messages shown by key.
+const char* const kSettingsTheGameReads[] = {"tileanimations", "lighting", "water", "darkness", "camera_speed",
+                                             "screenshake", "volume", "music", "lang"};
+const char* const kCaptureOptionsTheGameReads[] = {"camera_mode", "time_of_day", "show_background"};
+const char* const kMessagesTheGameShows[] = {"NEW_WEAPON_RECEIVED", "NEW_JETPACK_RECEIVED", "MSG_DELETE_CONSTRUCTION"};
 
 TEST(BuiltinPackage, FindsEveryNameTheGameLooksUp) {
   auto& c = content();
@@ -98,6 +116,20 @@ TEST(BuiltinPackage, FindsEveryNameTheGameLooksUp) {
   }
   // Pictures the game opens by path rather than by record.
   EXPECT_TRUE(std::filesystem::exists(kRes + "/" + game::Settings::CURSOR_IMAGE));
+}
+
+TEST(BuiltinPackage, EverySettingAndMessageTheGameNamesExists) {
+  game::SettingsData settings;
+  for (const char* n : kSettingsTheGameReads) EXPECT_FALSE(settings.get(n).is_null()) << "setting \"" << n << "\"";
+  game::MediaCaptureData capture;
+  for (const char* n : kCaptureOptionsTheGameReads)
+    EXPECT_FALSE(capture.get(n).is_null()) << "capture option \"" << n << "\"";
+  // Every language one can choose carries every message.
+  for (const auto& [label, code] : game::Settings::languages()) {
+    const auto table = engine::json::parse(engine::files::readText(kRes + "/translations/" + code + ".json").value_or(""));
+    ASSERT_TRUE(table && table->is_object()) << code;
+    for (const char* key : kMessagesTheGameShows) EXPECT_TRUE(table->contains(key)) << code << " lacks \"" << key << "\"";
+  }
 }
 
 TEST(BuiltinPackage, LoadsWithoutAnyComplaint) {
