@@ -14,6 +14,13 @@ namespace engine {
 
 using VoiceId = uint32_t;
 
+// The pan law of every output: the far side fades out, the near side stays at full gain.
+inline void panGains(float pan, float& left, float& right) {
+  const float p = pan < -1 ? -1 : (pan > 1 ? 1 : pan);
+  left = p > 0 ? 1 - p : 1;
+  right = p < 0 ? 1 + p : 1;
+}
+
 struct VoiceParams {
   std::string file;
   float gain = 1;
@@ -37,6 +44,9 @@ class AudioBackend {
   virtual bool isPlaying(VoiceId id) const = 0;
   // Length of a sound file in seconds; 0 when unknown.
   virtual double length(const std::string& file) = 0;
+  // Largest absolute sample of a sound file, 1 being full scale; 1 when unknown, so that a
+  // gain budget built on it errs on the safe side.
+  virtual float peak(const std::string& file) { return 1; }
   virtual void update(double delta) {}
 
   // Effect chains of buses, in order. The backend owns them so they live as long as the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -30,6 +31,7 @@ void MixerAudioBackend::close() {
   for (auto& [name, c] : m_chunks)
     if (c) Mix_FreeChunk(c);
   m_chunks.clear();
+  m_peaks.clear();
   Mix_CloseAudio();
   m_open = false;
 }
@@ -86,10 +88,9 @@ void MixerAudioBackend::setGain(VoiceId id, float gain) {
 void MixerAudioBackend::setPan(VoiceId id, float pan) {
   int ch = channelOf(id);
   if (ch < 0) return;
-  float p = std::clamp(pan, -1.0f, 1.0f);
-  auto left = Uint8(std::lround(255 * std::min(1.0f, 1.0f - p)));
-  auto right = Uint8(std::lround(255 * std::min(1.0f, 1.0f + p)));
-  Mix_SetPanning(ch, left, right);
+  float l = 1, r = 1;
+  panGains(pan, l, r);
+  Mix_SetPanning(ch, Uint8(std::lround(255 * l)), Uint8(std::lround(255 * r)));
 }
 
 void MixerAudioBackend::setPaused(VoiceId id, bool paused) {
@@ -109,6 +110,24 @@ double MixerAudioBackend::length(const std::string& file) {
   if (!c || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0;
   int bytes = SDL_AUDIO_BITSIZE(format) / 8;
   return bytes > 0 ? double(c->alen) / (double(freq) * channels * bytes) : 0;
+}
+
+float MixerAudioBackend::peak(const std::string& file) {
+  if (auto it = m_peaks.find(file); it != m_peaks.end()) return it->second;
+  Mix_Chunk* c = m_open ? chunk(file) : nullptr;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!c || !Mix_QuerySpec(&freq, &format, &channels)) return 1;
+  float p = 1;
+  // Chunks are held in the device format; the default one is signed 16-bit.
+  if (format == AUDIO_S16SYS) {
+    int m = 0;
+    const auto* s = reinterpret_cast<const Sint16*>(c->abuf);
+    for (Uint32 i = 0; i < c->alen / 2; ++i) m = std::max(m, std::abs(int(s[i])));
+    p = float(m) / 32768.0f;
+  }
+  m_peaks[file] = p;
+  return p;
 }
 
 }  // namespace engine

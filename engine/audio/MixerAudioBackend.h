@@ -30,6 +30,7 @@ class MixerAudioBackend : public AudioBackend {
   void setPaused(VoiceId id, bool paused) override;
   bool isPlaying(VoiceId id) const override;
   double length(const std::string& file) override;
+  float peak(const std::string& file) override;
 
  private:
   Mix_Chunk* chunk(const std::string& file);
@@ -37,6 +38,7 @@ class MixerAudioBackend : public AudioBackend {
 
   bool m_open = false;
   std::map<std::string, Mix_Chunk*> m_chunks;  // null: the file failed to load, don't retry
+  std::map<std::string, float> m_peaks;
   std::vector<VoiceId> m_channelVoice;
   VoiceId m_next = 1;
 };

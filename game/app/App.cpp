@@ -43,6 +43,8 @@ class FrameDriver : public engine::Node {
   explicit FrameDriver(App& app) : engine::Node("AppDriver"), m_app(app) { setProcessMode(engine::ProcessMode::Always); }
   void process(double delta) override {
     m_app.collections().update(delta);
+    // Placed sounds are heard from the middle of the local view and panned across its width.
+    m_app.audioClipGroup().setView(m_app.visibility().getScreenRect());
     m_app.audioClipGroup().update(delta);
   }
 

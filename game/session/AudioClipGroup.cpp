@@ -14,9 +14,19 @@ AudioClipGroup::AudioClipGroup(engine::AudioBackend& backend) : m_backend(backen
   for (const char* b : {"Master", "Music", "Sounds", "Atmos", "Stereo_0"}) m_buses[b] = Bus{};
 }
 
+float AudioClipGroup::busHeadroomDb(std::string_view bus) {
+  // Music and ambience are always on and dense, so they sit well down and leave the budget
+  // to what happens; blasts are the loudest recordings.
+  if (bus == "Music") return -10;
+  if (bus == "Atmos") return -6;
+  if (bus == "Stereo_0") return -4;
+  if (bus == "Sounds") return -3;
+  return 0;
+}
+
 float AudioClipGroup::gainFor(std::string_view bus, float db, std::optional<Vec2> at, float reach) const {
   if (busMuted(bus) || (bus != "Master" && busMuted("Master"))) return 0;
-  float total = db + busVolumeDb(bus) + (bus != "Master" ? busVolumeDb("Master") : 0);
+  float total = db + busVolumeDb(bus) + (bus != "Master" ? busVolumeDb("Master") : 0) + busHeadroomDb(bus);
   float gain = std::pow(10.0f, total / 20.0f);
   if (at && m_listener) {
     float range = reach > 0 ? reach : HEARING_DISTANCE;
@@ -28,7 +38,34 @@ float AudioClipGroup::gainFor(std::string_view bus, float db, std::optional<Vec2
 
 float AudioClipGroup::panFor(std::optional<Vec2> at) const {
   if (!at || !m_listener) return 0;
-  return std::clamp((at->x - m_listener->x) / (HEARING_DISTANCE / 2), -1.0f, 1.0f);
+  return std::clamp((at->x - m_listener->x) / m_panHalfWidth * PAN_AT_EDGE, -1.0f, 1.0f);
+}
+
+void AudioClipGroup::setView(const engine::Rect2& view) {
+  if (!(view.size.x > 0) || !(view.size.y > 0)) return;
+  m_listener = view.position + view.size * 0.5f;
+  m_panHalfWidth = view.size.x * 0.5f;
+}
+
+float AudioClipGroup::outputLevel() {
+  float sum = 0;
+  for (auto it = m_voices.begin(); it != m_voices.end();) {
+    if (!m_backend.isPlaying(it->first)) {
+      it = m_voices.erase(it);
+      continue;
+    }
+    sum += it->second.gain * it->second.peak;
+    ++it;
+  }
+  return sum;
+}
+
+float AudioClipGroup::fitBudget(float gain, float peak, engine::VoiceId except) {
+  if (!(peak > 0)) return gain;
+  float others = outputLevel();
+  if (auto it = m_voices.find(except); it != m_voices.end()) others -= it->second.gain * it->second.peak;
+  const float room = std::max(0.0f, OUTPUT_BUDGET - others);
+  return gain * peak > room ? room / peak : gain;
 }
 
 void AudioClipGroup::playSound(const Record* sound, std::optional<Vec2> location, std::string_view bus, float volume,
@@ -38,13 +75,17 @@ void AudioClipGroup::playSound(const Record* sound, std::optional<Vec2> location
   std::string busName(bus.empty() ? std::string_view(s->bus.empty() ? DEFAULT_BUS : s->bus) : bus);
   float gain = gainFor(busName, s->volume + volume, location, 0);
   if (gain <= 0) return;
+  const float peak = m_backend.peak(s->file_path);
+  gain = fitBudget(gain, peak, 0);
+  // No room left at all: the voice would be inaudible under what already plays.
+  if (gain <= MIN_AUDIBLE_GAIN) return;
   engine::VoiceParams p;
   p.file = s->file_path;
   p.gain = gain;
   p.speed = std::clamp(s->pitch + pitch, 0.05f, 8.0f);
   p.pan = panFor(location);
   p.bus = busName;
-  m_backend.play(p);
+  if (engine::VoiceId v = m_backend.play(p)) m_voices[v] = Voice{peak, gain};
 }
 
 LoopHandle AudioClipGroup::startLoop(Loop loop, float speed, double fadeIn) {
@@ -56,10 +97,12 @@ LoopHandle AudioClipGroup::startLoop(Loop loop, float speed, double fadeIn) {
   p.speed = speed;
   p.bus = loop.bus;
   auto at = positionOf(loop);
-  p.gain = gainFor(loop.bus, loop.db, at, loop.reach);
+  loop.peak = m_backend.peak(loop.file);
+  p.gain = fitBudget(gainFor(loop.bus, loop.db, at, loop.reach), loop.peak, 0);
   p.pan = panFor(at);
   loop.voice = m_backend.play(p);
   if (!loop.voice) return {};
+  m_voices[loop.voice] = Voice{loop.peak, p.gain};
   uint32_t id = m_nextLoop++;
   m_loops[id] = std::move(loop);
   return LoopHandle{id};
@@ -129,14 +172,17 @@ std::optional<Vec2> AudioClipGroup::positionOf(const Loop& l) const {
 void AudioClipGroup::reset() {
   for (auto& [id, l] : m_loops) m_backend.stop(l.voice, 0);
   m_loops.clear();
+  m_voices.clear();
   m_backend.stopAll();
 }
 
 void AudioClipGroup::refreshLoops() {
   for (auto& [id, l] : m_loops) {
     auto at = positionOf(l);
-    m_backend.setGain(l.voice, gainFor(l.bus, l.db, at, l.reach));
+    const float gain = fitBudget(gainFor(l.bus, l.db, at, l.reach), l.peak, l.voice);
+    m_backend.setGain(l.voice, gain);
     m_backend.setPan(l.voice, panFor(at));
+    if (auto v = m_voices.find(l.voice); v != m_voices.end()) v->second.gain = gain;
   }
 }
 

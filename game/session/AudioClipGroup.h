@@ -3,8 +3,11 @@
 // volumes and mutes. Loops that follow an owner end with it. `reset` silences everything
 // of the game being left.
 //
-// A voice's level is the record's volume + the call's offset + its bus + "Master" (all in
-// dB), faded with distance from the listener when the sound is placed.
+// A voice's level is the record's volume + the call's offset + its bus + "Master" + the
+// bus's headroom (all in dB), faded with distance from the listener when the sound is
+// placed. The mix never clips: the peaks of all playing voices (gain times the file's own
+// peak) add up to at most OUTPUT_BUDGET, and a voice that would pass it is turned down to
+// what is left. Placed sounds are panned by their offset from the view's centre.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,6 +34,15 @@ class AudioClipGroup {
   static constexpr const char* DEFAULT_BUS = "Sounds";
   // Beyond this distance (pixels) from the listener a placed sound is silent.
   static constexpr float HEARING_DISTANCE = 600;
+  // The loudest the sum of all voices may get (about -1 dB below full scale).
+  static constexpr float OUTPUT_BUDGET = 0.89f;
+  // Below this a one-shot is not started at all (-60 dB).
+  static constexpr float MIN_AUDIBLE_GAIN = 0.001f;
+  // Pan of a sound at the view's left or right edge; further out it grows to full.
+  static constexpr float PAN_AT_EDGE = 0.7f;
+  // Fixed trim of each bus, so that the usual mix of music, ambience and a blast fits the
+  // budget without turning the blast down much.
+  static float busHeadroomDb(std::string_view bus);
 
   explicit AudioClipGroup(engine::AudioBackend& backend);
 
@@ -59,7 +71,15 @@ class AudioClipGroup {
   // Follows owners and ends the loops of owners that are gone; call once a frame.
   void update(double delta);
 
-  void setListener(std::optional<engine::Vec2> position) { m_listener = position; }
+  // The listener alone pans by HEARING_DISTANCE / 2; a view pans by its own half width.
+  void setListener(std::optional<engine::Vec2> position) {
+    m_listener = position;
+    m_panHalfWidth = HEARING_DISTANCE / 2 / PAN_AT_EDGE;
+  }
+  void setView(const engine::Rect2& view);
+  std::optional<engine::Vec2> listener() const { return m_listener; }
+  // Sum of the peaks of the voices playing now (what the budget counts).
+  float outputLevel();
   // Unknown buses are created on first use at 0 dB.
   void setBusVolumeDb(std::string_view bus, float db);
   void setBusMute(std::string_view bus, bool mute);
@@ -81,9 +101,16 @@ class AudioClipGroup {
     std::string file;
     float db = 0;
     float reach = 0;
+    float peak = 1;
+  };
+  struct Voice {
+    float peak = 1;
+    float gain = 0;
   };
 
   float gainFor(std::string_view bus, float db, std::optional<engine::Vec2> at, float reach) const;
+  // Turns a gain down to what the budget leaves beside every other playing voice.
+  float fitBudget(float gain, float peak, engine::VoiceId except);
   float panFor(std::optional<engine::Vec2> at) const;
   std::optional<engine::Vec2> positionOf(const Loop& l) const;
   void refreshLoops();
@@ -94,6 +121,8 @@ class AudioClipGroup {
   std::map<uint32_t, Loop> m_loops;
   uint32_t m_nextLoop = 1;
   std::optional<engine::Vec2> m_listener;
+  float m_panHalfWidth = HEARING_DISTANCE / 2 / PAN_AT_EDGE;
+  std::map<engine::VoiceId, Voice> m_voices;  // what the budget counts
 };
 
 }  // namespace game

@@ -23,6 +23,7 @@ struct AudioFixture : ::testing::Test {
     hum.volume = -6;
   }
   float db(float v) { return std::pow(10.0f, v / 20.0f); }
+  float trim(const char* bus) { return AudioClipGroup::busHeadroomDb(bus); }
 };
 }  // namespace
 
@@ -35,7 +36,7 @@ TEST_F(AudioFixture, OneShotUsesRecordBusVolumeAndPitch) {
   EXPECT_EQ(p.file, "/snd/hum.wav");
   EXPECT_EQ(p.bus, "Stereo_0");
   EXPECT_FALSE(p.loop);
-  EXPECT_NEAR(p.gain, db(-6 + 3 - 4 - 2), 1e-5);
+  EXPECT_NEAR(p.gain, db(-6 + 3 - 4 - 2 + trim("Stereo_0")), 1e-5);
   EXPECT_FLOAT_EQ(p.speed, 1.25f);
   audio.playSound(&hum);
   EXPECT_EQ(backend.played()[1].params.bus, "Sounds");  // the record's own bus
@@ -61,7 +62,7 @@ TEST_F(AudioFixture, PlacedSoundFadesWithDistanceFromListener) {
   audio.playSound(&hum, engine::Vec2(AudioClipGroup::HEARING_DISTANCE / 2, 0));
   audio.playSound(&hum, engine::Vec2(AudioClipGroup::HEARING_DISTANCE * 2, 0));
   ASSERT_EQ(backend.played().size(), 1u);
-  EXPECT_NEAR(backend.played()[0].params.gain, db(-6) * 0.5f, 1e-5);
+  EXPECT_NEAR(backend.played()[0].params.gain, db(-6 + trim("Sounds")) * 0.5f, 1e-5);
   EXPECT_GT(backend.played()[0].params.pan, 0);
 }
 
@@ -73,10 +74,10 @@ TEST_F(AudioFixture, LoopFollowsItsOwnerAndEndsWithIt) {
   ASSERT_TRUE(h);
   auto voice = backend.played().back().id;
   EXPECT_TRUE(backend.played().back().params.loop);
-  EXPECT_NEAR(backend.voice(voice)->params.gain, db(-6), 1e-5);
+  EXPECT_NEAR(backend.voice(voice)->params.gain, db(-6 + trim("Sounds")), 1e-5);
   owner->setPosition(engine::Vec2(AudioClipGroup::HEARING_DISTANCE * 0.75f, 0));
   audio.update(0.016);
-  EXPECT_NEAR(backend.voice(voice)->params.gain, db(-6) * 0.25f, 1e-4);
+  EXPECT_NEAR(backend.voice(voice)->params.gain, db(-6 + trim("Sounds")) * 0.25f, 1e-4);
   EXPECT_TRUE(audio.isLoopPlaying(h));
   owner.reset();
   audio.update(0.016);
@@ -138,12 +139,12 @@ TEST_F(AudioFixture, BusVolumeAndMuteReachPlayingLoops) {
   LoopHandle h = audio.playSoundLoop(&hum, {}, std::nullopt, "Sounds");
   auto voice = backend.played().back().id;
   audio.setBusVolumeDb("Sounds", -10);
-  EXPECT_NEAR(backend.voice(voice)->params.gain, db(-16), 1e-5);
+  EXPECT_NEAR(backend.voice(voice)->params.gain, db(-16 + trim("Sounds")), 1e-5);
   audio.setBusMute("Sounds", true);
   EXPECT_EQ(backend.voice(voice)->params.gain, 0);
   EXPECT_TRUE(audio.isLoopPlaying(h));  // muted, not stopped
   audio.setBusMute("Sounds", false);
-  EXPECT_NEAR(backend.voice(voice)->params.gain, db(-16), 1e-5);
+  EXPECT_NEAR(backend.voice(voice)->params.gain, db(-16 + trim("Sounds")), 1e-5);
   EXPECT_EQ(audio.busVolumeDb("Sounds"), -10);
 }
 

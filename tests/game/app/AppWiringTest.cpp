@@ -256,3 +256,16 @@ TEST(AppWiring, TheGamesMusicControllerReachesTheWorldSoundsReverb) {
   ASSERT_NE(music, nullptr);
   EXPECT_NE(music->reverb(), nullptr);
 }
+
+TEST(AppWiring, PlacedSoundsAreHeardFromTheMiddleOfTheView) {
+  Folders f;
+  App app(f.options());
+  stepFrames(app, 2);
+  // A view 480 x 270 in world pixels with its top-left corner at (100, 40), at scale 2.
+  app.tree().setViewportSize({960, 540});
+  app.tree().setCanvasTransform(engine::Transform2D::make({-200, -80}, 0, {2, 2}));
+  stepFrames(app, 1);
+  ASSERT_TRUE(app.audioClipGroup().listener());
+  EXPECT_NEAR(app.audioClipGroup().listener()->x, 100 + 240, 1e-3);
+  EXPECT_NEAR(app.audioClipGroup().listener()->y, 40 + 135, 1e-3);
+}

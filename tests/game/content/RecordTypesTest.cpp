@@ -205,6 +205,6 @@ TEST_F(ContentTest, PlaySoundPlaysRecordFromItsPackageFolder) {
   const auto& p = backend.played()[0].params;
   EXPECT_EQ(p.file, root + "/res/packages/base/sounds/click.wav");
   EXPECT_EQ(p.bus, "Sounds");
-  EXPECT_NEAR(p.gain, std::pow(10.0f, -6.0f / 20), 1e-4);
+  EXPECT_NEAR(p.gain, std::pow(10.0f, (-6.0f + game::AudioClipGroup::busHeadroomDb("Sounds")) / 20), 1e-4);
   EXPECT_FLOAT_EQ(p.speed, 1.5f);
 }
