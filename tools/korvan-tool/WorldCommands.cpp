@@ -2,11 +2,13 @@
 //   chunk-hash --seed S --scenario NAME --from X,Y --to X,Y --threads N [--res DIR] [--user DIR] [--mods DIR]
 //   world-png  --seed S --scenario NAME --from X,Y --to X,Y FILE [--scale N] [--biomes] [--threads N] [same options]
 // Content without any biome is an error. A scenario name of "none" (or one that the content lacks) generates without scenario.
+// world-png says on stdout where it wrote and which colour stands for what in that picture.
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/render/Image.h"
+#include "game/content/BiomeData.h"
+#include "game/content/BlockData.h"
 #include "game/content/Collections.h"
 #include "game/content/LoadedContent.h"
 #include "game/content/ScenarioData.h"
@@ -212,10 +216,20 @@ constexpr float kWaterAlpha = 0.6f;
 constexpr Rgb kWater{0.1f, 0.3f, 0.75f};
 // Small decorations (grass, icicles) would vanish at one pixel per tile at their true coverage.
 constexpr float kMinCover = 0.6f;
+// Open cells (sky, caves, water) in the biome look: darker than any biome colour.
+constexpr engine::Rgba8 kBiomeAir{22, 24, 38, 255};
+
+// What one chunk's painting used, for the legend.
+struct Used {
+  std::vector<uint8_t> blocks;  // by block id
+  const game::BiomeData* biome = nullptr;
+  bool sky = false, walls = false, water = false, air = false;
+};
 
 // Paints one generated chunk into its own square of the picture, so workers never share pixels.
 void paintChunk(const game::GeneratedChunk& c, const WorldPalette& pal, bool biomesOnly, game::Vec2i origin, int scale,
-                engine::Image& img) {
+                engine::Image& img, Used& used) {
+  used.biome = c.biome;
   constexpr int N = game::MapGenerator::CHUNK;
   const engine::Color base = c.biome->map_color;
   std::array<int32_t, N * N> data, back;
@@ -241,18 +255,26 @@ void paintChunk(const game::GeneratedChunk& c, const WorldPalette& pal, bool bio
       const int id = data[size_t(ty * N + tx)];
       engine::Rgba8 out{0, 0, 0, 0};
       if (biomesOnly) {
-        if (id < 0) continue;
-        out = engine::Rgba8::from(base);
+        out = id < 0 ? kBiomeAir : engine::Rgba8::from(base);
+        used.air = used.air || id < 0;
       } else {
         Rgb col = kSky;
         const int bt = back[size_t(ty * N + tx)];
+        if (id < 0 && bt < 0) used.sky = true;
+        if (id >= 0) {
+          if (size_t(id) >= used.blocks.size()) used.blocks.resize(size_t(id) + 1, 0);
+          used.blocks[size_t(id)] = 1;
+        }
         if (bt >= 0) {
+          used.walls = true;
           const TileColor* bc = WorldPalette::at(pal.backs, bt);
           const Rgb wall = bc ? Rgb{bc->r, bc->g, bc->b} : Rgb{base.r, base.g, base.b};
           col = over(col, wall.r * kBackShade, wall.g * kBackShade, wall.b * kBackShade, bc ? bc->cover : 1.0f);
         }
-        if (!c.cells.empty() && c.cells.count({coord.x + tx, coord.y + ty}))
+        if (!c.cells.empty() && c.cells.count({coord.x + tx, coord.y + ty})) {
           col = over(col, kWater.r, kWater.g, kWater.b, kWaterAlpha);
+          used.water = true;
+        }
         if (id >= 0) {
           if (const TileColor* tc = WorldPalette::at(pal.blocks, id))
             col = over(col, tc->r, tc->g, tc->b, std::max(tc->cover, kMinCover));
@@ -272,6 +294,47 @@ void paintChunk(const game::GeneratedChunk& c, const WorldPalette& pal, bool bio
         }
       }
     }
+}
+
+std::string hex(engine::Rgba8 c) {
+  char b[8];
+  std::snprintf(b, sizeof b, "#%02x%02x%02x", c.r, c.g, c.b);
+  return b;
+}
+engine::Rgba8 rgb8(Rgb c) { return engine::Rgba8::from(engine::Color{c.r, c.g, c.b, 1}); }
+
+// The colours of the picture just written, in a fixed order: what is open, then each biome
+// or block that appears, by id.
+void printLegend(const std::vector<Used>& used, const WorldPalette& pal, const WorldSource& src, bool biomesOnly) {
+  std::printf("legend:\n");
+  std::vector<const game::BiomeData*> biomes;
+  std::vector<uint8_t> blocks;
+  bool sky = false, walls = false, water = false, air = false;
+  for (const Used& u : used) {
+    if (u.biome && std::find(biomes.begin(), biomes.end(), u.biome) == biomes.end()) biomes.push_back(u.biome);
+    if (u.blocks.size() > blocks.size()) blocks.resize(u.blocks.size(), 0);
+    for (size_t i = 0; i < u.blocks.size(); ++i) blocks[i] |= u.blocks[i];
+    sky = sky || u.sky;
+    walls = walls || u.walls;
+    water = water || u.water;
+    air = air || u.air;
+  }
+  if (biomesOnly) {
+    if (air) std::printf("  %s  air (sky, caves, water)\n", hex(kBiomeAir).c_str());
+    std::sort(biomes.begin(), biomes.end(), [](auto* a, auto* b) { return a->pan < b->pan; });
+    for (const auto* b : biomes) std::printf("  %s  biome %s\n", hex(engine::Rgba8::from(b->map_color)).c_str(), b->pan.c_str());
+    return;
+  }
+  if (sky) std::printf("  %s  sky\n", hex(rgb8(kSky)).c_str());
+  if (walls) std::printf("  (wall)   back wall: its own colour at %d%%, over the sky where it has gaps\n", int(kBackShade * 100));
+  if (water) std::printf("  %s  water, %d%% over what is behind it\n", hex(rgb8(kWater)).c_str(), int(kWaterAlpha * 100));
+  for (size_t id = 0; id < blocks.size(); ++id) {
+    if (!blocks[id]) continue;
+    auto it = src.content.blocksbyid.find(int(id));
+    const std::string name = it != src.content.blocksbyid.end() && it->second ? it->second->pan : "block " + std::to_string(id);
+    const TileColor* tc = WorldPalette::at(pal.blocks, int64_t(id));
+    std::printf("  %s  %s\n", tc ? hex(rgb8(Rgb{tc->r, tc->g, tc->b})).c_str() : "(biome)", name.c_str());
+  }
 }
 
 }  // namespace
@@ -302,10 +365,11 @@ int cmdWorldPng(int argc, char** argv) {
   const game::Vec2i origin{o.area.from.x * 16, o.area.from.y * 16};
   const int cw = o.area.to.x - o.area.from.x + 1;
   const size_t count = size_t(o.area.count());
+  std::vector<Used> used(count);  // one slot per chunk, so workers never share one
   auto one = [&](size_t k) {
     const game::Vec2i p{o.area.from.x + int(k % size_t(cw)), o.area.from.y + int(k / size_t(cw))};
     auto c = src.gen.generate(p, nullptr, names, true);
-    if (c && c->biome) paintChunk(*c, pal, o.biomes, origin, o.scale, img);
+    if (c && c->biome) paintChunk(*c, pal, o.biomes, origin, o.scale, img, used[k]);
   };
   // Generation is the cost; chunks are independent, so they spread over the cores.
   const int threads = o.threadsGiven ? o.threads : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -320,5 +384,12 @@ int cmdWorldPng(int argc, char** argv) {
     std::fprintf(stderr, "korvan-tool: cannot write %s\n", o.out.c_str());
     return 1;
   }
+  std::error_code ec;
+  const std::filesystem::path where = std::filesystem::absolute(o.out, ec);
+  std::printf("wrote %s: %lld x %lld pixels, %d per tile, chunks %d,%d to %d,%d (tiles %d,%d to %d,%d)\n",
+              (ec ? o.out : where.string()).c_str(), (long long)w, (long long)h, o.scale, o.area.from.x, o.area.from.y,
+              o.area.to.x, o.area.to.y, o.area.from.x * 16, o.area.from.y * 16, o.area.to.x * 16 + 15,
+              o.area.to.y * 16 + 15);
+  printLegend(used, pal, src, o.biomes);
   return 0;
 }

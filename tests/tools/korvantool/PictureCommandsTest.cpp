@@ -130,12 +130,17 @@ TEST_F(PictureCommands, WorldPictureColoursBlocksByTheirPictures) {
                                      "--to",      "1,1",    file("world.png")};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     if (!c.extra.empty() && c.extra[0] != "--threads") args.insert(args.end(), {"--threads", "2"});
-    ASSERT_EQ(run(args).status, 0);
+    const ToolRun r = run(args);
+    ASSERT_EQ(r.status, 0);
+    // It says where the picture went and what its colours mean.
+    EXPECT_NE(r.out.find("wrote " + fs::absolute(file("world.png")).string()), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("legend:"), std::string::npos) << r.out;
     const engine::Image img = engine::Image::load(file("world.png"));
     ASSERT_EQ(img.width(), 4 * 16 * c.scale);
     ASSERT_EQ(img.height(), 3 * 16 * c.scale);
     if (c.blockColours) {
       EXPECT_GT(countNear(img, coal, 1), 0) << "no coal coloured tile";
+      for (const char* entry : {"  sky\n", "  ore_coal\n", "  rock\n"}) EXPECT_NE(r.out.find(entry), std::string::npos) << entry;
       // Rock, caves and sky, not one flat biome colour.
       std::map<uint32_t, int> distinct;
       for (int y = 0; y < img.height(); ++y)
@@ -147,17 +152,33 @@ TEST_F(PictureCommands, WorldPictureColoursBlocksByTheirPictures) {
       EXPECT_GT(distinct.size(), 8u);
     } else {
       EXPECT_EQ(countNear(img, coal, 1), 0);
-      int painted = 0;
+      // Every pixel is a biome's colour or the air's, which the legend names and no biome uses.
+      const std::smatch air = [&] {
+        std::smatch m;
+        std::regex_search(r.out, m, std::regex("#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})  air"));
+        return m;
+      }();
+      ASSERT_FALSE(air.empty()) << r.out;
+      const engine::Rgba8 airColour{uint8_t(std::stoi(air[1], nullptr, 16)), uint8_t(std::stoi(air[2], nullptr, 16)),
+                                    uint8_t(std::stoi(air[3], nullptr, 16)), 255};
+      for (const auto& b : biomes) ASSERT_FALSE(b == airColour);
+      EXPECT_NE(r.out.find("  biome meadow\n"), std::string::npos) << r.out;
+      int painted = 0, open = 0;
       for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
           const engine::Rgba8 p = img.pixel(x, y);
-          if (p.a == 0) continue;
+          ASSERT_EQ(p.a, 255) << "pixel " << x << "," << y;
+          if (p == airColour) {
+            ++open;
+            continue;
+          }
           ++painted;
           bool isBiome = false;
           for (const auto& b : biomes) isBiome = isBiome || p == b;
           ASSERT_TRUE(isBiome) << "pixel " << x << "," << y << " is no biome colour";
         }
       EXPECT_GT(painted, 0);
+      EXPECT_GT(open, 0) << "the sky above the landing site is air";
     }
     if (c.scale > 1) {
       for (int y = 0; y < img.height(); y += c.scale)
