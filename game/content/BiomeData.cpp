@@ -77,6 +77,8 @@ Json BiomeData::get_tooltips() {
       {"threshold", "Noise threshold value where the block becomes solid."},
       {"voro_scale", "Determines the size of resource pockets. Larger voro_scale makes them bigger."},
       {"light_color", "Color of the background ambient light."},
+      {"walls_below_surface",
+       "Every tile below the surface line gets a back wall, so caves and dug-out rock never show the sky."},
   };
   // The generators' own texts, for the inspector of a generator.
   t["blockGenData"] = blockGenData::get_tooltips();

@@ -97,6 +97,7 @@ struct BiomeData : RecordT<BiomeData> {
   std::optional<blockGenData> block;
   std::optional<blockGenData> back1;
   std::optional<blockGenData> back2;
+  bool walls_below_surface = false;  // back walls close every gap below the surface line
   std::vector<blockGenData> resources;
   std::vector<std::string> templates;               // links to "MasterTemplate"
   std::vector<std::string> ground_templates;        // master row just above the surface
@@ -132,6 +133,7 @@ struct BiomeData : RecordT<BiomeData> {
     v.field("block", block);
     v.field("back1", back1);
     v.field("back2", back2);
+    v.field("walls_below_surface", walls_below_surface);
     v.field("resources", resources);
     v.field("templates", templates, Hint::link("MasterTemplate"));
     v.field("ground_templates", ground_templates, Hint::link("MasterTemplate"));

@@ -1,8 +1,11 @@
 #include "game/world/FreeFlyControl.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/SdlNumbering.h"
@@ -44,9 +47,33 @@ void FreeFlyControl::debugBlast(engine::Vec2 worldpos) {
     }
 }
 
+std::optional<engine::Vec2> FreeFlyControl::lookArgument() const {
+  const auto& args = m_globals.services.args;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--look") continue;
+    const std::string& v = args[i + 1];
+    const size_t comma = v.find(',');
+    int x = 0, y = 0;
+    bool ok = comma != std::string::npos;
+    if (ok) {
+      auto rx = std::from_chars(v.data(), v.data() + comma, x);
+      auto ry = std::from_chars(v.data() + comma + 1, v.data() + v.size(), y);
+      ok = rx.ec == std::errc() && rx.ptr == v.data() + comma && ry.ec == std::errc() && ry.ptr == v.data() + v.size() &&
+           std::abs(x) < (1 << 24) && std::abs(y) < (1 << 24);
+    }
+    if (ok) return engine::Vec2{float(x) * 8 + 4, float(y) * 8 + 4};
+    engine::Log::warn("--look expects tile X,Y; got '" + v + "'; the flight starts where it would");
+  }
+  return std::nullopt;
+}
+
 void FreeFlyControl::process(double delta) {
   if (!active()) return;
   engine::Node2D* cam = camera();
+  if (cam && !m_placed) {
+    m_placed = true;
+    if (auto at = lookArgument()) cam->setGlobalPosition(*at);
+  }
   const auto& strength = m_globals.services.actionStrength;
   if (!cam || !strength) return;
   engine::Vec2 dir{strength("RIGHT") - strength("LEFT"), strength("DOWN") - strength("UP")};

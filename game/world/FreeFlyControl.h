@@ -2,9 +2,12 @@
 // Flying over the world before there is a player: while no local player exists, the
 // movement actions (arrow keys, WASD or a pad's stick) move the game camera freely, and
 // the debug key (B) blasts the tiles under the mouse pointer. Once a local player exists
-// it does nothing, since the camera follows the player.
+// it does nothing, since the camera follows the player. The game argument `--look X,Y`
+// starts the flight over tile (X, Y), so a headless screenshot can show any place.
 #include "engine/core/CanvasItem.h"
 #include "engine/core/Object.h"
+
+#include <optional>
 
 namespace game {
 
@@ -31,10 +34,13 @@ class FreeFlyControl : public engine::Node {
  private:
   bool active() const;
   engine::Node2D* camera() const;
+  // The start tile from the command line; logged and ignored when malformed.
+  std::optional<engine::Vec2> lookArgument() const;
 
   Globals& m_globals;
   engine::Ref<TileMaps> m_world;
   engine::Vec2 m_pointer;  // base-resolution pixels
+  bool m_placed = false;   // the start position was applied
 };
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #include "game/world/MapGenerator.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "engine/core/Base64.h"
@@ -214,6 +217,72 @@ void MapGenerator::generateNoises(Vec2i coord, const BiomeData& biome, const Noi
       else
         out.backGen[k] = kNoEntry;
     }
+}
+
+double MapGenerator::terrainValue(int i, int j, const BiomeData& biome, const Noises& n) {
+  double front = getValue(i, j, n.noise);
+  if (biome.rigid_blend > 0) front = front + (getRigidValue(i, j, n.rigidnoise) + biome.rigid_add - front) * biome.rigid_blend;
+  return front;
+}
+
+int MapGenerator::highestPossibleRock(const BiomeData& biome) {
+  // The noise stays within about -1..1 and the caps of getValue and getRigidValue hold the
+  // values below j + 3 and j + 5; with a little margin for the noise's overshoot.
+  constexpr double nb = 1.05;
+  const double b = biome.rigid_blend > 0 ? biome.rigid_blend : 0;
+  for (int j = -4 * CHUNK; j < SURFACE_DEEPEST; ++j) {
+    const double fmax = std::min(nb, j + 3.0), fmin = std::min(-nb, j - 3.0);
+    const double rmax = std::min(2 * nb, j + 5.0) + biome.rigid_add;
+    const double top = b <= 1 ? (1 - b) * fmax + b * rmax : (1 - b) * fmin + b * rmax;
+    if (top >= biome.threshold) return j;
+  }
+  return SURFACE_DEEPEST;
+}
+
+void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, const Noises& n, Fields& f) const {
+  if (!biome.walls_below_surface) return;
+  const int bt1 = content ? content->backTile1 : 0;
+  const int bt2 = content ? content->backTile2 : 1;
+  const int top = f.origin.y, bottom = f.origin.y + Fields::W - 1;
+  // Rows above this chunk belong to the chunks above, which may have other biomes: the
+  // surface is searched with the noise each of them generates with.
+  int first = highestPossibleRock(biome);
+  if (content)
+    for (const BiomeData* b : content->biomes)
+      if (b) first = std::min(first, highestPossibleRock(*b));
+  if (bottom < first) return;
+  struct Above {
+    Vec2i chunk;
+    const BiomeData* biome;
+    std::optional<Noises> noises;
+  };
+  std::vector<Above> above;
+  auto aboveAt = [&](int i, int j) -> Above* {
+    const Vec2i c{engine::floorDiv(i, CHUNK) * CHUNK, engine::floorDiv(j, CHUNK) * CHUNK};
+    for (Above& a : above)
+      if (a.chunk == c) return &a;
+    const BiomeData* b = getBiome(c);
+    above.push_back({c, b, b ? std::optional<Noises>(noisesFor(*b)) : std::nullopt});
+    return &above.back();
+  };
+  for (int i = f.origin.x; i < f.origin.x + Fields::W; ++i) {
+    // The first rock from the top.
+    int surface = top > SURFACE_DEEPEST ? top - 1 : INT32_MAX;
+    for (int j = first; surface == INT32_MAX && j <= std::min(bottom, SURFACE_DEEPEST); ++j) {
+      if (j >= coord.y) {
+        if (f.front[size_t(f.index(i, j))] >= biome.threshold) surface = j;
+        continue;
+      }
+      const Above* a = aboveAt(i, j);
+      if (a->biome && j >= highestPossibleRock(*a->biome) && terrainValue(i, j, *a->biome, *a->noises) >= a->biome->threshold)
+        surface = j;
+    }
+    if (surface == INT32_MAX && bottom >= SURFACE_DEEPEST) surface = SURFACE_DEEPEST;
+    for (int j = std::max(top, surface == INT32_MAX ? INT32_MAX : surface + 1); j <= bottom; ++j) {
+      const size_t k = size_t(f.index(i, j));
+      if (f.backGen[k] == kNoEntry) f.backGen[k] = f.front[k] >= biome.threshold - 0.1 ? bt1 : bt2;
+    }
+  }
 }
 
 template <class Layers>
@@ -557,6 +626,7 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
   const Noises noises = noisesFor(*biome);
   Fields fields;
   generateNoises(coord, *biome, noises, sv.modified, fields);
+  closeBackBelowSurface(coord, *biome, noises, fields);
   GenLayers layers;
   layers.reset(fields.origin);
 

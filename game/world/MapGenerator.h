@@ -129,6 +129,19 @@ class MapGenerator {
   const MasterTemplateData* getMasterTemplate(Vec2i cell, const BiomeData& biome) const;
   void generateNoises(Vec2i coord, const BiomeData& biome, const Noises& n, const TileIds& modified_blocks,
                       Fields& out) const;
+  // Deeper than this row every tile counts as below the surface, whatever lies above it.
+  static constexpr int SURFACE_DEEPEST = 256;
+  // For a biome with `walls_below_surface`: gives every tile below its column's surface
+  // line a back wall, so caves and dug-out rock never show the sky; the back-wall noise
+  // alone leaves holes up to the surface. The
+  // surface line of a column is its highest tile of generated rock by the terrain noise
+  // (saved changes do not move it); the wall starts one tile below it, so its top lip
+  // stays behind the surface rock. generate() runs it right after generateNoises.
+  void closeBackBelowSurface(Vec2i coord, const BiomeData& biome, const Noises& n, Fields& f) const;
+  // The terrain value of a tile as generateNoises computes it (before saved changes).
+  static double terrainValue(int i, int j, const BiomeData& biome, const Noises& n);
+  // The highest row where the terrain value could reach the biome's threshold.
+  static int highestPossibleRock(const BiomeData& biome);
 
   void updateBackTile(int i, int j, const BiomeData& biome, const Fields& f,
                       std::map<Vec2i, BlockData::CornerTile>& backtiles) const;

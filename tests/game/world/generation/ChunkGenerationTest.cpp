@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <set>
+
 #include "WorldgenFixture.h"
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
@@ -270,4 +273,55 @@ TEST(ChunkGeneration, GoldenHashIsStableAcrossThreadsAndRuns) {
   World again(4711);
   EXPECT_EQ(hashArea(again.gen, area, 3), one);
   EXPECT_EQ(one, "bb4e694448352dbf8467cbee971baf9458b8c7b380a28c1be627719e6ee1ca5e");
+}
+
+// Caves reaching up to the surface show the sky where the back-wall noise leaves a gap;
+// a biome that asks for it closes every such gap below the surface line, and above it adds
+// only the edge lips of those walls.
+TEST(ChunkGeneration, WallsBelowSurfaceCloseEveryGapUnderTheSurfaceLineOnly) {
+  World w(4711);
+  for (auto* b : {&w.rec<BiomeData>("meadow"), &w.rec<BiomeData>("caves")}) {
+    b->template_datas.clear();
+    b->ground_template_datas.clear();
+    b->ground_below_template_datas.clear();
+  }
+  const int x0 = -64, x1 = 63, y0 = -32, y1 = 95;
+  struct Picture {
+    std::set<Vec2i> back, solid;
+  };
+  auto draw = [&](bool walls) {
+    for (auto* b : {&w.rec<BiomeData>("meadow"), &w.rec<BiomeData>("caves")}) b->walls_below_surface = walls;
+    Picture p;
+    for (int cy = y0 / 16; cy <= y1 / 16; ++cy)
+      for (int cx = x0 / 16; cx <= x1 / 16; ++cx) {
+        auto c = gen(w, {cx, cy});
+        if (!c) continue;
+        for (size_t k = 0; k + 2 < c->tilemapback.size(); k += 3)
+          p.back.insert({cx * 16 + (c->tilemapback[k] & 0xFFFF), cy * 16 + (c->tilemapback[k] >> 16)});
+        for (auto& [pos, id] : c->datatiles) p.solid.insert(pos);
+      }
+    return p;
+  };
+  const Picture plain = draw(false), walled = draw(true);
+  EXPECT_EQ(plain.solid, walled.solid) << "only the back layer changes";
+  int gapsBefore = 0, columnsWithSurface = 0;
+  for (int x = x0; x <= x1; ++x) {
+    int top = INT32_MAX;
+    for (int y = y0; y <= y1 && top == INT32_MAX; ++y)
+      if (plain.solid.count({x, y})) top = y;
+    if (top == INT32_MAX) continue;
+    ++columnsWithSurface;
+    // A decoration may stand one tile above the rock, and the wall starts one below it.
+    for (int y = top + 2; y <= y1; ++y) {
+      gapsBefore += !plain.back.count({x, y});
+      ASSERT_TRUE(walled.back.count({x, y})) << "no back wall at " << x << "," << y << " below the surface at " << top;
+    }
+    // Above it only the lips of a wall next door (left, right or below) are new.
+    for (int y = y0; y < top - 1; ++y)
+      if (walled.back.count({x, y}) != plain.back.count({x, y}))
+        ASSERT_TRUE(walled.back.count({x - 1, y}) || walled.back.count({x + 1, y}) || walled.back.count({x, y + 1}))
+            << "above the surface at " << x << "," << y;
+  }
+  EXPECT_GT(columnsWithSurface, 100);
+  EXPECT_GT(gapsBefore, 0) << "the plain rule leaves gaps, so this area tests something";
 }

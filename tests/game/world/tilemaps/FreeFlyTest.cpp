@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TileMapsFixture.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/SdlNumbering.h"
 #include "game/session/CameraRig.h"
@@ -41,6 +42,31 @@ TEST(TileMapsFreeFly, MovementActionsFlyTheCameraUntilThereIsAPlayer) {
   f.frames(1, 0.5);
   EXPECT_EQ(f.camera->globalPosition(), before);
   f.globals.localPlayer.reset();
+}
+
+TEST(TileMapsFreeFly, LookArgumentStartsTheFlightOverItsTile) {
+  struct Case {
+    std::vector<std::string> args;
+    Vec2 at;
+    bool warns;
+  };
+  const Case cases[] = {
+      {{"listen", "--look", "40,-3"}, {40 * 8 + 4, -3 * 8 + 4}, false},
+      {{"--look", "4O,3"}, {0, 0}, true},
+      {{"--look", "1,99999999999"}, {0, 0}, true},
+      {{"--look"}, {0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    Flight f;
+    f.globals.services.args = c.args;
+    engine::LogCapture log;
+    f.frames(1, 0.1);
+    EXPECT_EQ(f.camera->globalPosition(), c.at) << c.args.back();
+    EXPECT_EQ(log.contains("--look"), c.warns) << c.args.back();
+    f.held["RIGHT"] = 1;
+    f.frames(1, 0.5);
+    EXPECT_EQ(f.camera->globalPosition(), c.at + Vec2(game::FreeFlyControl::SPEED * 0.5f, 0)) << "placed once";
+  }
 }
 
 TEST(TileMapsFreeFly, OnlyTheGameSceneFliesFree) {
