@@ -60,7 +60,14 @@ class Step {
 
   void run() {
     // Cells woken during this step wait for the next one.
-    for (Vec2i p : m_self.active_cells.keys()) stepCell(p);
+    const std::vector<Vec2i> keys = m_self.active_cells.keys();
+    uint32_t rows = 0;  // the chunk rows that had awake cells
+    for (Vec2i p : keys) {
+      stepCell(p);
+      rows |= 1u << cc::localTile(p).y;
+    }
+    for (int y = 0; y < cc::CHUNKSIZE; ++y)
+      if (rows & (1u << y)) levelSurfaceRow(cc::firstTile(m_self.coord).y + y);
   }
 
  private:
@@ -82,6 +89,13 @@ class Step {
   }
   static void wake(chunkData& c, Vec2i t) { c.active_cells.set(t, 1); }
   void sleep(Vec2i p) { m_self.active_cells.erase(p); }
+  // Puts a cell that has stepped to sleep. Less than the minimum would go at the cell's
+  // next step, which a sleeping cell never gets: it would hang on as a thin line of water
+  // in the air, so it goes now.
+  void rest(Vec2i p, double a) {
+    if (a < Water::MIN_AMOUNT) m_self.cells.erase(p);
+    sleep(p);
+  }
 
   // Before water moves sideways it pours into the partly filled cell below where it goes:
   // below the side neighbour (spreadOne) or below the cell three to the side (levelThree).
@@ -121,10 +135,20 @@ class Step {
     const double r = amountIn(*side, n, 0);
     if (!(r < a) || solid(*side, n)) return true;
     topUp(n + Vec2i{0, 1}, side, a, changed);
+    // The top-up may have taken all there was (its snap even a little more): moving half
+    // of a negative difference would make a cell of negative water.
+    if (!(a > r)) {
+      cell.amount = a;
+      return true;
+    }
     double f = (a - r) * 0.5;
     if (r + f > Water::SNAP) f = 1 - r;
+    // A new cell below the minimum would only be deleted at its next step, and the source
+    // would spread again: a thin front would drain a pool away step by step.
+    if (r <= 0 && f < Water::MIN_AMOUNT) return true;
     side->cells.set(n, WaterCell{r + f, fellAt(*side, n), dir * f});
-    if (f > Water::WAKE_FLOW) {
+    // A new cell always gets a step of its own, so a thin film never stays hanging.
+    if (f > Water::WAKE_FLOW || r <= 0) {
       wake(*side, n);
       changed = true;
     }
@@ -157,9 +181,10 @@ class Step {
     const bool inside = dir > 0 ? local.x < cc::CHUNKSIZE - 3 : local.x > 2;
     if (!inside) return true;
     const double rr = amountIn(m_self, far, -1);
-    if (!(rr >= 0 && rr < Water::FULL)) return true;
+    if (!(rr >= 0 && rr < Water::FULL) || !(a > r)) return true;
     double h = (a + r + rr) / 3;
     if (h > Water::SNAP) h = 1;
+    if (r <= 0 && h < Water::MIN_AMOUNT) return true;
     m_self.cells.set(n, WaterCell{h, fellAt(m_self, n), 0});
     m_self.cells.set(far, WaterCell{h, fellAt(m_self, far), 0});
     // The left side wakes only on bigger changes, so levelling does not ping-pong.
@@ -174,6 +199,61 @@ class Step {
     a = h;
     return true;
   }
+
+  // A cell that lies on the surface and rests: water in it, nothing above it, and solid
+  // ground or a full cell below it (in this chunk or the one below, whose lock the step
+  // may wait for).
+  bool restsAtSurface(Vec2i t) const {
+    const WaterCell* w = m_self.cells.find(t);
+    if (!w || !(w->amount > 0) || solid(m_self, t)) return false;
+    const Vec2i up = t + Vec2i{0, -1};
+    if (const chunkData* c = holder(up); c == &m_self && amountIn(m_self, up, 0) >= Water::MIN_AMOUNT) return false;
+    const Vec2i down = t + Vec2i{0, 1};
+    if (cc::chunkOfTile(down) == m_self.coord) return solid(m_self, down) || amountIn(m_self, down, 0) >= Water::FULL;
+    chunkData* below = holder(down);
+    if (!below) return false;
+    NeighbourLock lock;
+    lock.tryOnce(*below, m_self);
+    return lock.held() && (solid(*below, down) || amountIn(*below, down, 0) >= Water::FULL);
+  }
+
+  // Settled water lies level: spreading by halves goes to sleep once neighbours differ by
+  // less than what wakes them, and those small steps add up along a lake to a slope of
+  // several pixels. So once a run of resting surface cells of a row that was awake has
+  // gone to sleep whole, it shares its water equally (the total is kept). A run ends at a
+  // wall, a gap, a cell that does not rest, or the chunk's edge; at the edge the spreading
+  // across leaves at most what wakes a cell.
+  void levelSurfaceRow(int y) {
+    const int x0 = cc::firstTile(m_self.coord).x, x1 = x0 + cc::CHUNKSIZE;
+    for (int x = x0; x < x1;) {
+      if (!restsAtSurface({x, y})) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      double sum = 0, lo = 2, hi = -1;
+      bool asleep = true;
+      for (; end < x1 && restsAtSurface({end, y}); ++end) {
+        const double a = m_self.cells.find({end, y})->amount;
+        sum += a;
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+        asleep = asleep && !m_self.active_cells.contains({end, y});
+      }
+      const int n = end - x;
+      if (asleep && n > 1 && hi - lo > LEVEL_EPSILON) {
+        const double h = sum / n;
+        for (int k = x; k < end; ++k) {
+          WaterCell* w = m_self.cells.find({k, y});
+          w->amount = h;
+          w->flow = 0;
+          w->fell = false;
+        }
+      }
+      x = end;
+    }
+  }
+  static constexpr double LEVEL_EPSILON = 1e-6;
 
   void wakeIfFuller(Vec2i t, double than, bool onlyPositive) {
     chunkData* c = holder(t);
@@ -232,7 +312,7 @@ class Step {
     // Sideways, the right first.
     if (!spreadOne(p, 1, cell, a, changed, restricted) || !levelThree(p, local, 1, cell, a, changed) ||
         !spreadOne(p, -1, cell, a, changed, restricted) || !levelThree(p, local, -1, cell, a, changed)) {
-      sleep(p);
+      rest(p, a);
       return;
     }
     if (changed) {
@@ -244,7 +324,7 @@ class Step {
       m_self.cells.erase(p);
       m_self.active_cells.erase(p);
     } else if (!changed && !restricted) {
-      sleep(p);
+      rest(p, a);
     }
   }
 

@@ -1,5 +1,6 @@
 #include "game/world/WaterMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -35,14 +36,26 @@ WaterMesh::WaterMesh(const ChunkWaterMesh& mesh, Color top, Color bottom, Color 
   m_positions = mesh.vertices;
   m_uvs = mesh.uvs;
   m_indices = mesh.indices;
-  m_colors.reserve(m_positions.size());
-  for (size_t k = 0; k < quads; ++k)
-    for (Color c : {top, top, bottom, bottom}) m_colors.push_back(c);
-
   // A quad's tile corner is its bottom-left vertex one tile up; water right above means
   // the quad is no open surface.
   std::set<std::pair<int, int>> corners;
   for (size_t k = 0; k < quads; ++k) corners.insert(cornerKey(mesh.vertices[4 * k + 2] - Vec2{0, kTile}));
+
+  // The colour follows the depth below the open surface, counted in tiles of water above,
+  // so a quad's bottom edge has the colour of the top edge of the quad under it: a body of
+  // water darkens smoothly downward instead of repeating its gradient on every row.
+  m_colors.reserve(m_positions.size());
+  for (size_t k = 0; k < quads; ++k) {
+    Vec2 corner = mesh.vertices[4 * k + 2] - Vec2{0, kTile};
+    int depth = 0;
+    while (depth < DEPTH_TILES && corners.count(cornerKey(corner - Vec2{0, kTile}))) {
+      ++depth;
+      corner = corner - Vec2{0, kTile};
+    }
+    const Color upper = top.lerp(bottom, std::min(1.0f, float(depth) / DEPTH_TILES));
+    const Color lower = top.lerp(bottom, std::min(1.0f, float(depth + 1) / DEPTH_TILES));
+    for (Color c : {upper, upper, lower, lower}) m_colors.push_back(c);
+  }
   for (size_t k = 0; k < quads; ++k) {
     const Vec2 corner = mesh.vertices[4 * k + 2] - Vec2{0, kTile};
     if (corners.count(cornerKey(corner - Vec2{0, kTile}))) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // One chunk's water as drawn: the quads of the chunk's water mesh in a translucent blue,
-// lighter towards the top, with a lighter line along every open water surface (a quad
-// with no water quad right above it). Built once per mesh build on the main thread and
+// lighter near the surface and darkening over DEPTH_TILES tiles of depth, with a lighter
+// line along every open water surface (a quad with no water quad right above it). Built once per mesh build on the main thread and
 // drawn in one call.
 #include <vector>
 
@@ -14,6 +14,7 @@ namespace game {
 class WaterMesh : public engine::Node2D {
  public:
   static constexpr float SURFACE_WIDTH = 1.0f;
+  static constexpr int DEPTH_TILES = 6;  // from the surface colour to the deep one
 
   WaterMesh(const ChunkWaterMesh& mesh, engine::Color top, engine::Color bottom, engine::Color surface);
 

@@ -65,10 +65,28 @@ TEST(WaterMesh, OnlyOpenSurfacesGetTheLighterLine) {
   ASSERT_EQ(mesh->positions().size(), 12u + 8u);
   ASSERT_EQ(mesh->colors().size(), mesh->positions().size());
   EXPECT_EQ(mesh->colors()[0], water.bodyTop);
-  EXPECT_EQ(mesh->colors()[2], water.bodyBottom);
   EXPECT_EQ(mesh->colors()[12], water.surface);
   EXPECT_EQ(mesh->indices().size(), 18u + 12u);
   for (int i : mesh->indices()) EXPECT_LT(size_t(i), mesh->positions().size());
+}
+
+TEST(WaterMesh, DeepWaterDarkensSmoothlyWithNoBandPerRow) {
+  chunkData chunk({0, 0});
+  const int rows = game::WaterMesh::DEPTH_TILES + 2;
+  for (int y = 0; y < rows; ++y) chunk.cells.set({4, 2 + y}, WaterCell{1.0, false, 0});
+  Water water;
+  auto node = water.makeWaterMesh(Water::generateChunkWater(chunk));
+  auto* mesh = dynamic_cast<game::WaterMesh*>(node.get());
+  ASSERT_TRUE(mesh);
+  const auto& c = mesh->colors();
+  EXPECT_EQ(c[0], water.bodyTop) << "the surface is the lightest";
+  for (int y = 0; y + 1 < rows; ++y) {
+    SCOPED_TRACE(y);
+    // A quad's bottom edge meets the next quad's top edge in one colour, and it gets darker.
+    EXPECT_EQ(c[size_t(4 * y + 2)], c[size_t(4 * (y + 1))]);
+    EXPECT_LE(c[size_t(4 * (y + 1))].b, c[size_t(4 * y)].b);
+  }
+  EXPECT_EQ(c[size_t(4 * (rows - 1) + 2)], water.bodyBottom) << "deep down the deep colour";
 }
 
 TEST(WaterMesh, MismatchedArraysAreNotDrawn) {
