@@ -2,6 +2,7 @@
 // nothing in it fails to link or to find its file, and its blocks and biomes are complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -386,6 +387,60 @@ TEST(BuiltinPackage, ANormalWorldHoldsEveryBiomeOresAndLootDownToTheDeepRock) {
   for (const char* r : {"rock_soft", "rock", "rock_hard", "rock_dense", "sandstone", "permafrost", "basalt"}) EXPECT_GT(blocks[r], 0) << r;
   // Ores stay a find: far fewer than the rock around them.
   EXPECT_LT(blocks["ore_copper"] * 10, blocks["rock"] + blocks["rock_soft"] + blocks["sandstone"]);
+}
+
+// What a new player sees around the landing site, on a few seeds: 2,048 tiles across
+// from the sky down to row 255.
+TEST(BuiltinPackage, TheLandsAroundTheLandingSiteHaveHillsEveryBiomeAndOpenCaves) {
+  auto& c = content();
+  auto* sc = c.collections->find<game::ScenarioData>("custom");
+  ASSERT_NE(sc, nullptr);
+  for (const int64_t seed : {7, 12, 99}) {
+    SCOPED_TRACE(seed);
+    sc->setup(seed, true);
+    game::GenContent gc = game::GenContent::fromCollections(*c.collections);
+    gc.scenario = sc;
+    game::MapGenerator gen;
+    gen.init(seed);
+    gen.layout = sc->layout.data;
+    gen.content = &gc;
+    constexpr int cx0 = -64, cx1 = 63, cy0 = -4, cy1 = 15;
+    const int w = (cx1 - cx0 + 1) * 16, h = (cy1 - cy0 + 1) * 16;
+    std::vector<uint8_t> solid(size_t(w) * size_t(h), 0);
+    std::set<std::string> biomes;
+    const engine::Json names = engine::Json::object();
+    for (int cy = cy0; cy <= cy1; ++cy)
+      for (int cx = cx0; cx <= cx1; ++cx) {
+        auto chunk = gen.generate({cx, cy}, nullptr, names, true);
+        ASSERT_TRUE(chunk && chunk->biome) << cx << "," << cy;
+        biomes.insert(chunk->biome->name);
+        for (const auto& [pos, id] : chunk->datatiles) {
+          const int x = pos.x - cx0 * 16, y = pos.y - cy0 * 16;
+          // Tiles of the chunk itself only: the layers may reach into the border.
+          if (game::Vec2i{pos.x, pos.y}.floorDiv(16) != game::Vec2i{cx, cy} || x < 0 || y < 0 || x >= w || y >= h) continue;
+          if (id >= gc.firstSolidTileId) solid[size_t(y) * size_t(w) + size_t(x)] = 1;
+        }
+      }
+    std::vector<int> surface;
+    long under = 0, open = 0;
+    for (int x = 0; x < w; ++x) {
+      int top = -1;
+      for (int y = 0; y < h && top < 0; ++y)
+        if (solid[size_t(y) * size_t(w) + size_t(x)]) top = y;
+      if (top < 0) continue;
+      surface.push_back(top);
+      for (int y = top + 1; y < h; ++y, ++under) open += !solid[size_t(y) * size_t(w) + size_t(x)];
+    }
+    ASSERT_GT(surface.size(), size_t(w) * 9 / 10);
+    std::vector<int> sorted = surface;
+    std::sort(sorted.begin(), sorted.end());
+    const int ground = sorted[sorted.size() / 2], highest = sorted.front();
+    EXPECT_GT(ground - highest, 20) << "hills rise above the usual ground";
+    EXPECT_GE(biomes.size(), 5u);
+    const double caves = double(open) / double(under);
+    EXPECT_GT(caves, 0.15);
+    EXPECT_LT(caves, 0.45);
+  }
 }
 
 // Every link of one record field: the name is empty, or it resolved.
