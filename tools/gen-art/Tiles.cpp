@@ -77,11 +77,13 @@ int baseShade(const Material& m, int x, int y) {
     case Style::Rock:
     case Style::Sandstone:
     case Style::Permafrost: {
-      Stone s = stoneAt(x, y, m.seed);
+      // Nine small stones with soft shading: a few large lit stones per cell read as a
+      // grid of dots once the cell repeats over a wall of rock.
+      Stone s = stoneAt(x, y, m.seed, 3);
       // Broken crack lines read as natural rock; unbroken ones as masonry.
-      if (s.d2 - s.d1 < 0.55f) return grain > 0.3f ? 0 : 2;
-      float lit = -(s.ox + s.oy) / (s.d1 + 0.8f);
-      float v = 2.2f + lit * 0.9f + (soft - 0.5f) * 1.0f + (grain - 0.5f) * 0.6f;
+      if (s.d2 - s.d1 < 0.45f) return grain > 0.45f ? 1 : 2;
+      float lit = -(s.ox + s.oy) / (s.d1 + 1.2f);
+      float v = 2.3f + lit * 0.45f + (soft - 0.5f) * 1.5f + (grain - 0.5f) * 0.8f;
       if (m.style == Style::Sandstone && (wy == 2 || wy == 6) && grain > 0.3f) v += 0.6f;
       return std::clamp(int(std::lround(v)), 1, 4);
     }
@@ -190,8 +192,19 @@ void specialFeature(Pixmap& t, const Material& m, int light, uint32_t seed) {
   (void)seed;
 }
 
+// Redraws the inside of a picture (all but its one-pixel border) with the material's
+// texture under another seed, so that variants of a block differ in more than one pebble
+// and a repeated cell does not show as a pattern.
+void reseedInside(Pixmap& t, const Material& m, int light, uint32_t salt, int w, int h) {
+  Material other = m;
+  other.seed = m.seed + salt;
+  for (int y = 1; y < h - 1; ++y)
+    for (int x = 1; x < w - 1; ++x) t.set(x, y, ramp(m, baseShade(other, x, y), light));
+}
+
 void plainVariant(Pixmap& t, const Material& m, int light, int v) {
   uint32_t s = m.seed * 31 + uint32_t(v) * 977;
+  if (v > 0) reseedInside(t, m, light, 1000u * uint32_t(v), T, T);
   int px = 2 + int(hash3(v, 1, s) % 3), py = 2 + int(hash3(v, 2, s) % 3);
   switch (v) {
     case 0: break;  // the bare texture is the most common picture
@@ -216,14 +229,16 @@ void wideFeature(Pixmap& t, const Material& m, int light, int w, int h) {
   for (int y = 1; y < h - 1; ++y)
     for (int x = 1; x < w - 1; ++x) {
       float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
-      float d = std::sqrt(dx * dx + dy * dy);
-      if (d > 1.08f) continue;
-      if (d > 0.9f) {
-        t.set(x, y, ramp(m, 0, light));
+      // A lumpy outline, shadowed only on its lower right: a full dark ring around a round
+      // stone on every square reads as a dot pattern across the rock.
+      float d = std::sqrt(dx * dx + dy * dy) + (hashf(x, y, m.seed + 21) - 0.5f) * 0.3f;
+      if (d > 1.05f) continue;
+      if (d > 0.88f) {
+        if (dx + dy > 0.3f) t.set(x, y, ramp(m, 1, light));
         continue;
       }
       float lit = -(dx + dy);
-      int k = std::clamp(int(std::lround(2.6f + lit * 1.3f + (hashf(x, y, m.seed + 9) - 0.5f) * 0.6f)), 1, 4);
+      int k = std::clamp(int(std::lround(2.4f + lit * 0.8f + (hashf(x, y, m.seed + 9) - 0.5f) * 0.8f)), 1, 4);
       t.set(x, y, ramp(m, k, light));
     }
   // A crack across the stone.
@@ -273,10 +288,12 @@ Group terrainGroup(std::string name, std::string note, const Material& m) {
       sheet.blit(s, 0, 0, T, T, (gx + 3) * T, y);
       Pixmap pr(2 * T, T);
       fillBase(pr, m, l, 2 * T, T);
+      reseedInside(pr, m, l, 3000u, 2 * T, T);
       wideFeature(pr, m, l, 2 * T, T);
       sheet.blit(pr, 0, 0, 2 * T, T, (gx + 4) * T, y);
       Pixmap sq(2 * T, 2 * T);
       fillBase(sq, m, l, 2 * T, 2 * T);
+      reseedInside(sq, m, l, 4000u, 2 * T, 2 * T);
       wideFeature(sq, m, l, 2 * T, 2 * T);
       sheet.blit(sq, 0, 0, T, T, (gx + 6) * T, y);
       sheet.blit(sq, T, 0, T, T, (gx + 7) * T, y);
