@@ -350,6 +350,12 @@ ChunkWaterMesh Water::generateChunkWater(chunkData& chunk) {
   const Vec2i first = cc::firstTile(chunk.coord);
   int k = 0;
   for (auto& [p, cell] : chunk.cells) {
+    // A cell emptied by its last step (it goes at its next one) would be drawn as a quad of
+    // no height with a surface line on it: a thin line of water hanging where water was.
+    if (!cell.fell && !(cell.amount >= Water::MIN_AMOUNT)) {
+      cell.flow = 0;
+      continue;
+    }
     double s = 0, t = 0;
     if (cell.fell) {
       cell.fell = false;

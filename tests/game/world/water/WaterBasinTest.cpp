@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "WaterGrid.h"
@@ -79,5 +80,25 @@ TEST(WaterBasin, ABasinFilledAndSettledHasOneLevelSurfaceRow) {
     EXPECT_EQ(lowestEmpty, surface - 1) << "empty above the surface, full below it";
     EXPECT_GE(g.amount({2, surface}), game::Water::MIN_AMOUNT);
     for (auto& [p, w] : g.chunk({0, 0})->cells) EXPECT_GE(p.y, surface) << "water left above at " << p.x << "," << p.y;
+  }
+}
+
+// While the basin fills, the top of every column of water is drawn where its water is: no
+// emptied cell is drawn as a flat line above it.
+TEST(WaterBasin, FallingWaterLeavesNoLinesAboveIt) {
+  WaterGrid g = basin();
+  for (int x = 2; x < 12; ++x)
+    for (int y = 4; y < 7; ++y) g.water({x, y}, 1.0);
+  for (int step = 0; step < 60; ++step) {
+    g.step({0, 0}, step);
+    std::map<Vec2i, double> amountAt;
+    for (auto& [p, w] : g.chunk({0, 0})->cells) amountAt[p] = w.fell ? 1.0 : w.amount;
+    const game::ChunkWaterMesh m = game::Water::generateChunkWater(*g.chunk({0, 0}));
+    for (size_t k = 0; k + 3 < m.vertices.size(); k += 4) {
+      const Vec2i tile{int(m.vertices[k + 2].x) / 8, int(m.vertices[k + 2].y) / 8 - 1};
+      ASSERT_TRUE(amountAt.count(tile));
+      EXPECT_GE(amountAt[tile], game::Water::MIN_AMOUNT) << "step " << step << " draws a quad at " << tile.x << "," << tile.y;
+      EXPECT_LT(m.vertices[k].y, m.vertices[k + 2].y) << "every quad drawn has height";
+    }
   }
 }
