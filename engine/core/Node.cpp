@@ -11,27 +11,57 @@ Node::Node(std::string name) : m_name(std::move(name)) {}
 
 Node::~Node() {
   // Children go first, deepest first, while this node is still whole.
-  while (!m_children.empty()) m_children.pop_back();
+  while (!m_children.empty()) {
+    m_childByName.erase(m_children.back()->m_name);
+    m_children.pop_back();
+  }
 }
 
 void Node::setName(std::string name) {
   if (m_parent) {
-    std::string base = std::move(name);
-    m_name.clear();
-    m_name = m_parent->uniqueChildName(base);
+    if (name == m_name) return;
+    m_parent->forgetChildName(m_name);
+    m_name = m_parent->uniqueChildName(name);
+    m_parent->m_childByName.emplace(m_name, this);
   } else {
     m_name = std::move(name);
   }
 }
 
-std::string Node::uniqueChildName(const std::string& base) const {
-  auto taken = [&](const std::string& n) {
-    return std::any_of(m_children.begin(), m_children.end(), [&](auto& c) { return c->m_name == n; });
-  };
-  if (!taken(base)) return base;
-  for (int i = 2;; ++i) {
-    std::string n = base + std::to_string(i);
-    if (!taken(n)) return n;
+// The first of base, base2, base3, ... that no sibling has. Each base remembers how far it
+// has counted and which lower numbers came free again, so the answer is the same as
+// counting up from 2 while each child costs a few lookups, however many share its name.
+std::string Node::uniqueChildName(const std::string& base) {
+  if (!m_childByName.count(base)) return base;
+  Suffixes& s = m_suffixes[base];
+  while (!s.freed.empty()) {
+    const int k = *s.freed.begin();
+    s.freed.erase(s.freed.begin());
+    std::string n = base + std::to_string(k);
+    if (!m_childByName.count(n)) return n;
+  }
+  for (;; ++s.next) {
+    std::string n = base + std::to_string(s.next);
+    if (!m_childByName.count(n)) return n;
+  }
+}
+
+void Node::forgetChildName(const std::string& name) {
+  m_childByName.erase(name);
+  if (m_suffixes.empty()) return;
+  // Any numbered form the name may have been handed out as: "Layer12" is base "Layer1"
+  // with 2 as well as "Layer" with 12.
+  size_t digits = 0;
+  while (digits < name.size() && digits < 9 && name[name.size() - 1 - digits] >= '0' &&
+         name[name.size() - 1 - digits] <= '9')
+    ++digits;
+  for (size_t d = 1; d <= digits; ++d) {
+    const size_t at = name.size() - d;
+    if (name[at] == '0') continue;
+    const int k = std::stoi(name.substr(at));
+    if (k < 2) continue;
+    auto it = m_suffixes.find(std::string_view(name).substr(0, at));
+    if (it != m_suffixes.end() && k < it->second.next) it->second.freed.insert(k);
   }
 }
 
@@ -39,6 +69,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
   if (!child) return nullptr;
   Node* c = child.get();
   c->m_name = uniqueChildName(c->m_name);
+  m_childByName.emplace(c->m_name, c);
   c->m_parent = this;
   m_children.push_back(std::move(child));
   if (m_tree) {
@@ -49,11 +80,14 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
 }
 
 std::unique_ptr<Node> Node::removeChild(Node* child) {
-  auto it = std::find_if(m_children.begin(), m_children.end(), [&](auto& c) { return c.get() == child; });
-  if (it == m_children.end()) return nullptr;
+  // From the back: short-lived children (effects, debris) are the recent ones.
+  auto rit = std::find_if(m_children.rbegin(), m_children.rend(), [&](auto& c) { return c.get() == child; });
+  if (rit == m_children.rend()) return nullptr;
+  auto it = std::next(rit).base();
   if (m_tree) child->propagateExit();
   std::unique_ptr<Node> out = std::move(*it);
   m_children.erase(it);
+  forgetChildName(out->m_name);
   out->m_parent = nullptr;
   return out;
 }
@@ -116,21 +150,15 @@ Node* Node::getNode(std::string_view path) const {
       if (!cur) return nullptr;
       continue;
     }
-    const Node* next = nullptr;
-    for (auto& c : cur->m_children)
-      if (c->m_name == part) {
-        next = c.get();
-        break;
-      }
-    if (!next) return nullptr;
-    cur = next;
+    auto next = cur->m_childByName.find(part);
+    if (next == cur->m_childByName.end()) return nullptr;
+    cur = next->second;
   }
   return const_cast<Node*>(cur);
 }
 
 Node* Node::findChild(std::string_view name, bool recursive) const {
-  for (auto& c : m_children)
-    if (c->m_name == name) return c.get();
+  if (auto it = m_childByName.find(name); it != m_childByName.end()) return it->second;
   if (recursive)
     for (auto& c : m_children)
       if (Node* f = c->findChild(name, true)) return f;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -110,11 +111,27 @@ class Node : public Object {
   void propagateEnter(SceneTree* tree);
   void propagateReady();
   void propagateExit();
-  std::string uniqueChildName(const std::string& base) const;
+  std::string uniqueChildName(const std::string& base);
+  void forgetChildName(const std::string& name);
+
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Numbered names handed out for one base: `next` is the lowest suffix never tried since,
+  // `freed` the suffixes below it whose child has gone or been renamed.
+  struct Suffixes {
+    int next = 2;
+    std::set<int> freed;
+  };
 
   std::string m_name;
   Node* m_parent = nullptr;
   std::vector<std::unique_ptr<Node>> m_children;
+  // Children by name (sibling names are unique), so a crowded parent names and finds a
+  // child without comparing it against every sibling.
+  std::unordered_map<std::string, Node*, NameHash, std::equal_to<>> m_childByName;
+  std::unordered_map<std::string, Suffixes, NameHash, std::equal_to<>> m_suffixes;
   SceneTree* m_tree = nullptr;
   ProcessMode m_processMode = ProcessMode::Inherit;
   std::set<std::string> m_groups;

@@ -1,6 +1,8 @@
 #include "engine/core/SceneTree.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include "engine/core/CanvasItem.h"
 
@@ -116,4 +118,49 @@ TEST(Node2D, ReparentKeepsGlobalTransform) {
   EXPECT_EQ(n->parent(), p2);
   EXPECT_NEAR(n->globalPosition().x, before.x, 1e-4);
   EXPECT_NEAR(n->globalPosition().y, before.y, 1e-4);
+}
+
+TEST(Node, SiblingNamesTakeTheLowestFreeNumber) {
+  Node parent("P");
+  auto add = [&](const char* name) { return parent.addChild(std::make_unique<Node>(name)); };
+  std::vector<Node*> e;
+  for (int i = 0; i < 5; ++i) e.push_back(add("E"));
+  EXPECT_EQ(e[0]->name(), "E");
+  EXPECT_EQ(e[1]->name(), "E2");
+  EXPECT_EQ(e[4]->name(), "E5");
+  // Freed numbers are handed out again, lowest first; the plain name before any number.
+  parent.removeChild(e[3]);  // E4
+  parent.removeChild(e[1]);  // E2
+  parent.removeChild(e[0]);  // E
+  EXPECT_EQ(add("E")->name(), "E");
+  EXPECT_EQ(add("E")->name(), "E2");
+  EXPECT_EQ(add("E")->name(), "E4");
+  EXPECT_EQ(add("E")->name(), "E6");
+  // A number taken by a name given outright is skipped; a base ending in digits counts on.
+  add("E7");
+  EXPECT_EQ(add("E")->name(), "E8");
+  EXPECT_EQ(add("L1")->name(), "L1");
+  EXPECT_EQ(add("L1")->name(), "L12");
+  EXPECT_EQ(add("L")->name(), "L");
+  EXPECT_EQ(add("L")->name(), "L2");
+}
+
+TEST(Node, RenamedChildIsFoundByItsNewNameAndFreesTheOld) {
+  Node parent("P");
+  Node* a = parent.addChild(std::make_unique<Node>("A"));
+  Node* a2 = parent.addChild(std::make_unique<Node>("A"));
+  ASSERT_EQ(a2->name(), "A2");
+  a2->setName("B");
+  EXPECT_EQ(parent.getNode("B"), a2);
+  EXPECT_EQ(parent.getNode("A2"), nullptr);
+  EXPECT_EQ(parent.addChild(std::make_unique<Node>("A"))->name(), "A2");
+  a->setName("B");  // taken by a sibling
+  EXPECT_EQ(a->name(), "B2");
+  EXPECT_EQ(parent.findChild("B2"), a);
+  EXPECT_EQ(parent.findChild("A"), nullptr);
+  a->setName("B2");  // its own name stays
+  EXPECT_EQ(a->name(), "B2");
+  std::unique_ptr<Node> out = parent.removeChild(a2);
+  EXPECT_EQ(parent.getNode("B"), nullptr);
+  EXPECT_EQ(out->name(), "B");
 }
