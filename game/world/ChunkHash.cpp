@@ -2,45 +2,68 @@
 
 #include <openssl/evp.h>
 
-#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "engine/core/ThreadPool.h"
 
 namespace game {
 
-std::vector<std::string> generateArea(const MapGenerator& gen, ChunkArea area, int threads) {
-  if (area.to.x < area.from.x || area.to.y < area.from.y) return {};
-  const int w = area.to.x - area.from.x + 1;
-  std::vector<std::string> out(size_t(area.count()));
+void forEachChunkText(const MapGenerator& gen, ChunkArea area, int threads,
+                      const std::function<void(Vec2i, const std::string&)>& visit) {
+  if (area.to.x < area.from.x || area.to.y < area.from.y) return;
+  const size_t w = size_t(area.to.x - area.from.x + 1);
+  const size_t count = size_t(area.count());
   const engine::Json names = engine::Json::object();
-  auto one = [&](size_t k) {
-    const Vec2i p{area.from.x + int(k % size_t(w)), area.from.y + int(k / size_t(w))};
-    auto r = gen.generate(p, nullptr, names, true);
-    out[k] = r ? engine::json::dump(r->toJson()) : std::string("none");
+  auto at = [&](size_t k) { return Vec2i{area.from.x + int(k % w), area.from.y + int(k / w)}; };
+  auto text = [&](size_t k) {
+    auto r = gen.generate(at(k), nullptr, names, true);
+    return r ? engine::json::dump(r->toJson()) : std::string("none");
   };
   if (threads <= 1) {
-    for (size_t k = 0; k < out.size(); ++k) one(k);
-    return out;
+    for (size_t k = 0; k < count; ++k) visit(at(k), text(k));
+    return;
   }
+  // A ring of slots: chunk k goes to slot k % window, and is only submitted once the chunk
+  // window places before it has been handed on, so its slot is free.
+  const size_t window = size_t(threads) * 16;
+  std::vector<std::optional<std::string>> slots(window);
+  std::mutex m;
+  std::condition_variable filled;
   engine::ThreadPool pool(threads);
-  for (size_t k = 0; k < out.size(); ++k) pool.submit([&one, k] { one(k); });
-  pool.waitIdle();
-  return out;
+  size_t submitted = 0;
+  for (size_t next = 0; next < count; ++next) {
+    for (; submitted < count && submitted < next + window; ++submitted)
+      pool.submit([&, k = submitted] {
+        std::string t = text(k);
+        std::lock_guard<std::mutex> lock(m);
+        slots[k % window] = std::move(t);
+        filled.notify_all();
+      });
+    std::string t;
+    {
+      std::unique_lock<std::mutex> lock(m);
+      auto& slot = slots[next % window];
+      filled.wait(lock, [&] { return slot.has_value(); });
+      t = std::move(*slot);
+      slot.reset();
+    }
+    visit(at(next), t);
+  }
 }
 
 std::string hashArea(const MapGenerator& gen, ChunkArea area, int threads) {
-  const auto texts = generateArea(gen, area, threads);
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-  const int w = std::max(1, area.to.x - area.from.x + 1);
-  for (size_t k = 0; k < texts.size(); ++k) {
-    const std::string head = std::to_string(area.from.x + int(k % size_t(w))) + "," +
-                             std::to_string(area.from.y + int(k / size_t(w))) + ":";
+  forEachChunkText(gen, area, threads, [ctx](Vec2i p, const std::string& text) {
+    const std::string head = std::to_string(p.x) + "," + std::to_string(p.y) + ":";
     EVP_DigestUpdate(ctx, head.data(), head.size());
-    EVP_DigestUpdate(ctx, texts[k].data(), texts[k].size());
+    EVP_DigestUpdate(ctx, text.data(), text.size());
     EVP_DigestUpdate(ctx, "\n", 1);
-  }
+  });
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   EVP_DigestFinal_ex(ctx, md, &len);

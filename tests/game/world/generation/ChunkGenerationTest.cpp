@@ -264,6 +264,31 @@ TEST(ChunkGeneration, FarChunksAreRefused) {
   EXPECT_GE(log.count("Map generator"), 3u);
 }
 
+TEST(ChunkGeneration, AreaTextsComeInRowOrderWhateverTheWorkers) {
+  World w(4711);
+  const ChunkArea area{{-3, -2}, {2, 3}};
+  std::vector<Vec2i> order;
+  std::vector<std::string> texts;
+  forEachChunkText(w.gen, area, 1, [&](Vec2i p, const std::string& t) {
+    order.push_back(p);
+    texts.push_back(t);
+  });
+  ASSERT_EQ(order.size(), 36u);
+  EXPECT_EQ(order.front(), (Vec2i{-3, -2}));
+  EXPECT_EQ(order[1], (Vec2i{-2, -2}));
+  EXPECT_EQ(order[6], (Vec2i{-3, -1}));
+  EXPECT_EQ(order.back(), (Vec2i{2, 3}));
+  size_t k = 0;
+  // More chunks than the ring of slots holds, so slots are reused.
+  forEachChunkText(w.gen, area, 2, [&](Vec2i p, const std::string& t) {
+    ASSERT_LT(k, order.size());
+    EXPECT_EQ(p, order[k]);
+    EXPECT_EQ(t, texts[k]);
+    ++k;
+  });
+  EXPECT_EQ(k, order.size());
+}
+
 TEST(ChunkGeneration, GoldenHashIsStableAcrossThreadsAndRuns) {
   World w(4711);
   const ChunkArea area{{-8, -4}, {7, 11}};  // 256 chunks
