@@ -2,13 +2,16 @@
 // "custom" scenario set up for seed 12, as a game starts it). Prints, in one run: the median and 99th
 // percentile of one chunk on one thread, the median of the same chunk's noise fields alone
 // (the floor) and their ratio, and chunks per second on 1, 2, 4 and 8 workers with the
-// scaling against linear. Then runs the Google Benchmark cases.
+// scaling against linear, and the heap allocations of one chunk. Then runs the Google
+// Benchmark cases.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,18 @@
 #include "game/content/ProcGen.h"
 #include "game/content/ScenarioData.h"
 #include "game/world/MapGenerator.h"
+
+// Every allocation of the process is counted, so one chunk's count can be read around it.
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -73,16 +88,22 @@ double chunksPerSecond(Setup& s, int workers) {
 
 void printFigures() {
   Setup& s = setup();
-  std::vector<double> gen, noise, noiseAll;
+  std::vector<double> gen, noise, noiseAll, allocs, siteGen, siteNoise;
   for (int pass = 0; pass < 2; ++pass) {  // the first pass warms caches
     gen.clear();
     noise.clear();
     noiseAll.clear();
+    allocs.clear();
+    siteGen.clear();
+    siteNoise.clear();
     for (auto c : s.chunks) {
+      const bool site = std::abs(c.x) <= 4 && c.y >= -2 && c.y <= 4;
+      const long a0 = gAllocations.load();
       auto t0 = Clock::now();
       auto r = s.gen.generate(c, nullptr, s.names, true);
       benchmark::DoNotOptimize(r);
       gen.push_back(micros(Clock::now() - t0));
+      allocs.push_back(double(gAllocations.load() - a0));
       const game::Vec2i coord{c.x * 16, c.y * 16};
       const game::BiomeData* b = s.gen.getBiome(coord);
       if (!b) continue;
@@ -93,6 +114,10 @@ void printFigures() {
       benchmark::DoNotOptimize(f);
       const auto t2 = Clock::now();
       noise.push_back(micros(t2 - t1));
+      if (site) {
+        siteGen.push_back(gen.back());
+        siteNoise.push_back(noise.back());
+      }
       // The pocket lookup of every rock tile of the chunk is noise work of the same chunk too.
       const int scale = std::max(1, b->voro_scale);
       for (int j = coord.y; j < coord.y + 16; ++j)
@@ -106,9 +131,14 @@ void printFigures() {
   std::printf("worldgen: content = built-in (%zu biomes, scenario custom, seed %lld), area = 32 x 32 chunks\n",
               s.content.gen.biomes.size(), (long long)kSeed);
   std::printf("worldgen: one chunk, one thread: median %.1f us, p99 %.1f us (goal: median <= 1000 us)\n", med, p99);
+  const double smed = percentile(siteGen, 0.5), snmed = percentile(siteNoise, 0.5);
+  std::printf("worldgen: around the landing site (chunks -4..4 x -2..4): median %.1f us (goal < 100 us), "
+              "noise it must evaluate %.1f us, generation / noise = %.2f\n", smed, snmed, smed / snmed);
   const double amed = percentile(noiseAll, 0.5);
-  std::printf("worldgen: noise fields alone: median %.1f us; generation / noise = %.2f (goal <= 3)\n", nmed, med / nmed);
+  std::printf("worldgen: noise fields alone: median %.1f us; generation / noise = %.2f (goal < 1.5)\n", nmed, med / nmed);
   std::printf("worldgen: noise fields + pocket lookups: median %.1f us; generation / that = %.2f\n", amed, med / amed);
+  std::printf("worldgen: heap allocations per chunk: median %.0f, p99 %.0f (the result's own maps and lists included)\n",
+              percentile(allocs, 0.5), percentile(allocs, 0.99));
   double one = 0;
   for (int w : {1, 2, 4, 8}) {
     double best = 0;

@@ -1,5 +1,7 @@
 #include "game/content/BlockData.h"
 
+#include "game/content/TileSink.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -127,8 +129,9 @@ int BlockData::pickDown(int base, int fit, int rand) const {
   return -1;
 }
 
-bool BlockData::generate(int i, int j, int rand, int pt, int pl, int ptl, int light, TileIds& tiles,
-                         TileIds& datatiles, TileIds& fronttiles) const {
+template <class Ids>
+bool BlockData::generate(int i, int j, int rand, int pt, int pl, int ptl, int light, Ids& tiles, Ids& datatiles,
+                         Ids& fronttiles) const {
   int base = std::clamp(light, 0, 2) * FITCOUNT;
   auto p = [&](int fit) { return pickDown(base, fit, rand); };
   if (hasTopTiles) {
@@ -165,8 +168,9 @@ bool BlockData::generate(int i, int j, int rand, int pt, int pl, int ptl, int li
   return false;
 }
 
-bool BlockData::update(int i, int j, int rand, int r, int b, int br, int t, int tr, int light, TileIds& tiles,
-                       TileIds& datatiles, TileIds& fronttiles, int def, int solid) const {
+template <class Ids>
+bool BlockData::update(int i, int j, int rand, int r, int b, int br, int t, int tr, int light, Ids& tiles,
+                       Ids& datatiles, Ids& fronttiles, int def, int solid) const {
   int base = std::clamp(light, 0, 2) * FITCOUNT;
   if (tts[FITCOUNT + FIT_PLAIN].empty()) base = 0;
   auto p = [&](int fit, int rnd) { return pickDown(base, fit, rnd); };
@@ -213,8 +217,9 @@ bool BlockData::update(int i, int j, int rand, int r, int b, int br, int t, int 
   return false;
 }
 
+template <class Corners>
 bool BlockData::generateCorner(int i, int j, bool flip, int test, int rand, int t, int b, int l, int r,
-                               std::map<Vec2i, CornerTile>& tiles) const {
+                               Corners& tiles) const {
   bool c1 = !tts[FIT_C1].empty(), c2 = !tts[FIT_C2].empty(), c3 = !tts[FIT_C3].empty(), c4 = !tts[FIT_C4].empty();
   auto put = [&](Vec2i at, int fit, bool fx, bool fy) {
     tiles[at] = CornerTile{pick(fit, rand), fx, fy};
@@ -235,6 +240,18 @@ bool BlockData::generateCorner(int i, int j, bool flip, int test, int rand, int 
   if (rand % 11 == 0 && c4) return put({i, j}, FIT_C4, rand % 3 == 0, rand % 5 > 2);
   return false;
 }
+
+template bool BlockData::generate(int, int, int, int, int, int, int, TileIds&, TileIds&, TileIds&) const;
+template bool BlockData::generate(int, int, int, int, int, int, int, TileSink<int>&, TileSink<int>&,
+                                  TileSink<int>&) const;
+template bool BlockData::update(int, int, int, int, int, int, int, int, int, TileIds&, TileIds&, TileIds&, int,
+                                int) const;
+template bool BlockData::update(int, int, int, int, int, int, int, int, int, TileSink<int>&, TileSink<int>&,
+                                TileSink<int>&, int, int) const;
+template bool BlockData::generateCorner(int, int, bool, int, int, int, int, int, int,
+                                        std::map<Vec2i, CornerTile>&) const;
+template bool BlockData::generateCorner(int, int, bool, int, int, int, int, int, int,
+                                        TileSink<CornerTile>&) const;
 
 int BlockData::combineAlignments(int code1, int code2) {
   bool fx = isAlignmentFlippedX(code1) != isAlignmentFlippedX(code2);

@@ -176,16 +176,20 @@ struct BlockData : RecordT<BlockData> {
   int getSingleTileId(int rand, int light = 0) const;
   int getTTSBucket(int tileId) const;
   int getTileIdFromBucket(int bucket, int rand) const;
+  // The rules below write into `Ids` (TileIds, or the generator's TileSink<int>) and
+  // `Corners` (a map of CornerTile or TileSink<CornerTile>); both are instantiated in the .cpp.
   // First pass for a cell stamped from a template; false when nothing was written.
-  bool generate(int i, int j, int rand, int pt, int pl, int ptl, int light, TileIds& tiles,
-                TileIds& datatiles, TileIds& fronttiles) const;
+  template <class Ids>
+  bool generate(int i, int j, int rand, int pt, int pl, int ptl, int light, Ids& tiles, Ids& datatiles,
+                Ids& fronttiles) const;
   // Second pass for a generated cell; true when (i, j) is settled. `def` is the default
   // tile id and `solid` the first solid id of the current data tile set.
-  bool update(int i, int j, int rand, int r, int b, int br, int t, int tr, int light, TileIds& tiles,
-              TileIds& datatiles, TileIds& fronttiles, int def, int solid) const;
+  template <class Ids>
+  bool update(int i, int j, int rand, int r, int b, int br, int t, int tr, int light, Ids& tiles, Ids& datatiles,
+              Ids& fronttiles, int def, int solid) const;
   // Back-wall decoration; true when something was written.
-  bool generateCorner(int i, int j, bool flip, int test, int rand, int t, int b, int l, int r,
-                      std::map<Vec2i, CornerTile>& tiles) const;
+  template <class Corners>
+  bool generateCorner(int i, int j, bool flip, int test, int rand, int t, int b, int l, int r, Corners& tiles) const;
 
   // Alignment codes: 1 flip x, 2 flip y, 4 transpose.
   static int encodeAlignment(bool flipx, bool flipy, bool transpose) {

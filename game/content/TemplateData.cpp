@@ -66,20 +66,28 @@ int TemplateData::cellAlignment(Vec2i cell) const {
   return it == alignments.end() ? 0 : it->second & 7;  // a broken file's code keeps its three flag bits
 }
 
+TemplateData::StampedCell TemplateData::stampedCell(Vec2i cell, int alignment) const {
+  const bool connected = block_datas.size() == size_t(kCells) && back_datas.size() == size_t(kCells);
+  const Vec2i src = orientedSourceCell(cell, alignment & 7, kSize);
+  const size_t si = size_t(src.y * kSize + src.x);
+  StampedCell out;
+  out.front = connected ? block_datas[si] : nullptr;
+  const BlockData* back = connected ? back_datas[si] : nullptr;
+  out.back = back ? back : defaultBack_data;
+  const int code = cellAlignment(src);
+  out.alignment = (out.front && out.front->aligns) ? BlockData::combineAlignments(code, alignment & 7) : code;
+  return out;
+}
+
 void TemplateData::getAllBlocks(Vec2i startPos, int alignment, TileBlocks& blocksOut, TileBlocks& backsOut,
                                 TileAlignments& alignmentsOut) const {
-  const bool connected = block_datas.size() == size_t(kCells) && back_datas.size() == size_t(kCells);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const Vec2i src = orientedSourceCell({x, y}, alignment & 7, kSize);
-      const size_t si = size_t(src.y * kSize + src.x);
+      const StampedCell c = stampedCell({x, y}, alignment);
       const Vec2i key{startPos.x + x, startPos.y + y};
-      const BlockData* front = connected ? block_datas[si] : nullptr;
-      const BlockData* back = connected ? back_datas[si] : nullptr;
-      blocksOut[key] = front;
-      backsOut[key] = back ? back : defaultBack_data;
-      const int code = cellAlignment(src);
-      alignmentsOut[key] = (front && front->aligns) ? BlockData::combineAlignments(code, alignment & 7) : code;
+      blocksOut[key] = c.front;
+      backsOut[key] = c.back;
+      alignmentsOut[key] = c.alignment;
     }
 }
 

@@ -65,6 +65,14 @@ struct TemplateData : RecordT<TemplateData> {
   // empty front and code 0 included).
   void getAllBlocks(Vec2i startPos, int alignment, TileBlocks& blocksOut, TileBlocks& backsOut,
                     TileAlignments& alignmentsOut) const;
+  // What getAllBlocks stamps at `cell` (0..7 each axis), without building maps: the
+  // generator reads a template this way for every chunk.
+  struct StampedCell {
+    const BlockData* front = nullptr;
+    const BlockData* back = nullptr;
+    int alignment = 0;
+  };
+  StampedCell stampedCell(Vec2i cell, int alignment) const;
   // The single cell `tilePos` (0..7 each axis), unturned; the alignment only when stored.
   void getBlocksInPos(Vec2i tilePos, TileBlocks& blocksOut, TileBlocks& backsOut, TileAlignments& alignmentsOut) const;
   // The editor's paint: returns "block_datas" or "back_datas" when something changed, else "".

@@ -5,11 +5,11 @@
 // neighbours of every tile, so a lookup here is an index instead of a tree search, and a
 // chunk allocates nothing per tile.
 //
-// Block records hand their tile choices back in maps (the interface they share with the
-// editor and the tools). The generator passes them the small sink maps below and calls
+// Block records hand their tile choices back through sinks written like maps (the editor
+// and the tools pass real maps). The generator passes them the fixed sinks below and calls
 // flush() right after each call, which moves what they hold into the layers; a later write
-// to a position replaces an earlier one, as in a map. The sinks never grow beyond the few
-// tiles of one call. Block records only write into those maps, never read them.
+// to a position replaces an earlier one, as in a map. The sinks hold the few tiles of one
+// call in place, so no rule call allocates. Block records only write into them, never read.
 //
 // A position beyond the border (no rule writes one today) is kept in a per-layer overflow
 // map, so nothing is lost and the layer still reads and lists like a plain map.
@@ -19,6 +19,7 @@
 
 #include "engine/core/Math.h"
 #include "game/content/BlockData.h"
+#include "game/content/TileSink.h"
 
 namespace game {
 
@@ -52,9 +53,9 @@ class GenLayers {
       else m_overflow.erase(p);
     }
     // Moves a sink's entries in and empties it.
-    void take(std::map<Vec2i, T>& sink) {
+    void take(TileSink<T>& sink) {
       if (sink.empty()) return;
-      for (const auto& [p, v] : sink) set(p, v);
+      sink.forEach([this](Vec2i p, const T& v) { set(p, v); });
       sink.clear();
     }
     // Every entry in the order a std::map keyed by Vec2i lists them (x, then y).
@@ -126,10 +127,10 @@ class GenLayers {
     m_front.erase(p);
   }
 
-  TileIds& tileSink() { return m_tileSink; }
-  TileIds& dataSink() { return m_dataSink; }
-  TileIds& frontSink() { return m_frontSink; }
-  std::map<Vec2i, BlockData::CornerTile>& backSink() { return m_backSink; }
+  TileSink<int>& tileSink() { return m_tileSink; }
+  TileSink<int>& dataSink() { return m_dataSink; }
+  TileSink<int>& frontSink() { return m_frontSink; }
+  TileSink<BlockData::CornerTile>& backSink() { return m_backSink; }
   void flush() {
     m_tiles.take(m_tileSink);
     m_data.take(m_dataSink);
@@ -140,8 +141,8 @@ class GenLayers {
  private:
   Layer<int> m_data, m_tiles, m_front, m_aligns;
   Layer<BlockData::CornerTile> m_back;
-  TileIds m_tileSink, m_dataSink, m_frontSink;
-  std::map<Vec2i, BlockData::CornerTile> m_backSink;
+  TileSink<int> m_tileSink, m_dataSink, m_frontSink;
+  TileSink<BlockData::CornerTile> m_backSink;
 };
 
 }  // namespace game

@@ -121,12 +121,19 @@ void MapGenerator::setNoiseData(const BiomeData& biome) {
   rigidnoise = n.rigidnoise;
 }
 
+// The noise lies within -1..1 (each octave is clamped and the sum is a weighted mean), so
+// where the cap is at or below -1 the minimum is the cap whatever the noise: the sky costs
+// no noise. The same holds for the rigid value, never below 0, under a cap at or below 0.
 double MapGenerator::getValue(double i, double j, const engine::OpenSimplexNoise& g) {
-  return std::min(g.getNoise2d(i, j), j + double(stepOf(i, 4)));
+  const double cap = j + double(stepOf(i, 4));
+  if (cap <= -1.0) return cap;
+  return std::min(g.getNoise2d(i, j), cap);
 }
 
 double MapGenerator::getRigidValue(double i, double j, const engine::OpenSimplexNoise& g) {
-  return std::min(2.0 * std::abs(g.getNoise2d(j, i)), j - double(stepOf(i, 6)));
+  const double cap = j - double(stepOf(i, 6));
+  if (cap <= 0.0) return cap;
+  return std::min(2.0 * std::abs(g.getNoise2d(j, i)), cap);
 }
 
 const BiomeData* MapGenerator::getBiome(Vec2i coord) const {
@@ -426,9 +433,7 @@ void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateG
                                 const Noises& n, const TileIds& modified_blocks, Fields& f, Layers& out) const {
   const TemplateData* tpl = entry.template_name.data;
   if (!tpl) return;
-  TileBlocks blocks, backs;
-  TileAlignments aligns;
-  tpl->getAllBlocks({0, 0}, entry.alignment, blocks, backs, aligns);
+  static_assert(CELL == TemplateData::kSize, "a template covers one cell");
   const int def = content ? content->defaultTile : -1;
   // Each cell is queued at most once: either for its stamp or for its saved change.
   std::array<Vec2i, CELL * CELL> queue;
@@ -438,12 +443,11 @@ void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateG
       const Vec2i local{col, row};
       const int x = coord.x + col, y = coord.y + row;
       const Vec2i pos{x, y};
-      auto al = aligns.find(local);
-      out.setAlign(pos, al != aligns.end() ? al->second : 0);
+      const TemplateData::StampedCell stamp = tpl->stampedCell(local, entry.alignment);
+      out.setAlign(pos, stamp.alignment);
       auto mod = modified_blocks.find(pos);
       const bool saved = mod != modified_blocks.end();
-      auto fb = blocks.find(local);
-      const BlockData* front = fb != blocks.end() ? fb->second : nullptr;
+      const BlockData* front = stamp.front;
       if (front && !saved) {
         if (front->name == "generated") {
           if (f.inside(x, y)) f.frontGen[size_t(f.index(x, y))] = def;
@@ -464,8 +468,7 @@ void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateG
           out.flush();
         }
       }
-      auto bb = backs.find(local);
-      const BlockData* back = bb != backs.end() ? bb->second : nullptr;
+      const BlockData* back = stamp.back;
       if (!back || back->name == "defaultBack" || back == tpl->defaultBack_data)
         backTileRule(x, y, rnd(SEED, x, y), biome, f, out);
       else

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BlockTestUtil.h"
+#include "game/content/TileSink.h"
 
 using blocktest::blockOf;
 using game::BlockData;
@@ -19,6 +20,12 @@ constexpr const char* kBottom = R"({"tiles":[{"fit":"yb"}]})";
 struct Maps {
   TileIds tiles, data, front;
 };
+
+TileIds asMap(const game::TileSink<int>& sink) {
+  TileIds out;
+  sink.forEach([&](Vec2i p, int v) { out[p] = v; });
+  return out;
+}
 
 }  // namespace
 
@@ -93,7 +100,28 @@ TEST(BlockTileChoice, GenerateAppliesTheFirstMatchingRule) {
     EXPECT_EQ(m.tiles, k.tiles) << k.what;
     EXPECT_EQ(m.data, k.data) << k.what;
     EXPECT_EQ(m.front, k.front) << k.what;
+    // The generator's fixed sinks take the same writes.
+    game::TileSink<int> tiles, data, front;
+    EXPECT_EQ(k.b->generate(c.x, c.y, k.rand, k.pt, k.pl, k.ptl, 0, tiles, data, front), k.result) << k.what;
+    EXPECT_EQ(asMap(tiles), k.tiles) << k.what;
+    EXPECT_EQ(asMap(data), k.data) << k.what;
+    EXPECT_EQ(asMap(front), k.front) << k.what;
   }
+}
+
+TEST(TileSink, LaterWritesReplaceAndWritesBeyondTheSlotsAreKept) {
+  game::TileSink<int> sink;
+  TileIds expect;
+  for (int k = 0; k < 20; ++k) {
+    const Vec2i p{k % 12, 3};  // 12 positions, 8 of them written twice
+    sink[p] = k;
+    expect[p] = k;
+  }
+  EXPECT_EQ(sink.size(), 12u);
+  EXPECT_EQ(asMap(sink), expect);
+  sink.clear();
+  EXPECT_TRUE(sink.empty());
+  EXPECT_TRUE(asMap(sink).empty());
 }
 
 TEST(BlockTileChoice, UpdateAppliesTheFirstMatchingRule) {
@@ -141,6 +169,12 @@ TEST(BlockTileChoice, UpdateAppliesTheFirstMatchingRule) {
     EXPECT_EQ(m.tiles, k.tiles) << k.what;
     EXPECT_EQ(m.data, k.data) << k.what;
     EXPECT_EQ(m.front, k.front) << k.what;
+    game::TileSink<int> tiles, data, front;
+    EXPECT_EQ(k.b->update(5, 5, k.rand, k.r, k.bl, k.br, k.t, k.tr, 0, tiles, data, front, def, solid), k.result)
+        << k.what;
+    EXPECT_EQ(asMap(tiles), k.tiles) << k.what;
+    EXPECT_EQ(asMap(data), k.data) << k.what;
+    EXPECT_EQ(asMap(front), k.front) << k.what;
   }
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// The few tiles one tile rule writes, kept in place: a rule call writes at most a 2 x 2
+// square into each of its layers, so the generator hands the rules a sink like this instead
+// of a map, and a chunk's rules allocate nothing. It reads and writes like the map it
+// replaces (`sink[pos] = value`, a later write to a position replaces an earlier one).
+// Writes beyond the fixed slots go to a map, so a rule that writes more loses nothing.
+#include <array>
+#include <cstddef>
+#include <map>
+
+#include "engine/core/Math.h"
+
+namespace game {
+
+template <class T>
+class TileSink {
+ public:
+  static constexpr size_t kSlots = 8;
+
+  T& operator[](engine::Vec2i p) {
+    for (size_t k = 0; k < m_count; ++k)
+      if (m_pos[k] == p) return m_value[k];
+    if (m_count < kSlots) {
+      m_pos[m_count] = p;
+      m_value[m_count] = T{};
+      return m_value[m_count++];
+    }
+    return m_more[p];
+  }
+  bool empty() const { return m_count == 0; }
+  size_t size() const { return m_count + m_more.size(); }
+  void clear() {
+    m_count = 0;
+    m_more.clear();
+  }
+  // Every entry once, in no particular order (positions are unique).
+  template <class F>
+  void forEach(F&& f) const {
+    for (size_t k = 0; k < m_count; ++k) f(m_pos[k], m_value[k]);
+    for (const auto& [p, v] : m_more) f(p, v);
+  }
+
+ private:
+  std::array<engine::Vec2i, kSlots> m_pos{};
+  std::array<T, kSlots> m_value{};
+  size_t m_count = 0;
+  std::map<engine::Vec2i, T> m_more;
+};
+
+}  // namespace game
