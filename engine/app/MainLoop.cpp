@@ -181,12 +181,21 @@ void MainLoop::step(double delta) {
   onStepEnd.emit(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
+void MainLoop::drawFrame() {
+  const bool was = m_drawing;
+  m_drawing = true;
+  render();
+  m_drawing = was;
+}
+
 void MainLoop::render() {
   Window* w = window();
   if (!w) return;
-  if (!w->beginFrame()) return;
+  // The view size steers cameras and chunk windows, drawn or not.
   Vec2i v = w->viewSize();
   m_tree.setViewportSize(Vec2{float(v.x), float(v.y)});
+  if (!m_drawing) return;
+  if (!w->beginFrame()) return;
   m_tree.render(*m_canvas);
   w->endFrame();
 }

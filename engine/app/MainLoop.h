@@ -61,6 +61,13 @@ class MainLoop {
   // of the injected SDL events, exactly like a device's (scripted runs).
   void injectInput(const InputEvent& e);
 
+  // Whether step() draws (the default). Without a screen nobody sees a frame, so a headless
+  // run turns drawing off and draws with drawFrame() only when a picture will be read.
+  void setDrawing(bool on) { m_drawing = on; }
+  bool drawing() const { return m_drawing; }
+  // Draws the tree into the window's picture now, whether step() draws or not.
+  void drawFrame();
+
   uint64_t frameCount() const { return m_frames; }
   // Physics steps the last step ran (0 when its time did not fill one).
   int lastPhysicsSteps() const { return m_lastPhysicsSteps; }
@@ -91,6 +98,7 @@ class MainLoop {
   double m_accumulator = 0;
   uint64_t m_frames = 0;
   int m_lastPhysicsSteps = 0;
+  bool m_drawing = true;
 };
 
 }  // namespace engine

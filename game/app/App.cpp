@@ -328,8 +328,11 @@ App::~App() {
 }
 
 int App::run(int frames, const std::string& screenshot) {
+  // Nobody sees a headless frame: only the pictures that are read get drawn.
+  if (m_options.headless) m_loop->setDrawing(false);
   int code = m_loop->run(frames);
   if (!screenshot.empty()) {
+    if (!m_loop->drawing()) m_loop->drawFrame();
     engine::Window* w = m_loop->window();
     if (!w || !w->saveScreenshot(screenshot)) {
       engine::Log::error("Screenshot not written: " + screenshot);

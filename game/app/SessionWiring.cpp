@@ -122,6 +122,7 @@ void wireSession(App& app) {
   };
   s.captureScreen = [&app](const std::string& path) {
     engine::Window* w = app.window();
+    if (w && !app.loop().drawing()) app.loop().drawFrame();
     return w && w->saveScreenshot(path);
   };
   s.resetDebug = [&app] { app.debug().reset(); };

@@ -237,3 +237,35 @@ TEST(WindowHeadless, DrawsTheTreeIntoTheBasePicture) {
   SDL_FreeSurface(s);
   EXPECT_EQ(tree.viewportSize().x, 64);
 }
+
+TEST(WindowHeadless, WithDrawingOffStepsWithoutDrawingUntilAFrameIsAskedFor) {
+  SceneTree tree;
+  MainLoop loop(tree);
+  Window::Options o;
+  o.headless = true;
+  o.baseWidth = 64;
+  o.baseHeight = 32;
+  ASSERT_TRUE(loop.openWindow(o));
+  loop.window()->setClearColor(Color{0, 0, 1, 1});
+  loop.step(0.016);  // drawn: all blue
+  auto* sq = tree.root()->makeChild<RedSquare>("sq");
+  sq->setPosition({20, 10});
+  loop.setDrawing(false);
+  auto* counter = tree.root()->makeChild<PhysicsCounter>("counter");
+  for (int i = 0; i < 3; ++i) loop.step(1.0 / 60);
+  EXPECT_EQ(counter->steps, 3);  // the frame still runs
+  EXPECT_EQ(loop.frameCount(), 4u);
+  auto red = [&] {
+    SDL_Surface* s = loop.window()->readPicture();
+    EXPECT_NE(s, nullptr);
+    if (!s) return false;
+    Uint8 r, g, b;
+    SDL_GetRGB(pixelAt(s, 25, 15), s->format, &r, &g, &b);
+    SDL_FreeSurface(s);
+    return r == 255 && b == 0;
+  };
+  EXPECT_FALSE(red());  // the last picture is the one before the square came
+  loop.drawFrame();
+  EXPECT_TRUE(red());
+  EXPECT_FALSE(loop.drawing());  // asking for one frame leaves the mode as it was
+}

@@ -1,0 +1,114 @@
+// The real game loop, headless: an App hosting `listen` (the test world, seed 12) on the
+// dummy video driver and the software renderer, stepped at 60 frames a second of game
+// time. After a warm-up that lets the world around the camera generate, prints the frame
+// time p50 / p99 / max without drawing (how a headless host runs) and with drawing at the
+// base resolution (how a screenshot or a software-rendered screen costs), in one run.
+// Then runs the Google Benchmark case of one frame without drawing.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "game/app/App.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kDt = 1.0 / 60;
+
+struct Host {
+  std::string root;
+  std::unique_ptr<game::App> app;
+  Host() {
+    std::string t = (std::filesystem::temp_directory_path() / "korvan-gameloop-XXXXXX").string();
+    root = mkdtemp(t.data()) ? t : std::string("/tmp");
+    game::AppOptions o;
+    o.userDataDir = root + "/user";
+    o.downloadsDir = root + "/downloads";
+    o.headless = true;
+    o.args = {"listen"};
+    o.logToFile = false;
+    o.window.headless = true;
+    app = std::make_unique<game::App>(o);
+    if (!app->ok()) std::fprintf(stderr, "gameloop: the headless window did not open\n");
+    // Ten seconds of game time: the session starts and the chunks in view generate.
+    for (int i = 0; i < 600; ++i) app->loop().step(kDt);
+  }
+  ~Host() {
+    app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+};
+
+Host& host() {
+  static Host h;
+  return h;
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+std::vector<double> frameTimes(bool drawing, int frames) {
+  engine::MainLoop& loop = host().app->loop();
+  loop.setDrawing(drawing);
+  std::vector<double> ms;
+  ms.reserve(size_t(frames));
+  for (int i = 0; i < frames; ++i) {
+    const auto t0 = Clock::now();
+    loop.step(kDt);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  return ms;
+}
+
+void printFigures() {
+  Host& h = host();
+  const engine::Window* w = h.app->window();
+  std::printf("gameloop: headless listen, scene \"%s\", base picture %d x %d\n", h.app->tree().currentSceneName().c_str(),
+              w ? w->baseSize().x : 0, w ? w->baseSize().y : 0);
+  // Alternating passes, so both modes see the same machine load.
+  std::vector<double> off, on;
+  for (int pass = 0; pass < 3; ++pass) {
+    auto a = frameTimes(false, 300);
+    off.insert(off.end(), a.begin(), a.end());
+    auto b = frameTimes(true, 300);
+    on.insert(on.end(), b.begin(), b.end());
+  }
+  std::printf("gameloop: without drawing: p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 < 2 ms)\n",
+              percentile(off, 0.5), percentile(off, 0.99), percentile(off, 1.0));
+  std::printf("gameloop: drawing in software: p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 < 8 ms)\n",
+              percentile(on, 0.5), percentile(on, 0.99), percentile(on, 1.0));
+  std::printf("gameloop: drawing / not drawing (p50) = %.1f\n", percentile(on, 0.5) / percentile(off, 0.5));
+  std::fflush(stdout);
+}
+
+void BM_HeadlessFrameWithoutDrawing(benchmark::State& state) {
+  engine::MainLoop& loop = host().app->loop();
+  loop.setDrawing(false);
+  for (auto _ : state) loop.step(kDt);
+}
+BENCHMARK(BM_HeadlessFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::Log::setStderr(false);
+  printFigures();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  host().app.reset();
+  return 0;
+}
