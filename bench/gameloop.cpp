@@ -3,7 +3,9 @@
 // time. After a warm-up that lets the world around the camera generate, prints the frame
 // time p50 / p99 / max without drawing (how a headless host runs) and with drawing at the
 // base resolution (how a screenshot or a software-rendered screen costs), in one run.
-// Then runs the Google Benchmark case of one frame without drawing.
+// Then runs the Google Benchmark case of one frame without drawing. With GAMELOOP_PROBE set
+// it first prints the scene tree and the drawn frame's median with each drawn node hidden
+// in turn: where the drawing time goes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -15,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CanvasItem.h"
 #include "engine/core/Log.h"
+#include <functional>
 #include "game/app/App.h"
 
 namespace {
@@ -92,6 +96,35 @@ void printFigures() {
   std::fflush(stdout);
 }
 
+void dumpTree(engine::Node* n, int depth, int maxDepth) {
+  if (depth > maxDepth) return;
+  std::printf("%*s%s (%zu children)\n", depth * 2, "", n->name().c_str(), n->childCount());
+  if (n->childCount() > 12) return;
+  for (auto& c : n->children()) dumpTree(c.get(), depth + 1, maxDepth);
+}
+
+void probe() {
+  if (!getenv("GAMELOOP_PROBE")) return;
+  Host& h = host();
+  dumpTree(h.app->tree().root(), 0, 4);
+  auto med = [] { auto v = frameTimes(true, 120); return percentile(v, 0.5); };
+  std::printf("all: %.2f\n", med());
+  std::vector<engine::CanvasItem*> items;
+  std::function<void(engine::Node*, int)> walk = [&](engine::Node* n, int d) {
+    if (d > 4) return;
+    if (auto* ci = dynamic_cast<engine::CanvasItem*>(n)) if (d >= 2) items.push_back(ci);
+    if (n->childCount() > 12) return;
+    for (auto& c : n->children()) walk(c.get(), d + 1);
+  };
+  walk(h.app->tree().root(), 0);
+  for (auto* ci : items) {
+    if (!ci->isVisible()) continue;
+    ci->hide();
+    std::printf("without %s: %.2f\n", ci->path().c_str(), med());
+    ci->show();
+  }
+}
+
 void BM_HeadlessFrameWithoutDrawing(benchmark::State& state) {
   engine::MainLoop& loop = host().app->loop();
   loop.setDrawing(false);
@@ -105,6 +138,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine::Log::setStderr(false);
+  probe();
   printFigures();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

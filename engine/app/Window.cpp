@@ -40,7 +40,7 @@ bool Window::open(const Options& o) {
     Log::error(std::string("Cannot open the window: ") + SDL_GetError());
     return false;
   }
-  Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (o.vsync && !o.headless ? SDL_RENDERER_PRESENTVSYNC : 0);
   if (!o.headless) m_renderer = SDL_CreateRenderer(m_window, -1, rflags | SDL_RENDERER_ACCELERATED);
   if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, rflags | SDL_RENDERER_SOFTWARE);
   if (!m_renderer) {
@@ -70,6 +70,12 @@ void Window::setFullscreen(bool on) {
 }
 
 void Window::setVsync(bool on) {
+  // A headless window has no display to wait for; SDL would sleep to the next 1/60 s at
+  // every present instead, and the loop's own frame cap already paces a headless run.
+  if (m_headless) {
+    m_vsync = on;
+    return;
+  }
   if (m_renderer && SDL_RenderSetVSync(m_renderer, on ? 1 : 0) != 0) {
     // The software renderer has no vsync; keep the wish so the frame cap paces instead.
     Log::info(std::string("Vertical sync not available: ") + SDL_GetError());

@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+namespace {
+// One pixel format for textures, cached layers and the screen picture (Window's target).
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;
+}  // namespace
 
 struct Canvas::Cache {
   struct Entry {
@@ -59,7 +65,7 @@ SDL_Texture* Canvas::textureFor(const Texture& tex, bool transposed) {
     e.tex = nullptr;
   }
   if (!e.tex) {
-    e.tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, size.x, size.y);
+    e.tex = SDL_CreateTexture(m_renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, size.x, size.y);
     if (!e.tex) {
       m_cache->textures.erase(key);
       return nullptr;
@@ -67,14 +73,16 @@ SDL_Texture* Canvas::textureFor(const Texture& tex, bool transposed) {
     SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeNearest);
   }
-  if (transposed) {
-    Image t(size.x, size.y);
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) t.setPixel(y, x, img.pixel(x, y));
-    SDL_UpdateTexture(e.tex, nullptr, t.data(), size.x * 4);
-  } else {
-    SDL_UpdateTexture(e.tex, nullptr, img.data(), size.x * 4);
-  }
+  // Pixels go up as the screen picture's format (ARGB8888), so the software renderer
+  // blends each copy without converting it.
+  std::vector<uint32_t> px(size_t(size.x) * size_t(size.y));
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const Rgba8 p = img.pixel(x, y);
+      const uint32_t v = uint32_t(p.a) << 24 | uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | uint32_t(p.b);
+      px[transposed ? size_t(x) * size_t(size.x) + size_t(y) : size_t(y) * size_t(size.x) + size_t(x)] = v;
+    }
+  SDL_UpdateTexture(e.tex, nullptr, px.data(), size.x * 4);
   e.version = tex.version();
   e.size = size;
   e.life = tex.lifeToken();
@@ -88,7 +96,7 @@ SDL_Texture* Canvas::renderTarget(const Object& owner, Vec2i size, bool& fresh) 
   auto& e = m_cache->targets[owner.instanceId()];
   if (e.tex && e.size == size) return e.tex;
   if (e.tex) SDL_DestroyTexture(e.tex);
-  e.tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+  e.tex = SDL_CreateTexture(m_renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
   if (!e.tex) {
     m_cache->targets.erase(owner.instanceId());
     return nullptr;
@@ -172,9 +180,25 @@ void Canvas::drawTextureBlended(const Texture& tex, const Rect2& src, const Rect
   if (SDL_Texture* t = textureFor(tex)) drawTextureBlended(t, src, dst, blend, c);
 }
 
+bool Canvas::offTarget(Vec2 lo, Vec2 hi) const {
+  SDL_Rect view{};
+  SDL_RenderGetViewport(m_renderer, &view);
+  if (view.w <= 0 || view.h <= 0) return false;
+  // A pixel of slack: what touches the edge is still drawn, as SDL would round it.
+  return hi.x < -1 || hi.y < -1 || lo.x > float(view.w) + 1 || lo.y > float(view.h) + 1;
+}
+
 void Canvas::drawTriangles(SDL_Texture* tex, const std::vector<Vec2>& pos, const std::vector<Vec2>& uv,
                            const std::vector<Color>& colors, const std::vector<int>& indices) {
   if (!m_renderer || pos.empty()) return;
+  // Whatever lies wholly outside the picture being drawn is skipped before SDL sees it.
+  Vec2 lo = m_transform.xform(pos[0]), hi = lo;
+  for (size_t i = 1; i < pos.size(); ++i) {
+    const Vec2 p = m_transform.xform(pos[i]);
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  if (offTarget(lo, hi)) return;
   std::vector<SDL_Vertex> verts(pos.size());
   for (size_t i = 0; i < pos.size(); ++i) {
     Vec2 p = m_transform.xform(pos[i]);
@@ -259,7 +283,7 @@ bool Canvas::copyExact(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Col
   }
   const SDL_Rect s{int(std::lround(src.position.x)), int(std::lround(src.position.y)), int(std::lround(src.size.x)),
                    int(std::lround(src.size.y))};
-  if (s.w <= 0 || s.h <= 0) return true;
+  if (s.w <= 0 || s.h <= 0 || offTarget(a, b)) return true;
   const SDL_FRect d{a.x, a.y, b.x - a.x, b.y - a.y};
   const SDL_Color k = toSdl(c * m_modulate);
   Uint8 r0 = 255, g0 = 255, b0 = 255, a0 = 255;

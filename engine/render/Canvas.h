@@ -1,7 +1,7 @@
 #pragma once
 // Immediate-mode drawing onto SDL's renderer with a current 2D transform and modulate.
 // Everything is drawn as triangles, so rotated and scaled items work on the software
-// renderer too. The canvas also keeps the renderer's copies of our textures and the
+// renderer too; a draw that falls wholly outside the target is dropped before SDL sees it. The canvas also keeps the renderer's copies of our textures and the
 // render targets of cached layers; copies of a canvas share them.
 #include <memory>
 #include <vector>
@@ -71,6 +71,8 @@ class Canvas {
   struct Cache;
   void sweepIfGrown();
   bool copyExact(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Color c, bool flipX, bool flipY);
+  // True when the box (target pixels) misses the current target's viewport entirely.
+  bool offTarget(Vec2 lo, Vec2 hi) const;
   SDL_Renderer* m_renderer;
   std::shared_ptr<Cache> m_cache;
   Transform2D m_transform;

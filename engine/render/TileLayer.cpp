@@ -110,7 +110,11 @@ void TileLayer::draw(Canvas& canvas) {
     drawAnimated(canvas);
     return;
   }
-  Rect2 bounds = drawnRect();
+  if (m_boundsStale) {
+    m_bounds = drawnRect();
+    m_boundsStale = false;
+  }
+  const Rect2 bounds = m_bounds;
   Vec2 lo = bounds.position.floor();
   Vec2i size{int(std::ceil(bounds.end().x - lo.x)), int(std::ceil(bounds.end().y - lo.y))};
   bool fresh = false;

@@ -71,9 +71,13 @@ class TileLayer : public Node2D, public TileCells {
   // Animated cells are drawn every frame; kept apart so a frame does not walk every cell.
   std::vector<Key> m_animated;
   bool m_animatedStale = true;
+  // drawnRect() as of the last change: it walks every cell, too much for every frame.
+  Rect2 m_bounds;
+  bool m_boundsStale = true;
   void markChanged() {
     m_dirty = true;
     m_animatedStale = true;
+    m_boundsStale = true;
   }
   void drawAnimated(Canvas& canvas);
   uint64_t m_seenSetVersion = 0;

@@ -62,3 +62,35 @@ TEST(CanvasCopy, ModulateTintsTheCopyAndLeavesTheTextureUntinted) {
   EXPECT_NEAR(out.pixel(0, 0).r, src.r / 2, 1);
   EXPECT_EQ(out.pixel(8, 0).r, src.r) << "a tint is not left behind on the shared texture";
 }
+
+TEST(CanvasCopy, DrawsWhollyOutsideTheTargetAreDroppedAndEdgesStillDrawn) {
+  auto sheet = gridSheet();
+  rendertest::SoftTarget target(16, 16);
+  engine::Canvas canvas(target.renderer);
+  target.clear({0, 0, 0, 255});
+  struct Case {
+    const char* what;
+    engine::Rect2 dst;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"left of the picture", {-40, 4, 8, 8}, false},
+      {"below the picture", {4, 30, 8, 8}, false},
+      {"overlapping the left edge", {-6, 4, 8, 8}, true},
+      {"overlapping the bottom right corner", {12, 12, 8, 8}, true},
+  };
+  for (const Case& c : cases) {
+    canvas.resetStats();
+    canvas.drawTextureRect(*sheet, {0, 0, 8, 8}, c.dst);  // a plain copy
+    canvas.fillRect(c.dst, engine::Color{1, 0, 0, 1});    // triangles
+    canvas.setTransform(engine::Transform2D::make({0, 0}, 0.3f, {1, 1}));
+    canvas.fillRect(c.dst, engine::Color{0, 1, 0, 1});  // rotated triangles
+    canvas.setTransform({});
+    EXPECT_EQ(canvas.drawCalls(), c.drawn ? 3 : 0) << c.what;
+  }
+  // What overlaps the edges reached the picture.
+  const engine::Image out = target.read();
+  EXPECT_NE(out.pixel(0, 6), (Rgba8{0, 0, 0, 255}));
+  EXPECT_NE(out.pixel(15, 15), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(out.pixel(8, 0), (Rgba8{0, 0, 0, 255}));
+}
