@@ -106,12 +106,12 @@ void dumpTree(engine::Node* n, int depth, int maxDepth) {
 void probe() {
   if (!getenv("GAMELOOP_PROBE")) return;
   Host& h = host();
-  dumpTree(h.app->tree().root(), 0, 4);
+  dumpTree(h.app->tree().root(), 0, 7);
   auto med = [] { auto v = frameTimes(true, 120); return percentile(v, 0.5); };
   std::printf("all: %.2f\n", med());
   std::vector<engine::CanvasItem*> items;
   std::function<void(engine::Node*, int)> walk = [&](engine::Node* n, int d) {
-    if (d > 4) return;
+    if (d > 6) return;
     if (auto* ci = dynamic_cast<engine::CanvasItem*>(n)) if (d >= 2) items.push_back(ci);
     if (n->childCount() > 12) return;
     for (auto& c : n->children()) walk(c.get(), d + 1);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "engine/render/Canvas.h"
 
@@ -23,6 +25,21 @@ engine::TexturePtr BackgroundLight::makeBlob(int size) {
   return engine::Texture::make(std::move(img), "light_blob");
 }
 
+engine::TexturePtr BackgroundLight::scaledNearest(const engine::TexturePtr& blob, int size) {
+  if (!blob || blob->empty() || size <= 0) return nullptr;
+  const engine::Image& src = blob->image();
+  // SDL's nearest scaling: 16.16 fixed-point steps, starting half a step in.
+  auto source = [](int i, int from, int to) {
+    const int64_t step = (int64_t(from) << 16) / to;
+    return int(std::min<int64_t>(from - 1, (step / 2 + int64_t(i) * step) >> 16));
+  };
+  engine::Image img(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      img.setPixel(x, y, src.pixel(source(x, src.width(), size), source(y, src.height(), size)));
+  return engine::Texture::make(std::move(img), "light_blob_" + std::to_string(size));
+}
+
 void BackgroundLight::draw(engine::Canvas& canvas) { drawBlob(canvas, engine::BlendMode::Add); }
 
 void BackgroundLight::drawCoverage(engine::Canvas& canvas) {
@@ -37,6 +54,16 @@ void BackgroundLight::drawCoverage(engine::Canvas& canvas) {
 void BackgroundLight::drawBlob(engine::Canvas& canvas, engine::BlendMode mode) {
   if (!m_blob || m_color.a <= 0) return;
   const float h = DIAMETER * 0.5f;
+  const engine::Transform2D& t = canvas.transform();
+  if (t.x.y == 0 && t.y.x == 0 && t.x.x == t.y.y && t.x.x > 0) {
+    const float drawn = DIAMETER * t.x.x;
+    for (const auto& p : m_prescaled)
+      if (float(p->width()) == drawn && float(p->height()) == drawn) {
+        canvas.drawTextureBlended(*p, engine::Rect2{0, 0, drawn, drawn}, engine::Rect2{-h, -h, DIAMETER, DIAMETER},
+                                  mode, m_color);
+        return;
+      }
+  }
   canvas.drawTextureBlended(*m_blob, engine::Rect2{0, 0, float(m_blob->width()), float(m_blob->height())},
                             engine::Rect2{-h, -h, DIAMETER, DIAMETER}, mode, m_color);
 }

@@ -3,6 +3,8 @@
 // with additive blending and tinted by its colour (the alpha is the strength). At scale 1
 // it is DIAMETER pixels across, a chunk wide. The chunks' ambient lights and the light slots' glow on the
 // back walls use it.
+#include <vector>
+
 #include "engine/core/CanvasItem.h"
 #include "engine/render/BlendMode.h"
 #include "engine/render/Texture.h"
@@ -23,6 +25,14 @@ class BackgroundLight : public engine::Node2D {
 
   // A white blob whose alpha falls from 1 in the middle to 0 at the rim.
   static engine::TexturePtr makeBlob(int size = 64);
+  // `blob` scaled to `size` pixels with nearest sampling, picking the source pixels the
+  // software renderer picks when it scales the blob to that size.
+  static engine::TexturePtr scaledNearest(const engine::TexturePtr& blob, int size);
+  // Blobs already at the size a light is drawn at (DIAMETER on the back walls): the same
+  // pixels as the blob scaled, without the software renderer's scaled blend per light.
+  void addPrescaledBlob(engine::TexturePtr blob) {
+    if (blob) m_prescaled.push_back(std::move(blob));
+  }
 
   void draw(engine::Canvas& canvas) override;
   // The blob as plain coverage (alpha blending), for surfaces that make shade of it.
@@ -31,6 +41,7 @@ class BackgroundLight : public engine::Node2D {
  private:
   void drawBlob(engine::Canvas& canvas, engine::BlendMode mode);
   engine::TexturePtr m_blob;
+  std::vector<engine::TexturePtr> m_prescaled;
   // A chunk's ambient glow is faint; the light slots set their own strength.
   engine::Color m_color{1, 1, 1, 0.35f};
 };

@@ -116,8 +116,13 @@ TileMaps::TileMaps(Deps deps)
     const Water* w = ref.get();
     return w ? w->makeWaterMesh(mesh) : nullptr;
   };
-  m_chunks->makeBackgroundLight = [blob = BackgroundLight::makeBlob()] {
-    return std::make_unique<BackgroundLight>(blob);
+  // One blob for every light, with a copy at the size the back walls draw it at. (The
+  // darkness surface's eighth is left scaled: there a copy would blend a level apart.)
+  const engine::TexturePtr blob = BackgroundLight::makeBlob(64);
+  m_chunks->makeBackgroundLight = [blob, full = BackgroundLight::scaledNearest(blob, int(BackgroundLight::DIAMETER))] {
+    auto light = std::make_unique<BackgroundLight>(blob);
+    light->addPrescaledBlob(full);
+    return light;
   };
   m_chunks->generationAllowed = [this] { return !m_globals.scenario || m_scenarioReady; };
   m_chunks->spawnDebris = [this](Vec2 position, const BlockData& block) {

@@ -4,8 +4,10 @@
 #include "TileMapsFixture.h"
 #include "game/world/BackgroundLight.h"
 #include "game/world/LightMap.h"
+#include "engine/render/RenderTestUtil.h"
 
 using engine::Color;
+using game::BackgroundLight;
 using game::LightMap;
 using tilemapstest::Vec2;
 
@@ -97,4 +99,42 @@ TEST(TileMapsLightSlots, ResetPutsTheDrawnLightsOutUntilTheNextUpdate) {
   EXPECT_EQ(m.drawnColor(0).a, 0);
   m.updateLights(0.0);
   EXPECT_GT(m.drawnColor(0).a, 0);
+}
+
+TEST(BackgroundLightPicture, PrescaledBlobsDrawTheSamePixelsAsTheScaledOne) {
+  const engine::TexturePtr blob = BackgroundLight::makeBlob(64);
+  auto picture = [&](const engine::TexturePtr& prescaled, float scale, engine::Vec2 at, bool coverage) {
+    rendertest::SoftTarget target(200, 150);
+    target.clear({40, 30, 20, 255});
+    engine::Canvas canvas(target.renderer);
+    BackgroundLight light(blob);
+    light.addPrescaledBlob(prescaled);
+    light.setColor({0.9f, 0.6f, 0.3f, 0.35f});
+    canvas.setTransform(engine::Transform2D::make(at, 0, {scale, scale}));
+    if (coverage) light.drawCoverage(canvas);
+    else light.draw(canvas);
+    return target.read();
+  };
+  struct Case {
+    float scale;
+    bool coverage;
+    int tolerance;
+  };
+  // The back walls' glow at full size adds exactly the same, also scaled up twice; the
+  // darkness coverage at an eighth blends through another of SDL's blitters, which rounds
+  // a level apart at most (so the darkness surface keeps scaling its blob).
+  for (const Case c : {Case{1, false, 0}, Case{2, false, 0}, Case{0.125f, true, 1}}) {
+    const int size = int(BackgroundLight::DIAMETER * c.scale);
+    const engine::TexturePtr prescaled = BackgroundLight::scaledNearest(blob, size);
+    ASSERT_EQ(prescaled->width(), size);
+    // Inside, over an edge and at fractional offsets, as the camera puts it.
+    for (engine::Vec2 at : {engine::Vec2{100, 75}, engine::Vec2{10, 20}, engine::Vec2{150.5f, 70.25f},
+                            engine::Vec2{-3.75f, 140.5f}, engine::Vec2{0.4f, 3.6f}}) {
+      const engine::Image a = picture(nullptr, c.scale, at, c.coverage), b = picture(prescaled, c.scale, at, c.coverage);
+      if (at.x >= 0 && at.y < 150) EXPECT_NE(a.pixel(int(at.x), int(at.y)), (engine::Rgba8{40, 30, 20, 255}));
+      int worst = 0;
+      EXPECT_EQ(rendertest::countDifferent(a, b, c.tolerance, &worst), 0)
+          << "scale " << c.scale << " at " << at.x << ", " << at.y << ": worst " << worst;
+    }
+  }
 }
