@@ -42,11 +42,11 @@ engine::TexturePtr BackgroundLight::scaledNearest(const engine::TexturePtr& blob
 
 void BackgroundLight::draw(engine::Canvas& canvas) { drawBlob(canvas, engine::BlendMode::Add); }
 
-void BackgroundLight::drawCoverage(engine::Canvas& canvas) {
+void BackgroundLight::drawCoverage(engine::Canvas& canvas, engine::Color tint) {
   // Shade is made of strong blobs (the layer's tint of a chunk's darkness is faint); the
   // surface's own colour says how dark.
   const engine::Color glow = m_color;
-  m_color = {1, 1, 1, COVERAGE_STRENGTH};
+  m_color = {tint.r, tint.g, tint.b, COVERAGE_STRENGTH};
   drawBlob(canvas, engine::BlendMode::Alpha);
   m_color = glow;
 }

@@ -35,8 +35,9 @@ class BackgroundLight : public engine::Node2D {
   }
 
   void draw(engine::Canvas& canvas) override;
-  // The blob as plain coverage (alpha blending), for surfaces that make shade of it.
-  void drawCoverage(engine::Canvas& canvas);
+  // The blob as plain coverage (alpha blending) in colour `tint`, for surfaces that make
+  // shade of it.
+  void drawCoverage(engine::Canvas& canvas, engine::Color tint = {1, 1, 1, 1});
 
  private:
   void drawBlob(engine::Canvas& canvas, engine::BlendMode mode);

@@ -39,9 +39,16 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   if (!m_surface.begin(canvas, size)) return;
   m_surface.clear({0, 0, 0, 0});
 
+  // Shade made only of blobs takes its colour as it is drawn, so the picture goes over the
+  // scene untinted (a tinted blend is one of the software renderer's slow paths).
+  // (A see-through darkness colour keeps the tinted blend: the blobs' alpha is their own.)
+  const bool onlyBlobs = m_mode == Mode::Darkness && darknessColor.a >= 1 && std::all_of(items.begin(), items.end(), [](const SubtreeItem& i) {
+    return typeid(*i.item) == typeid(engine::Node2D) || dynamic_cast<BackgroundLight*>(i.item);
+  });
   if (m_mode == Mode::Darkness) {
-    drawSubtree(canvas, items, [](engine::Canvas& c, engine::CanvasItem& item) {
-      if (auto* blob = dynamic_cast<BackgroundLight*>(&item)) blob->drawCoverage(c);
+    const engine::Color tint = onlyBlobs ? darknessColor : engine::Color{};
+    drawSubtree(canvas, items, [tint](engine::Canvas& c, engine::CanvasItem& item) {
+      if (auto* blob = dynamic_cast<BackgroundLight*>(&item)) blob->drawCoverage(c, tint);
       else item.draw(c);
     });
   } else {
@@ -54,7 +61,7 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   const engine::Rect2 src{0, 0, float(size.x), float(size.y)};
   const engine::Rect2 dst{0, 0, float(size.x * div), float(size.y * div)};
   m_surface.draw(canvas, src, dst, engine::BlendMode::Alpha,
-                 m_mode == Mode::Darkness ? darknessColor : engine::Color{});
+                 m_mode == Mode::Darkness && !onlyBlobs ? darknessColor : engine::Color{});
 }
 
 }  // namespace game
