@@ -669,6 +669,8 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
   out.lightColor = biome->light_color;
   out.lightPos = {(chunkpos.x + 1 - r1 % 2) * CHUNK, (chunkpos.y + 1 - r2 % 2) * CHUNK};
 
+  out.ldarkness.reserve(16);
+  out.darkness.reserve(16);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) {
       if (!hasSaved || !sv.darknessMask || (*sv.darknessMask >> (i + 4 * j)) & 1) out.ldarkness.push_back({i, j});
