@@ -1,11 +1,9 @@
 #include "game/world/ChangedTiles.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <tuple>
 
+#include "engine/core/Sha256.h"
 #include "game/world/ChunkCoords.h"
 #include "game/world/MapGenerator.h"
 #include "game/world/TileMapChunks.h"
@@ -50,27 +48,16 @@ std::string changedTilesHash(std::vector<ChangedTile> tiles) {
     return std::tie(t.chunk.x, t.chunk.y, t.tile.x, t.tile.y, t.layer, t.block);
   };
   std::sort(tiles.begin(), tiles.end(), [&](const ChangedTile& a, const ChangedTile& b) { return key(a) < key(b); });
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  engine::Sha256 hash;
   for (const ChangedTile& t : tiles) {
     // Names are length-prefixed so that no name can pass for another field.
     const std::string line = std::to_string(t.chunk.x) + "," + std::to_string(t.chunk.y) + " " +
                              std::to_string(t.tile.x) + "," + std::to_string(t.tile.y) + " " +
                              std::to_string(t.layer.size()) + ":" + t.layer + " " + std::to_string(t.block.size()) +
                              ":" + t.block + "\n";
-    EVP_DigestUpdate(ctx, line.data(), line.size());
+    hash.update(line);
   }
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_DigestFinal_ex(ctx, md, &len);
-  EVP_MD_CTX_free(ctx);
-  std::string hex;
-  char buf[3];
-  for (unsigned i = 0; i < len; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", md[i]);
-    hex += buf;
-  }
-  return hex;
+  return hash.hexDigest();
 }
 
 }  // namespace game

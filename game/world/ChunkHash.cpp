@@ -1,13 +1,11 @@
 #include "game/world/ChunkHash.h"
 
-#include <openssl/evp.h>
-
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "engine/core/Sha256.h"
 #include "engine/core/ThreadPool.h"
 
 namespace game {
@@ -56,25 +54,13 @@ void forEachChunkText(const MapGenerator& gen, ChunkArea area, int threads,
 }
 
 std::string hashArea(const MapGenerator& gen, ChunkArea area, int threads) {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-  forEachChunkText(gen, area, threads, [ctx](Vec2i p, const std::string& text) {
-    const std::string head = std::to_string(p.x) + "," + std::to_string(p.y) + ":";
-    EVP_DigestUpdate(ctx, head.data(), head.size());
-    EVP_DigestUpdate(ctx, text.data(), text.size());
-    EVP_DigestUpdate(ctx, "\n", 1);
+  engine::Sha256 hash;
+  forEachChunkText(gen, area, threads, [&hash](Vec2i p, const std::string& text) {
+    hash.update(std::to_string(p.x) + "," + std::to_string(p.y) + ":");
+    hash.update(text);
+    hash.update("\n");
   });
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_DigestFinal_ex(ctx, md, &len);
-  EVP_MD_CTX_free(ctx);
-  std::string hex;
-  char buf[3];
-  for (unsigned i = 0; i < len; ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", md[i]);
-    hex += buf;
-  }
-  return hex;
+  return hash.hexDigest();
 }
 
 }  // namespace game
