@@ -11,6 +11,8 @@
 #include "game/online/Multiplayer.h"
 #include "game/online/SteamService.h"
 #include "game/app/App.h"
+#include "game/app/PlayerWiring.h"
+#include "game/app/SaveWiring.h"
 #include "game/session/AudioClipGroup.h"
 #include "game/session/Debug.h"
 #include "game/session/GameInstance.h"
@@ -135,6 +137,7 @@ void wireSession(App& app) {
   wireSessionContent(g, app.collections());
 
   if (!s.network) s.network = &app.multiplayer();
+  wireSaves(app);
 
   GameInstance& gi = app.gameInstance();
   if (!gi.dialogService) {
@@ -148,10 +151,21 @@ void wireSession(App& app) {
 }
 
 std::vector<PlayerSnapshot> reportedPlayers(App& app) {
-  // No player body exists yet, so there is nothing to show. Once there is, this reads each
-  // entry of Globals::players (position, velocity, health state, mode, backpack, stats).
-  (void)app;
-  return {};
+  std::vector<PlayerSnapshot> out;
+  for (const Json& p : describePlayers(app.globals())) {
+    PlayerSnapshot s;
+    s.id = engine::json::get<int64_t>(p, "id", 0);
+    const Json& pos = p["position"];
+    const Json& vel = p["velocity"];
+    s.position = {pos[0].get<float>(), pos[1].get<float>()};
+    s.velocity = {vel[0].get<float>(), vel[1].get<float>()};
+    s.alive = engine::json::get(p, "alive", true);
+    s.mode = engine::json::get(p, "mode", "");
+    s.items = p["items"];
+    s.stats = p["stats"];
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 }  // namespace game

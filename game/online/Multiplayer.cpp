@@ -16,6 +16,7 @@ void Multiplayer::reset() {
   m_mode = SINGLEPLAYER;
   m_hostId.clear();
   m_connected = false;
+  notConnectedPlayerStates = engine::Json::object();
 }
 
 }  // namespace game

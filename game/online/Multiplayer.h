@@ -27,6 +27,9 @@ class Multiplayer : public SessionNetwork {
   engine::Node* createPlayer(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state) override {
     return playerFactory ? playerFactory(isLocal, playerId, state) : nullptr;
   }
+  // Saved states of players who are not connected, by id as text, for when they connect;
+  // written into every save.
+  engine::Json notConnectedPlayerStates = engine::Json::object();
   void sendCreateEntity(int oid, Record& data, engine::Vec2 position, const engine::Json& dataDic) override {}
   void sendRemoveEntity(int oid) override {}
 
