@@ -15,7 +15,9 @@ AutoLauncher::AutoLauncher(Globals& globals, GameInstance& gi)
 void AutoLauncher::enterTree() {
   // A desktop build needs no runtime permissions.
   const auto& args = m_globals.services.args;
-  if (!args.empty() && (args[0] == "listen" || args[0] == "join")) return;
+  // These start a game themselves (GameInstance::gameOpened); a load that fails goes to
+  // the menu from there.
+  if (!args.empty() && (args[0] == "listen" || args[0] == "join" || args[0] == "load")) return;
   if (!args.empty()) engine::Log::warn("Unknown argument '" + args[0] + "'; going to the menu");
   tree()->changeScene("menu");
 }

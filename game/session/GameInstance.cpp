@@ -117,6 +117,18 @@ void GameInstance::gameOpened() {
       if (!custom) engine::Log::warn("Scenario 'custom' not found; the first scenario is used");
       startNewGame("testWorld", 12, custom, LOCALHOST, engine::Json::object());
     }, 0.1);
+  } else if (args[0] == "load") {
+    if (args.size() < 2 || args[1].empty() || args[1].rfind("--", 0) == 0) {
+      engine::Log::error("load needs the name of a save (korvanshade load NAME); going to the menu");
+      if (m_tree.hasScene("menu")) m_tree.changeScene("menu");
+      return;
+    }
+    const std::string name = args[1];
+    m_globals.timeout(driver(), [this, name] {
+      if (loadGame(name, "", SINGLEPLAYER)) return;
+      engine::Log::error("Save '" + name + "' not loaded; going to the menu");
+      if (m_tree.hasScene("menu")) m_tree.changeScene("menu");
+    }, 0.1);
   } else if (args[0] == "join") {
     m_globals.timeout(driver(), [this] {
       if (m_globals.services.setWindowTitle) m_globals.services.setWindowTitle("CLIENT");
@@ -140,21 +152,22 @@ void GameInstance::startNewGame(const std::string& gameName, int64_t sseed, Reco
   if (SessionNetwork* net = m_globals.services.network) net->hostGame(gameName, mode, settings);
 }
 
-void GameInstance::loadGame(const std::string& gameName, const std::string& newName, int mode,
+bool GameInstance::loadGame(const std::string& gameName, const std::string& newName, int mode,
                             const engine::Json& settings) {
   if (!m_globals.services.loadSave) {
     engine::Log::warn("loadGame: no save files");
-    return;
+    return false;
   }
   std::optional<engine::Json> state = m_globals.services.loadSave(gameName);
-  if (!state || !state->is_object()) return;  // the save reader logged why
+  if (!state || !state->is_object()) return false;  // the save reader logged why
   const engine::Json& world = engine::json::object(*state, "world");
   std::string scenarioName = engine::json::get(world, "scenario", "");
   Record* scenario = findScenario(scenarioName);
   int64_t sseed = engine::json::get<int64_t>(world, "seed", 0);
   std::string name = newName.empty() ? gameName : newName;
-  if (!startGame(hostPlayerId(mode), true, name, scenario, sseed, std::move(state))) return;
+  if (!startGame(hostPlayerId(mode), true, name, scenario, sseed, std::move(state))) return false;
   if (SessionNetwork* net = m_globals.services.network) net->hostGame(name, mode, settings);
+  return true;
 }
 
 void GameInstance::joinGame(const std::string& address, int mode) {

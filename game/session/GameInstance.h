@@ -78,7 +78,8 @@ class GameInstance {
 
   void startNewGame(const std::string& gameName, int64_t sseed, Record* scenario, int multiplayerMode,
                     const engine::Json& multiplayerSettings = engine::Json::object());
-  void loadGame(const std::string& gameName, const std::string& newName, int multiplayerMode,
+  // False (with a log line) when the save is missing, refused or cannot be started.
+  bool loadGame(const std::string& gameName, const std::string& newName, int multiplayerMode,
                 const engine::Json& multiplayerSettings = engine::Json::object());
   void joinGame(const std::string& address, int multiplayerMode);
   // False (with a log line and an onLoading message) when the start is refused.

@@ -168,6 +168,43 @@ TEST(GameOpened, ListenHostsTestWorldSeed12CustomAfterATenthOfASecond) {
   EXPECT_NE(std::find(s.trace.begin(), s.trace.end(), "setup custom 12"), s.trace.end());
 }
 
+TEST(GameOpened, LoadStartsTheNamedSaveOrGoesToTheMenu) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* scene;
+    const char* logged;  // null: the game starts
+  };
+  for (const auto& c : {Case{{"load", "old"}, "GameRoot", nullptr},
+                        Case{{"load", "missing"}, "Menu", "Save 'missing' not loaded; going to the menu"},
+                        Case{{"load", "noscenario"}, "Menu", "Save 'noscenario' not loaded; going to the menu"},
+                        Case{{"load"}, "Menu", "load needs the name of a save"}}) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "no name");
+    Session s;
+    traceEverything(s);
+    s.addScenario("custom");
+    s.globals.services.loadSave = [&](const std::string& n) -> std::optional<engine::Json> {
+      if (n == "old") return engine::Json{{"world", {{"gameName", "old"}, {"seed", 7}, {"scenario", "custom"}}}};
+      if (n == "noscenario") return engine::Json{{"world", {{"scenario", "gone"}}}};
+      return std::nullopt;
+    };
+    s.globals.services.args = c.args;
+    engine::LogCapture log;
+    s.tree.changeScene("boot");
+    s.gi.gameOpened();
+    s.frames(14);
+    EXPECT_EQ(s.sceneRoot(), c.scene);
+    if (c.logged) {
+      EXPECT_TRUE(log.contains(c.logged));
+      EXPECT_TRUE(s.net.hosted.empty());
+    } else {
+      auto* root = dynamic_cast<game::GameRoot*>(s.tree.currentScene());
+      ASSERT_NE(root, nullptr);
+      EXPECT_EQ(root->gameName, "old");
+      EXPECT_NE(std::find(s.trace.begin(), s.trace.end(), "setup custom 7"), s.trace.end());
+    }
+  }
+}
+
 TEST(GameOpened, JoinJoinsLocalhostAndPositionMovesTheWindow) {
   Session s;
   std::vector<std::string> messages;
