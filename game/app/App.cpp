@@ -32,10 +32,16 @@
 #include "game/session/Settings.h"
 #include "game/session/SettingsWindow.h"
 #include "game/session/Visibility.h"
+#include "game/world/ChunkCoords.h"
+#include "game/world/TileMaps.h"
 
 namespace game {
 
 namespace {
+
+// A script's blast: a hole a miner fits through, breaking any block (and dropping none).
+constexpr int SCRIPT_BLAST_RADIUS = 3;
+constexpr int SCRIPT_BLAST_STRENGTH = 100;
 
 // Per-frame upkeep of the singletons that are not nodes; it runs while the game is paused.
 class FrameDriver : public engine::Node {
@@ -183,6 +189,16 @@ void App::startScript() {
     return view.xform(anchor + offset);
   };
   h.quit = [this] { m_tree->quit(0); };
+  h.blast = [this](engine::Vec2 offset) {
+    auto* maps = dynamic_cast<TileMaps*>(m_globals->tilemaps.get());
+    engine::Node2D* p = m_globals->localPlayer.get();
+    if (!maps || !p) {
+      engine::Log::warn("Script blast skipped: no tile world or no local player");
+      return;
+    }
+    maps->blast(chunkcoords::tileOf(p->globalPosition() + offset), SCRIPT_BLAST_RADIUS, SCRIPT_BLAST_STRENGTH);
+  };
+  h.save = [this] { m_gameInstance->saveGame(); };
   m_script = std::make_unique<ScriptPlayer>(parsePlayScript(*text), m_options.script, std::move(h));
   // Frame n's commands are queued once n frames have run, so they are handled at the start
   // of frame n like a device's events; a quit there ends the run after n frames.
@@ -196,9 +212,19 @@ void App::startReport() {
   if (m_options.report.empty()) return;
   m_report = std::make_unique<RunReport>();
   addStandardSections(*m_report, *this, [this] { return reportedPlayers(*this); }, m_frameTimes);
+  m_persist->onSaveFinished.connect([this](const Persist::SaveResult& r) {
+    m_lastSave = engine::Json{{"name", r.gameName}, {"path", r.path}, {"ok", r.ok}};
+  });
+  m_report->addSection("save", [this] { return m_lastSave; });
 }
 
-bool App::writeReport() { return m_report && m_report->write(m_options.report); }
+bool App::writeReport() {
+  if (!m_report) return false;
+  // A save asked for in the last frames is still on the writer: the report names it.
+  m_persist->waitUntilIdle();
+  m_persist->update();
+  return m_report->write(m_options.report);
+}
 
 void App::bootAudio() {
   // Headless runs and tests never open a sound device.

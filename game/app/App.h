@@ -144,6 +144,7 @@ class App {
   FrameTimes m_frameTimes;
   std::unique_ptr<ScriptPlayer> m_script;
   std::unique_ptr<RunReport> m_report;
+  engine::Json m_lastSave;  // the report's "save": the last save written, null before one
 
   // Singletons in boot order.
   std::unique_ptr<Settings> m_settings;

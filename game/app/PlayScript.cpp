@@ -109,6 +109,8 @@ const std::vector<ScriptVerbInfo>& scriptVerbs() {
       {"release", ScriptVerb::Release, ScriptArgument::Action},
       {"press", ScriptVerb::Press, ScriptArgument::Action},
       {"aim", ScriptVerb::Aim, ScriptArgument::Offset},
+      {"blast", ScriptVerb::Blast, ScriptArgument::Offset},
+      {"save", ScriptVerb::Save, ScriptArgument::None},
       {"quit", ScriptVerb::Quit, ScriptArgument::None},
   };
   return verbs;

@@ -6,6 +6,8 @@
 //   120  release RIGHT
 //   120  press JUMP        (held for one frame)
 //   130  aim 40,-16        (pointer 40 px right of and 16 px above the local player)
+//   300  blast 0,24        (breaks the tiles 24 px below the local player)
+//   400  save              (saves the game under its name)
 //   600  quit
 //
 // FRAME counts the frames already run when the command takes effect: frame 0 is before
@@ -24,7 +26,7 @@
 
 namespace game {
 
-enum class ScriptVerb { Hold, Release, Press, Aim, Quit };
+enum class ScriptVerb { Hold, Release, Press, Aim, Blast, Save, Quit };
 
 // What a verb takes after its name.
 enum class ScriptArgument { None, Action, Offset };
@@ -43,7 +45,7 @@ struct ScriptCommand {
   int64_t frame = 0;
   ScriptVerb verb = ScriptVerb::Quit;
   std::string action;   // Hold, Release, Press
-  engine::Vec2 offset;  // Aim
+  engine::Vec2 offset;  // Aim, Blast
   int line = 0;
 };
 

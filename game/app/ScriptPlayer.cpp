@@ -60,6 +60,13 @@ void ScriptPlayer::beforeFrame(int64_t frame, bool physicsRan) {
         m_releaseNext.push_back(c.action);
         break;
       case ScriptVerb::Aim: m_aim = c.offset; break;
+      case ScriptVerb::Blast:
+        if (m_hooks.blast) m_hooks.blast(c.offset);
+        break;
+      case ScriptVerb::Save:
+        engine::Log::info("Script " + m_source + ": save at frame " + std::to_string(frame));
+        if (m_hooks.save) m_hooks.save();
+        break;
       case ScriptVerb::Quit:
         engine::Log::info("Script " + m_source + ": quit at frame " + std::to_string(frame));
         m_quit = true;

@@ -8,7 +8,8 @@
 // events are handled at the start of that frame. "press" is a press in its frame and a
 // release in the next; a frame that ran no physics step (its time did not fill one) does
 // not count, so the fixed-rate game loop sees every press. "aim" keeps the pointer at its offset from the local player: the
-// pointer moves again whenever the player or the view moves.
+// pointer moves again whenever the player or the view moves. "blast" and "save" are no
+// device's events: they call their hooks in the frame they name, before its events.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,6 +33,10 @@ class ScriptPlayer {
     // the local player.
     std::function<engine::Vec2(engine::Vec2 offset)> pointerFor;
     std::function<void()> quit;
+    // Breaks the tiles around the world point at that offset from the local player.
+    std::function<void(engine::Vec2 offset)> blast;
+    // Saves the game under its name.
+    std::function<void()> save;
   };
 
   // Logs the script's errors and its commands on unknown actions, each with `source`

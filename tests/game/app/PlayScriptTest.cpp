@@ -27,6 +27,13 @@ std::string describe(const game::ScriptCommand& c) {
       s += buf;
       break;
     }
+    case ScriptVerb::Blast: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "blast %g,%g", c.offset.x, c.offset.y);
+      s += buf;
+      break;
+    }
+    case ScriptVerb::Save: s += "save"; break;
     case ScriptVerb::Quit: s += "quit"; break;
   }
   return s + " @" + std::to_string(c.line);
@@ -53,8 +60,9 @@ TEST(PlayScriptParse, ReadsGoodLinesAndSkipsBadOnesByLineNumber) {
     std::vector<std::string> commands;
     std::vector<int> errorLines;
   } cases[] = {
-      {"every verb", "0 hold RIGHT\n5 release RIGHT\n6 press JUMP\n7 aim 40,-16\n9 quit\n",
-       {"0 hold RIGHT @1", "5 release RIGHT @2", "6 press JUMP @3", "7 aim 40,-16 @4", "9 quit @5"},
+      {"every verb", "0 hold RIGHT\n5 release RIGHT\n6 press JUMP\n7 aim 40,-16\n8 blast 0,24\n8 save\n9 quit\n",
+       {"0 hold RIGHT @1", "5 release RIGHT @2", "6 press JUMP @3", "7 aim 40,-16 @4", "8 blast 0,24 @5", "8 save @6",
+        "9 quit @7"},
        {}},
       {"blank lines, comments, CRLF, tabs and spaces",
        "# a script\n\n   \n\t3\thold  ui_accept   # trailing comment\r\n#0 quit\n4 aim 1.5 , -2\r\n",
@@ -65,7 +73,8 @@ TEST(PlayScriptParse, ReadsGoodLinesAndSkipsBadOnesByLineNumber) {
        {}},
       {"bad frames", "x hold A\n-1 hold A\n1.5 hold A\n99999999999 hold A\n1000000000 hold A\n", {"1000000000 hold A @5"},
        {1, 2, 3, 4}},
-      {"bad commands", "1\n1 jump\n1 HOLD A\n1 quit now\n", {}, {1, 2, 3, 4}},
+      {"bad commands", "1\n1 jump\n1 HOLD A\n1 quit now\n1 save game\n1 blast\n1 blast 1e9,0\n", {},
+       {1, 2, 3, 4, 5, 6, 7}},
       {"bad actions", "1 hold\n1 hold A B\n1 press A-B\n1 release \xc3\xa9\n", {}, {1, 2, 3, 4}},
       {"bad offsets", "1 aim\n1 aim 3\n1 aim a,b\n1 aim 1,2,3\n1 aim inf,0\n1 aim 1e9,0\n1 aim ,4\n", {},
        {1, 2, 3, 4, 5, 6, 7}},
@@ -108,6 +117,10 @@ struct Played {
     };
     h.pointerFor = [this](engine::Vec2 offset) { return player + offset; };
     h.quit = [this] { quit = true; };
+    h.blast = [this](engine::Vec2 o) {
+      events.push_back("blast " + std::to_string(int(o.x)) + "," + std::to_string(int(o.y)));
+    };
+    h.save = [this] { events.push_back("save"); };
     player_ = std::make_unique<game::ScriptPlayer>(parsePlayScript(text), "test.txt", std::move(h));
   }
   std::vector<std::string> frame(int64_t n, bool physicsRan = true) {
@@ -128,6 +141,15 @@ TEST(ScriptPlayer, HoldsUntilReleasedAndPressesForOneFrame) {
   EXPECT_EQ(p.frame(2), (Events{"+JUMP", "+UP"}));
   EXPECT_EQ(p.frame(3), (Events{"-JUMP", "-UP"}));
   EXPECT_EQ(p.frame(4), Events{"-RIGHT"});
+  EXPECT_TRUE(p.player_->finished());
+}
+
+TEST(ScriptPlayer, BlastAndSaveCallTheirHooksInTheirFrame) {
+  Played p("1 blast 0,24\n1 save\n2 hold A\n3 save\n");
+  EXPECT_EQ(p.frame(0), Events{});
+  EXPECT_EQ(p.frame(1), (Events{"blast 0,24", "save"}));
+  EXPECT_EQ(p.frame(2), Events{"+A"});
+  EXPECT_EQ(p.frame(3), Events{"save"});
   EXPECT_TRUE(p.player_->finished());
 }
 
