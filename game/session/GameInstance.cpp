@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "game/content/Record.h"
 #include "game/session/GameRoot.h"
+#include "game/session/Persist.h"
 #include "game/session/Globals.h"
 #include "game/session/SessionNetwork.h"
 
@@ -68,14 +69,7 @@ int64_t GameInstance::seedHash(std::string_view text) {
 }
 
 std::string GameInstance::cleanGameName(std::string_view name, std::string_view fallback) {
-  std::string out;
-  for (char c : name) {
-    if (c == ' ') c = '_';
-    unsigned char u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) && u < 128) out += c;
-    else if (c == '!' || c == '.' || c == '?' || c == '_' || c == '-') out += c;
-  }
-  return out.empty() ? std::string(fallback) : out;
+  return Persist::cleanName(name, fallback);
 }
 
 Record* GameInstance::findScenario(std::string_view name) const {

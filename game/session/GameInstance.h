@@ -109,7 +109,8 @@ class GameInstance {
 
   // The text hash that turns a seed text into a world seed (menus, show floor, launcher).
   static int64_t seedHash(std::string_view text);
-  // Blanks to "_", only letters, digits and "!.?_-" kept; `fallback` when nothing is left.
+  // The save files' cleaning (Persist::cleanName): blanks to "_", only letters, digits and
+  // "!.?_-" kept, no leading dots, bounded length; `fallback` when nothing is left.
   static std::string cleanGameName(std::string_view name, std::string_view fallback = "new_game");
   // The scenario of that name among the loaded ones, or null.
   Record* findScenario(std::string_view name) const;

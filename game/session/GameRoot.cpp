@@ -8,6 +8,8 @@
 #include "game/content/Record.h"
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
+#include "game/session/Persist.h"
+#include "game/session/SessionNetwork.h"
 
 namespace game {
 
@@ -88,12 +90,19 @@ void GameRoot::setTradeChanges(const Json& changes) {
   if (m_globals.services.setTradeChanges) m_globals.services.setTradeChanges(changes);
 }
 
+std::string GameRoot::saveName() const {
+  const std::string name = Persist::cleanName(gameName);
+  const SessionNetwork* net = m_globals.services.network;
+  const bool client = net && net->isMultiplayerGame() && !net->isHost();
+  return client && !hostNameConfirmed ? Persist::cleanName(CLIENT_SAVE_PREFIX + name) : name;
+}
+
 void GameRoot::saveGame() {
   if (!m_globals.services.writeSave) {
     engine::Log::warn("Save of '" + gameName + "' skipped: there is no save writer");
     return;
   }
-  m_globals.services.writeSave(getGameState(), gameName);
+  m_globals.services.writeSave(getGameState(), saveName());
 }
 
 // --- loading
@@ -117,6 +126,7 @@ void GameRoot::loadPlayers(const Json& playerStates, bool createPlayers) {
 
 void GameRoot::loadWorldState(const Json& world) {
   SessionServices& s = m_globals.services;
+  // Kept as given (a name to show); whatever it is, it reaches a file only through saveName.
   gameName = engine::json::get(world, "gameName", gameName.c_str());
   const int64_t seed = engine::json::get<int64_t>(world, "seed", m_globals.seed);
   m_globals.seed = seed;

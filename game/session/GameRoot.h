@@ -32,6 +32,7 @@ class GameRoot : public engine::Node2D {
  public:
   // Minutes between autosaves by the "autosave" option index; 0 is off.
   static constexpr std::array<int, 5> AUTOSAVE_MINUTES = {0, 1, 3, 10, 30};
+  static constexpr const char* CLIENT_SAVE_PREFIX = "client_";
 
   GameRoot(Globals& globals, GameInstance& gameInstance);
 
@@ -52,8 +53,14 @@ class GameRoot : public engine::Node2D {
   engine::Json getTradeChanges() const;
   void setTradeChanges(const engine::Json& changes);
 
-  // Builds the game state and hands it to the save writer under `gameName`.
+  // Builds the game state and hands it to the save writer under `saveName()`.
   void saveGame();
+  // The name the save file is written under: `gameName` as Persist cleans it. A client's
+  // game is named by its host, so a client writes "client_<name>" unless the player has
+  // confirmed the host's name (`hostNameConfirmed`): a host cannot make a client
+  // overwrite the player's own save of that name.
+  std::string saveName() const;
+  bool hostNameConfirmed = false;
 
   // Applies an "autosave" option index: the timer stops and, unless off, starts again
   // with the full interval.

@@ -216,7 +216,7 @@ void Persist::removeStaleTempFiles() const {
       files::removeFile(files::join(SAVE_GAME_FOLDER, f));
 }
 
-std::string Persist::cleanName(std::string_view gameName) {
+std::string Persist::cleanName(std::string_view gameName, std::string_view fallback) {
   std::string out;
   for (char c : gameName) {
     if (c == ' ') c = '_';
@@ -227,7 +227,7 @@ std::string Persist::cleanName(std::string_view gameName) {
     if (out.size() == MAX_NAME_LENGTH) break;
     out += c;
   }
-  return out.empty() ? std::string("new_game") : out;
+  return out.empty() ? std::string(fallback) : out;
 }
 
 std::string Persist::savePath(std::string_view gameName) const {

@@ -97,8 +97,9 @@ class Persist {
 
   // Blanks become "_", only ASCII letters, digits and "!.?_-" stay, leading dots go (no
   // hidden files, none that look like a temporary file), at most MAX_NAME_LENGTH bytes;
-  // "new_game" when nothing is left. Names from a host pass here like any other.
-  static std::string cleanName(std::string_view gameName);
+  // `fallback` when nothing is left. Names from a host pass here like any other. The one
+  // cleaner of game names: the menus use it too (GameInstance::cleanGameName).
+  static std::string cleanName(std::string_view gameName, std::string_view fallback = "new_game");
   // The file of that game, or empty when the folder cannot hold it.
   std::string savePath(std::string_view gameName) const;
   // Text of a save file to a game state; nullopt with a log line naming `source` when the

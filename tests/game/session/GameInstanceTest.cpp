@@ -13,6 +13,7 @@
 #include "engine/input/InputEvent.h"
 #include "game/hud/HudLayer.h"
 #include "game/session/GameRoot.h"
+#include "game/session/Persist.h"
 #include "game/session/ShowFloor.h"
 
 using namespace sessiontest;
@@ -358,12 +359,14 @@ TEST(NameRules, GameNamesAreCleanedAndSeedTextsHashed) {
     const char* in;
     const char* out;
   };
-  for (const auto& c : {Case{"my world", "my_world"}, Case{"../../etc/passwd", "....etcpasswd"}, Case{"", "new_game"},
+  for (const auto& c : {Case{"my world", "my_world"}, Case{"../../etc/passwd", "etcpasswd"}, Case{"", "new_game"},
                         Case{"   ", "___"}, Case{"/\\:*", "new_game"}, Case{"Wörld!?", "Wrld!?"},
                         Case{"a-b_c.d", "a-b_c.d"}}) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(game::GameInstance::cleanGameName(c.in), c.out);
+    EXPECT_EQ(game::Persist::cleanName(c.in), c.out) << "the menus name a game as its save file is named";
   }
+  EXPECT_EQ(game::GameInstance::cleanGameName("...", "untitled"), "untitled");
   EXPECT_EQ(game::GameInstance::seedHash(""), 5381);
   EXPECT_EQ(game::GameInstance::seedHash("a"), 5381 * 33 + 'a');
   EXPECT_EQ(game::GameInstance::seedHash("expo"), game::GameInstance::seedHash("expo"));

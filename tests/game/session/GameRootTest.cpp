@@ -116,13 +116,45 @@ TEST(GameRootSave, TheSaveSignalHandsTheStateToTheWriterUnderTheGameName) {
   r.s.gi.onSetName.emit("My World");
   r.s.gi.saveGame();
   ASSERT_EQ(r.saves.size(), 1u);
-  EXPECT_EQ(r.saves[0].first, "My World") << "the writer cleans the name";
+  EXPECT_EQ(r.saves[0].first, "My_World") << "the file's name, cleaned";
   EXPECT_EQ(engine::json::get(r.saves[0].second["world"], "gameName", ""), "My World");
   // Without a writer the save is skipped with a line, not a crash.
   r.s.globals.services.writeSave = nullptr;
   engine::LogCapture log;
   r.s.gi.saveGame();
   EXPECT_TRUE(log.contains("no save writer"));
+}
+
+TEST(GameRootSave, AClientSavesTheHostsGameUnderItsOwnNameUnlessThePlayerConfirms) {
+  struct Case {
+    const char* what;
+    int mode;  // 0: no network game
+    bool confirmed;
+    const char* hostName;
+    const char* file;
+  };
+  for (const Case& c : {Case{"single player", game::SINGLEPLAYER, false, "Cave 1", "Cave_1"},
+                        Case{"host", game::LOCALHOST, false, "Cave 1", "Cave_1"},
+                        Case{"client", game::LOCALCLIENT, false, "Cave 1", "client_Cave_1"},
+                        Case{"Steam client", game::STEAMCLIENT, false, "../../.config/autostart/x", "client_configautostartx"},
+                        Case{"client, name confirmed", game::LOCALCLIENT, true, "Cave 1", "Cave_1"},
+                        Case{"client, hostile name confirmed", game::LOCALCLIENT, true, "../../x", "x"},
+                        Case{"client, empty name", game::LOCALCLIENT, false, "", "client_new_game"}}) {
+    SCOPED_TRACE(c.what);
+    RootSession r;
+    r.addRoot();
+    if (c.mode != game::SINGLEPLAYER) {
+      if (c.mode == game::LOCALHOST) r.s.net.hostGame("x", c.mode, Json::object());
+      else r.s.net.joinGame("127.0.0.1", c.mode);
+    }
+    // The host's name arrives with its world state.
+    r.root->loadWorldState(Json{{"gameName", c.hostName}});
+    r.root->hostNameConfirmed = c.confirmed;
+    r.s.gi.saveGame();
+    ASSERT_EQ(r.saves.size(), 1u);
+    EXPECT_EQ(r.saves[0].first, c.file);
+    EXPECT_EQ(engine::json::get(r.saves[0].second["world"], "gameName", "?"), c.hostName) << "the game keeps its name";
+  }
 }
 
 TEST(GameState, KeysComeInOrderFromTheSessionAndItsServices) {
