@@ -1,5 +1,6 @@
 // Saving a world of 5,000 modified chunks through the game root and the save writer: the
-// main thread's stall (the game state built from the chunk records and handed over) and the
+// main thread's stall (the chunk records copied, the rest of the state built, both handed
+// over; the writer builds the chunks' records from the copy) and the
 // writer's time (text, temporary file, sync, rename), each as a counter in milliseconds;
 // the writer's part is also split into the text and the file. Loading the same file back is
 // the last figure. Goals: stall under 2 ms, the whole write under 100 ms.
@@ -87,6 +88,16 @@ struct Game {
     globals.services.writeSave = [&persist](Json state, const std::string& name) {
       persist.saveGame(std::move(state), name);
     };
+    // As the tile layers and the App wire them: a save copies the world and the writer
+    // builds the chunks.
+    globals.services.copyChunks = [&world]() -> std::function<Json()> {
+      auto copy = std::make_shared<game::ChunkSaves::SaveCopy>(world.saves.copyChunks(world.pool));
+      return [copy] { return game::ChunkSaves::encodeChunks(std::move(*copy)); };
+    };
+    globals.services.writeSaveThen = [&persist](Json state, const std::string& name,
+                                                std::function<void(Json&)> complete) {
+      persist.saveGame(std::move(state), name, std::move(complete));
+    };
     globals.entities.resize(20000);
     root = static_cast<game::GameRoot*>(tree.root()->addChild(std::make_unique<game::GameRoot>(globals, gi)));
     root->setName("bench world");
@@ -128,19 +139,25 @@ void BM_StallParts(benchmark::State& state) {
   Folder folder;
   game::Persist persist({folder.path, {}, {}});
   Game game(world, persist);
-  double chunks = 0, whole = 0;
+  double chunks = 0, encode = 0, whole = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    Json c = world.saves.saveChunks(world.pool);
+    game::ChunkSaves::SaveCopy c = world.saves.copyChunks(world.pool);
     chunks += msSince(t0);
-    benchmark::DoNotOptimize(c);
+    t0 = Clock::now();
+    Json e = game::ChunkSaves::encodeChunks(std::move(c));
+    encode += msSince(t0);
+    benchmark::DoNotOptimize(e);
     t0 = Clock::now();
     Json s = game.root->getGameState();
     whole += msSince(t0);
     benchmark::DoNotOptimize(s);
   }
   const double n = double(state.iterations());
-  state.counters["chunks_ms"] = chunks / n;
+  // The copy a save takes on the main thread, the chunks built from it on the writer, and
+  // the whole state built at once (a joining client's).
+  state.counters["copy_ms"] = chunks / n;
+  state.counters["encode_ms"] = encode / n;
   state.counters["state_ms"] = whole / n;
 }
 BENCHMARK(BM_StallParts)->Unit(benchmark::kMillisecond)->Iterations(20);

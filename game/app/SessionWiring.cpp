@@ -131,6 +131,9 @@ void wireSession(App& app) {
   Persist& persist = app.persist();
   s.loadSave = [&persist](const std::string& name) { return persist.loadGame(name); };
   s.writeSave = [&persist](Json state, const std::string& name) { persist.saveGame(std::move(state), name); };
+  s.writeSaveThen = [&persist](Json state, const std::string& name, std::function<void(Json&)> complete) {
+    persist.saveGame(std::move(state), name, std::move(complete));
+  };
   s.isSaving = [&persist] { return persist.isSaving(); };
   s.resetAudio = [&app] { app.audioClipGroup().reset(); };
   wireSessionSettings(g, app.settings());

@@ -42,7 +42,7 @@ void GameRoot::setAutosave(const Json& option) {
 
 // --- building the state
 
-Json GameRoot::getWorldState() const {
+Json GameRoot::worldStateWithoutChunks() const {
   const SessionServices& s = m_globals.services;
   Json w = Json::object();
   w["gameName"] = gameName;
@@ -54,25 +54,33 @@ Json GameRoot::getWorldState() const {
   w["ticksSinceStart"] = m_globals.ticksSinceStart;
   w["timeSinceStart"] = m_globals.timeSinceStart;
   w["entityCount"] = m_globals.entities.size();
-  Json saved = s.getChunks ? s.getChunks() : Json::object();
-  Json* chunks = saved.is_object() && saved.contains("chunks") ? &saved["chunks"] : nullptr;
-  w["chunks"] = chunks && chunks->is_object() ? std::move(*chunks) : Json::object();
+  w["chunks"] = Json::object();
   w["tradeChanges"] = getTradeChanges();
-  Json* dataMap = saved.is_object() && saved.contains("dataMap") ? &saved["dataMap"] : nullptr;
-  if (dataMap && dataMap->is_object()) {
-    w["dataMap"] = std::move(*dataMap);
-  } else {
-    w["dataMap"] = Json{{"Block", Json::array()}, {"System", Json::array()}, {"Entity", Json::array()}};
-  }
+  w["dataMap"] = Json{{"Block", Json::array()}, {"System", Json::array()}, {"Entity", Json::array()}};
   return w;
 }
 
-Json GameRoot::gameState(bool connectedOnly) const {
+void GameRoot::placeChunks(Json& world, Json saved) {
+  if (!saved.is_object()) return;
+  // Both keys exist already, so each keeps its place in the world state.
+  if (Json* chunks = saved.contains("chunks") ? &saved["chunks"] : nullptr; chunks && chunks->is_object())
+    world["chunks"] = std::move(*chunks);
+  if (Json* dataMap = saved.contains("dataMap") ? &saved["dataMap"] : nullptr; dataMap && dataMap->is_object())
+    world["dataMap"] = std::move(*dataMap);
+}
+
+Json GameRoot::getWorldState() const {
+  Json w = worldStateWithoutChunks();
+  if (m_globals.services.getChunks) placeChunks(w, m_globals.services.getChunks());
+  return w;
+}
+
+Json GameRoot::gameState(bool connectedOnly, bool withChunks) const {
   const SessionServices& s = m_globals.services;
   Json players = s.playerStates ? s.playerStates(connectedOnly) : Json::object();
   Json state = Json::object();
   state["players"] = players.is_object() ? std::move(players) : Json::object();
-  state["world"] = getWorldState();
+  state["world"] = withChunks ? getWorldState() : worldStateWithoutChunks();
   return state;
 }
 
@@ -102,7 +110,17 @@ void GameRoot::saveGame() {
     engine::Log::warn("Save of '" + gameName + "' skipped: there is no save writer");
     return;
   }
-  m_globals.services.writeSave(getGameState(), saveName());
+  SessionServices& s = m_globals.services;
+  if (s.copyChunks && s.writeSaveThen) {
+    // The main thread only copies the world; the writer turns the copy into the chunks.
+    std::function<Json()> encode = s.copyChunks();
+    if (encode) {
+      s.writeSaveThen(gameState(false, false), saveName(),
+                      [encode = std::move(encode)](Json& state) { placeChunks(state["world"], encode()); });
+      return;
+    }
+  }
+  s.writeSave(getGameState(), saveName());
 }
 
 // --- loading

@@ -70,7 +70,11 @@ class GameRoot : public engine::Node2D {
   void ready() override;
 
  private:
-  engine::Json gameState(bool connectedOnly) const;
+  engine::Json gameState(bool connectedOnly, bool withChunks = true) const;
+  // The world state with empty "chunks" and "dataMap", each in its place.
+  engine::Json worldStateWithoutChunks() const;
+  // Puts a {"chunks", "dataMap"} dictionary of the tile layers into a world state.
+  static void placeChunks(engine::Json& world, engine::Json saved);
 
   Globals& m_globals;
   engine::Timer* m_autosave = nullptr;  // child

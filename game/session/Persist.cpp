@@ -236,8 +236,8 @@ std::string Persist::savePath(std::string_view gameName) const {
   return files::confine(SAVE_GAME_FOLDER, cleanName(gameName) + std::string(SAVE_EXTENSION)).value_or("");
 }
 
-void Persist::saveGame(Json gameState, const std::string& gameName) {
-  Job job{std::move(gameState), cleanName(gameName), savePath(gameName)};
+void Persist::saveGame(Json gameState, const std::string& gameName, std::function<void(Json&)> complete) {
+  Job job{std::move(gameState), cleanName(gameName), savePath(gameName), std::move(complete)};
   std::lock_guard<std::mutex> lock(m_mutex);
   if (job.path.empty()) {
     engine::Log::error("Save of '" + job.gameName + "' not written: no path in " + SAVE_GAME_FOLDER);
@@ -282,6 +282,7 @@ Persist::SaveResult Persist::write(Job& job) {
   SaveResult r{job.gameName, job.path, false};
   try {
     if (m_options.beforeWrite) m_options.beforeWrite(job.gameName);
+    if (job.complete) job.complete(job.state);
     if (!job.state.is_object()) {
       engine::Log::error("Save of '" + job.gameName + "' not written: the game state is not a dictionary");
       return r;

@@ -77,8 +77,11 @@ class Persist {
 
   const std::string SAVE_GAME_FOLDER;
 
-  // Returns at once; the state is written on the writer thread.
-  void saveGame(engine::Json gameState, const std::string& gameName);
+  // Returns at once; the state is written on the writer thread. `complete`, when given,
+  // runs there first and may finish the state (from copies it owns: it shares nothing
+  // with the running game).
+  void saveGame(engine::Json gameState, const std::string& gameName,
+                std::function<void(engine::Json& gameState)> complete = {});
   // The parsed game state, or nullopt (with a log line) for a missing or refused file.
   std::optional<engine::Json> loadGame(const std::string& gameName) const;
   // True when the save is gone (also when there was none).
@@ -112,6 +115,7 @@ class Persist {
     engine::Json state;
     std::string gameName;
     std::string path;
+    std::function<void(engine::Json&)> complete;
   };
 
   void writerLoop();

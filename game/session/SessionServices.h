@@ -32,6 +32,9 @@ struct SessionServices {
   // world state holding those two keys) and the reset for a seed and a layout record; set
   // by the tile layers while they are in the tree.
   std::function<engine::Json()> getChunks;
+  // getChunks in two steps, for saves: the call copies the world (main thread) and gives
+  // back the call that builds the same dictionary from that copy alone (any thread).
+  std::function<std::function<engine::Json()>()> copyChunks;
   std::function<void(const engine::Json& world)> setChunks;
   std::function<void(int64_t seed, Record* layout)> initWorld;
 
@@ -70,6 +73,10 @@ struct SessionServices {
   // and whether a save is still being written or waits.
   std::function<std::optional<engine::Json>(const std::string& gameName)> loadSave;
   std::function<void(engine::Json gameState, const std::string& gameName)> writeSave;
+  // As writeSave; `complete` runs on the writer before the state is written.
+  std::function<void(engine::Json gameState, const std::string& gameName,
+                     std::function<void(engine::Json& gameState)> complete)>
+      writeSaveThen;
   std::function<bool()> isSaving;
 
   // Resets when a game is left.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/content/BlockData.h"
 #include "game/world/ChunkCoords.h"
 #include "game/world/ChunkPool.h"
 #include "game/world/MapGenerator.h"
@@ -33,23 +34,39 @@ Json wholeNumbers(const Json& record) {
 
 }  // namespace
 
-Json ChunkSaves::saveChunks(const ChunkPool& chunks) const {
+Json ChunkSaves::saveChunks(const ChunkPool& chunks) const { return encodeChunks(copyChunks(chunks)); }
+
+ChunkSaves::SaveCopy ChunkSaves::copyChunks(const ChunkPool& chunks) const {
+  SaveCopy copy;
   // New names go behind the loaded ones, so records saved as loaded keep valid indices.
-  Json dataMap = Json::object();
+  copy.dataMap = Json::object();
   for (const char* key : {"Block", "System", "Entity"}) {
     const Json* loaded = engine::json::find(m_dmap, key);
-    dataMap[key] = loaded && loaded->is_array() ? *loaded : Json::array();
+    copy.dataMap[key] = loaded && loaded->is_array() ? *loaded : Json::array();
   }
-  static const chunkData::BlocksById kNoBlocks;
-  const chunkData::BlocksById& blocks = m_generator.content ? m_generator.content->blocksbyid : kNoBlocks;
+  if (m_generator.content)
+    for (const auto& [id, block] : m_generator.content->blocksbyid)
+      if (block) copy.blockNames.emplace(id, block->pan.empty() ? block->name : block->pan);
+  copy.chunks.reserve(chunks.all().size());
+  for (const auto& [c, rec] : chunks.all())
+    if (std::optional<chunkData::SaveCopy> d = rec->copyForSave(copy.dataMap)) copy.chunks.push_back(std::move(*d));
+  return copy;
+}
+
+Json ChunkSaves::encodeChunks(SaveCopy copy) {
+  const std::map<int, std::string>& blockNames = copy.blockNames;
+  const chunkData::BlockNames names = [&blockNames](int id) -> const std::string* {
+    auto it = blockNames.find(id);
+    return it == blockNames.end() ? nullptr : &it->second;
+  };
   // Every coordinate comes once, so records are appended: a lookup by key in an ordered
   // object is linear, which made a world of thousands of chunks quadratic to save.
   Json out = Json::object();
   Json::object_t& records = *out.get_ptr<Json::object_t*>();
-  records.reserve(chunks.all().size());
-  for (const auto& [c, rec] : chunks.all())
-    if (std::optional<Json> d = rec->getData(dataMap, blocks)) records.emplace_back(cc::chunkKey(c), std::move(*d));
-  return Json{{"chunks", std::move(out)}, {"dataMap", std::move(dataMap)}};
+  records.reserve(copy.chunks.size());
+  for (chunkData::SaveCopy& c : copy.chunks)
+    records.emplace_back(cc::chunkKey(c.coord), chunkData::encodeSave(c, copy.dataMap, names));
+  return Json{{"chunks", std::move(out)}, {"dataMap", std::move(copy.dataMap)}};
 }
 
 std::vector<engine::Vec2i> ChunkSaves::loadChunks(const Json& world, ChunkPool& chunks) {

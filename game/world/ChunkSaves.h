@@ -4,11 +4,14 @@
 // Each record is what chunkData::getData writes; the name lists of "dataMap" are shared by
 // all records. A chunk loaded but not generated again is saved exactly as it was loaded,
 // so the names of the loaded "dataMap" keep their places and new names go behind them.
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "game/world/chunkData.h"
 
 namespace game {
 
@@ -21,6 +24,16 @@ class ChunkSaves {
   explicit ChunkSaves(const MapGenerator& generator) : m_generator(generator) {}
 
   engine::Json saveChunks(const ChunkPool& chunks) const;
+
+  // saveChunks in two steps: the copy is taken on the main thread (plain data, and the
+  // parts made from nodes), the text-ready record is built from it alone on any thread.
+  struct SaveCopy {
+    engine::Json dataMap;
+    std::vector<chunkData::SaveCopy> chunks;
+    std::map<int, std::string> blockNames;
+  };
+  SaveCopy copyChunks(const ChunkPool& chunks) const;
+  static engine::Json encodeChunks(SaveCopy copy);
   // Gives every well-formed record to its chunk (created when missing) and keeps the
   // loaded "dataMap"; bad parts are logged and skipped. Returns the chunks that got a
   // record, in the order of the file.

@@ -213,6 +213,7 @@ class TileMapChunks : public engine::Node2D {
   // --- saved chunks (getChunks / setChunks of TileMaps forward here)
   // {"chunks": {"x,y": record}, "dataMap": {"Block": [], "System": [], "Entity": []}}
   engine::Json saveChunks() const;
+  ChunkSaves::SaveCopy copyChunks() const { return m_saves.copyChunks(m_chunks); }
   // Reads that object; bad parts are logged and skipped.
   void loadChunks(const engine::Json& world);
 

@@ -191,6 +191,10 @@ void TileMaps::enterTree() {
   s.mapSeed = [this]() -> std::optional<int64_t> { return mapgenerator.SEED; };
   // The game root saves and loads the world through these.
   s.getChunks = [this] { return getChunks(); };
+  s.copyChunks = [this]() -> std::function<engine::Json()> {
+    auto copy = std::make_shared<ChunkSaves::SaveCopy>(m_chunks->copyChunks());
+    return [copy] { return ChunkSaves::encodeChunks(std::move(*copy)); };
+  };
   s.setChunks = [this](const engine::Json& world) { setChunks(world); };
   s.initWorld = [this](int64_t seed, Record* layout) { init(seed, dynamic_cast<const LayoutData*>(layout)); };
 }
@@ -199,6 +203,7 @@ void TileMaps::exitTree() {
   SessionServices& s = m_globals.services;
   s.mapSeed = nullptr;
   s.getChunks = nullptr;
+  s.copyChunks = nullptr;
   s.setChunks = nullptr;
   s.initWorld = nullptr;
   if (m_chunks) m_chunks->shutdown();

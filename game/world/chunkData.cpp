@@ -47,47 +47,35 @@ int localPart(double v, int hi) {
 Vec2 chunkData::origin() const { return chunkcoords::chunkOrigin(coord); }
 
 std::optional<Json> chunkData::getData(Json& dataMap, const BlocksById& blocksById) const {
-  if (state != ChunkState::GENERATED) return data;
-  Json out = Json::object();
+  std::optional<SaveCopy> copy = copyForSave(dataMap);
+  if (!copy) return std::nullopt;
+  const BlockNames names = [&blocksById](int id) -> const std::string* {
+    auto b = blocksById.find(id);
+    return b == blocksById.end() || !b->second ? nullptr : &keyOf(*b->second);
+  };
+  return encodeSave(*copy, dataMap, names);
+}
+
+std::optional<chunkData::SaveCopy> chunkData::copyForSave(Json& dataMap) const {
+  SaveCopy copy;
+  copy.coord = coord;
+  if (state != ChunkState::GENERATED) {
+    if (!data) return std::nullopt;
+    copy.whole = data;
+    return copy;
+  }
 
   if (darkness_lights.size() < 16) {
     int mask = 0;
     for (const auto& [cell, blob] : darkness_lights)
       if (cell.x >= 0 && cell.x < 4 && cell.y >= 0 && cell.y < 4) mask |= 1 << (cell.x + 4 * cell.y);
-    out[""] = mask;
+    copy.darkMask = mask;
   }
+  copy.modified.reserve(modified.size());
+  for (const auto& entry : modified) copy.modified.push_back(entry);
+  if (debris.empty() && entities.empty()) return copy;
 
-  if (!modified.empty()) {
-    // Groups by block id in the order each id first occurs.
-    std::vector<std::pair<int, std::string>> groups;
-    for (const auto& [tile, id] : modified) {
-      if (!chunkcoords::tileInChunk(tile, coord)) continue;
-      const Vec2i l = chunkcoords::localTile(tile);
-      const char byte = char(uint8_t(l.x + 16 * l.y));
-      const int key = id < 0 ? -1 : id;
-      auto g = std::find_if(groups.begin(), groups.end(), [key](const auto& e) { return e.first == key; });
-      if (g == groups.end()) {
-        groups.emplace_back(key, std::string());
-        g = std::prev(groups.end());
-      }
-      g->second.push_back(byte);
-    }
-    for (const auto& [id, bytes] : groups) {
-      std::string key = "b";
-      if (id >= 0) {
-        auto b = blocksById.find(id);
-        if (b == blocksById.end() || !b->second) {
-          // The tile sets were rebuilt without this block; its tiles come back as generated.
-          engine::Log::warn("Chunk " + chunkcoords::chunkKey(coord) + ": modified tiles of unknown block id " +
-                            std::to_string(id) + " were not saved");
-          continue;
-        }
-        key += std::to_string(indexIn(nameList(dataMap, "Block"), keyOf(*b->second)));
-      }
-      out[key] = engine::base64Encode(bytes);
-    }
-  }
-
+  Json out = Json::object();
   if (!debris.empty()) {
     Json d = Json::object();
     std::vector<std::pair<std::string, std::string>> perBlock;
@@ -129,6 +117,47 @@ std::optional<Json> chunkData::getData(Json& dataMap, const BlocksById& blocksBy
     e.push_back(std::move(entry));
   }
   if (!e.empty()) out["e"] = std::move(e);
+  if (!out.empty()) copy.nodes = std::move(out);
+  return copy;
+}
+
+Json chunkData::encodeSave(const SaveCopy& copy, Json& dataMap, const BlockNames& names) {
+  if (copy.whole) return *copy.whole;
+  Json out = Json::object();
+  if (copy.darkMask) out[""] = *copy.darkMask;
+
+  if (!copy.modified.empty()) {
+    // Groups by block id in the order each id first occurs.
+    std::vector<std::pair<int, std::string>> groups;
+    for (const auto& [tile, id] : copy.modified) {
+      if (!chunkcoords::tileInChunk(tile, copy.coord)) continue;
+      const Vec2i l = chunkcoords::localTile(tile);
+      const char byte = char(uint8_t(l.x + 16 * l.y));
+      const int key = id < 0 ? -1 : id;
+      auto g = std::find_if(groups.begin(), groups.end(), [key](const auto& e) { return e.first == key; });
+      if (g == groups.end()) {
+        groups.emplace_back(key, std::string());
+        g = std::prev(groups.end());
+      }
+      g->second.push_back(byte);
+    }
+    for (const auto& [id, bytes] : groups) {
+      std::string key = "b";
+      if (id >= 0) {
+        const std::string* name = names ? names(id) : nullptr;
+        if (!name) {
+          // The tile sets were rebuilt without this block; its tiles come back as generated.
+          engine::Log::warn("Chunk " + chunkcoords::chunkKey(copy.coord) + ": modified tiles of unknown block id " +
+                            std::to_string(id) + " were not saved");
+          continue;
+        }
+        key += std::to_string(indexIn(nameList(dataMap, "Block"), *name));
+      }
+      out[key] = engine::base64Encode(bytes);
+    }
+  }
+  if (copy.nodes.is_object())
+    for (auto it = copy.nodes.begin(); it != copy.nodes.end(); ++it) out[it.key()] = *it;
   return out;
 }
 

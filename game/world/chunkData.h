@@ -11,6 +11,7 @@
 // Threads: `water_mutex` guards `cells`, `active_cells`, `blocks` and `watermesh`. Every
 // other field is main thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,22 @@ class chunkData : public Chunk {
   // ("Block", "System", "Entity"); nullopt for a chunk never generated nor saved.
   // `blocksById` names the blocks of `modified`.
   std::optional<engine::Json> getData(engine::Json& dataMap, const BlocksById& blocksById) const;
+
+  // getData in two steps, so a save stalls the main thread only for a copy: `copyForSave`
+  // (main thread) takes the plain parts as they are and builds the parts made from nodes
+  // (debris and entities, whose names it appends to "System" and "Entity"); `encodeSave`
+  // (any thread, on the copy alone) makes the record, appending to "Block".
+  struct SaveCopy {
+    Vec2i coord;
+    std::optional<engine::Json> whole;                // a chunk not generated: its record as it stands
+    std::optional<int> darkMask;                      // revealed cells, when not all are
+    std::vector<std::pair<Vec2i, int>> modified;      // as in `modified`
+    engine::Json nodes;                               // "d" and "e", or null
+  };
+  // Block id -> the name saved for it; null when the block is unknown.
+  using BlockNames = std::function<const std::string*(int id)>;
+  std::optional<SaveCopy> copyForSave(engine::Json& dataMap) const;
+  static engine::Json encodeSave(const SaveCopy& copy, engine::Json& dataMap, const BlockNames& names);
   void setData(const engine::Json& saved) { data = saved; }
 
   // --- working members of the chunk world

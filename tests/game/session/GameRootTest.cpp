@@ -200,6 +200,36 @@ TEST(GameState, KeysComeInOrderFromTheSessionAndItsServices) {
   EXPECT_EQ(asked, (std::vector<bool>{false, true}));
 }
 
+TEST(GameRootSave, TheWorldIsCopiedOnTheMainThreadAndItsChunksBuiltOnTheWriter) {
+  RootSession r;
+  r.addRoot();
+  game::SessionServices& sv = r.s.globals.services;
+  const Json world = Json{{"chunks", {{"0,1", {{"", 3}}}}},
+                          {"dataMap", {{"Block", {"rock"}}, {"System", Json::array()}, {"Entity", Json::array()}}}};
+  sv.getChunks = [&] { return world; };
+  int copies = 0;
+  sv.copyChunks = [&]() -> std::function<Json()> {
+    ++copies;
+    return [world] { return world; };
+  };
+  std::function<void(Json&)> complete;
+  sv.writeSaveThen = [&](Json state, const std::string& name, std::function<void(Json&)> c) {
+    r.saves.emplace_back(name, std::move(state));
+    complete = std::move(c);
+  };
+  r.root->setName("w");
+  r.s.gi.saveGame();
+  ASSERT_EQ(r.saves.size(), 1u);
+  EXPECT_EQ(copies, 1);
+  Json handed = r.saves[0].second;
+  EXPECT_EQ(handed["world"]["chunks"], Json::object()) << "no chunk record is built on the main thread";
+  ASSERT_TRUE(complete);
+  complete(handed);
+  const Json whole = r.root->getGameState();
+  EXPECT_EQ(handed, whole) << "the same state, in the same key order";
+  EXPECT_EQ(keysOf(handed["world"]), keysOf(whole["world"]));
+}
+
 TEST(GameState, WithoutWorldPlayersOrTradesThePartsAreEmpty) {
   RootSession r;
   r.addRoot();

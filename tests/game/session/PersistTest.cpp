@@ -1,5 +1,7 @@
 // Save files: names, the writer thread, listing, and saves that are not to be trusted.
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -312,6 +314,20 @@ TEST(PersistWriter, TheWriterHasItsOwnCopyOfTheState) {
   std::optional<Json> back = p.loadGame("g");
   EXPECT_EQ(ticksOf(back), 7);
   EXPECT_EQ(engine::json::get<int>(engine::json::object(*back, "world"), "seed", 0), 12);
+}
+
+TEST(PersistWriter, TheCompletionRunsOnTheWriterBeforeTheStateIsWritten) {
+  Saves s;
+  Persist p(s.options());
+  std::thread::id ranOn;
+  p.saveGame(state(7), "g", [&ranOn](Json& st) {
+    ranOn = std::this_thread::get_id();
+    st["world"]["ticksSinceStart"] = 9;
+  });
+  Saves::settle(p);
+  EXPECT_NE(ranOn, std::thread::id());
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  EXPECT_EQ(ticksOf(p.loadGame("g")), 9);
 }
 
 TEST(PersistWriter, EndingWritesWhatStillWaits) {

@@ -1,6 +1,8 @@
 // The saved chunk record: what getData writes, and how saves come back through generation.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ChunkWorldFixture.h"
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
@@ -194,6 +196,23 @@ TEST(TileMapChunks, SavingTwiceAfterLoadingWithoutGeneratingWritesTheSameRecords
   const Json second = w.chunks->saveChunks();
   EXPECT_EQ(first, save);
   EXPECT_EQ(second, save);
+}
+
+TEST(TileMapChunks, ASaveCopyIsEncodedOnAnotherThreadAsTheWorldWasWhenCopied) {
+  const Json save = {{"chunks", {{"0,0", {{"b1", bytes({1, 2, 3})}, {"", 7}}}, {"-3,2", Json::object()}}},
+                     {"dataMap", {{"Block", {"gone", "rock"}}, {"System", Json::array()}, {"Entity", Json::array()}}}};
+  const Json later = {{"chunks", {{"0,0", {{"", 1}}}, {"9,9", {{"", 2}}}}},
+                      {"dataMap", {{"Block", Json::array()}, {"System", Json::array()}, {"Entity", Json::array()}}}};
+  World w;
+  w.chunks->generationAllowed = [] { return false; };
+  w.chunks->loadChunks(save);
+  game::ChunkSaves::SaveCopy copy = w.chunks->copyChunks();
+  w.chunks->loadChunks(later);  // the game goes on while the writer works
+  Json encoded;
+  std::thread writer([&] { encoded = game::ChunkSaves::encodeChunks(std::move(copy)); });
+  writer.join();
+  EXPECT_EQ(encoded, save);
+  EXPECT_EQ(w.chunks->saveChunks()["chunks"]["9,9"], later["chunks"]["9,9"]);
 }
 
 TEST(TileMapChunks, AnEmptySavedRecordRestoresTheTerrainWithoutPlacingEntitiesAgain) {
