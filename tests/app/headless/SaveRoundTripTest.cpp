@@ -6,42 +6,18 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
-#include "support/Command.h"
+#include "support/GameRun.h"
 
 using engine::Json;
+using testsupport::GameRun;
+using testsupport::runGame;
 
 namespace {
 
 // The hash of no changed tile.
 constexpr const char* kUnchanged = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
-struct GameRun {
-  int exitCode = -1;
-  std::string output;
-  Json report;
-};
-
-// `korvanshade --headless --frames 900 --script S --report R GAMEARGS` with a user
-// folder of its own under `dir`, kept from run to run.
-GameRun runGame(const std::string& dir, const std::string& tag, const std::string& script, const std::string& gameArgs) {
-  engine::files::makeDirs(dir + "/home");
-  const std::string scriptPath = dir + "/" + tag + ".txt", reportPath = dir + "/" + tag + ".json";
-  EXPECT_TRUE(engine::files::writeAtomic(scriptPath, script));
-  const std::string exe = std::string(KORVAN_BINARY_DIR) + "/korvanshade";
-  const std::string cmd = "XDG_DATA_HOME=" + testsupport::shellQuote(dir + "/home") + " XDG_DOWNLOAD_DIR=" +
-                          testsupport::shellQuote(dir + "/dl") + " " + testsupport::shellQuote(exe) +
-                          " --headless --frames 900 --script " + testsupport::shellQuote(scriptPath) +
-                          " --report " + testsupport::shellQuote(reportPath) + " " + gameArgs + " 2>&1";
-  const testsupport::CommandRun run = testsupport::runCommand(cmd);
-  GameRun out{run.status, run.out, Json()};
-  if (auto text = engine::files::readText(reportPath)) out.report = Json::parse(*text, nullptr, false);
-  return out;
-}
-
-std::string tempDir(const std::string& name) {
-  return ::testing::TempDir() + "/save_round_trip_" +
-         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + name;
-}
+std::string tempDir(const std::string& name) { return testsupport::runFolder("save_round_trip", name); }
 
 }  // namespace
 
