@@ -2,13 +2,11 @@
 // game is still dug when its save is loaded into the next.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "engine/core/Files.h"
 #include "game/app/App.h"
-#include "game/app/AppFolders.h"
+#include "ListenGame.h"
 #include "game/session/GameInstance.h"
 #include "game/session/GameRoot.h"
 #include "game/session/Persist.h"
@@ -27,21 +25,10 @@ game::TileMaps* worldOf(game::App& app) {
 }  // namespace
 
 TEST(AppSaves, ADugTileIsStillDugAfterTheSaveIsLoaded) {
-  AppFolders f;
-  game::AppOptions o = f.options(KORVAN_FIXTURES "/../../res", {"listen"});
-  o.logToFile = false;
-  game::App app(o);
-  auto step = [&](int n) {
-    for (int i = 0; i < n; ++i) app.loop().step(1.0 / 60);
-  };
-  // Waits (frames with a little sleep, as the workers need) until `done` holds.
-  auto until = [&](auto done) {
-    for (int frame = 0; frame < 900 && !done(); ++frame) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      step(1);
-    }
-    return done();
-  };
+  ListenGame g;
+  game::App& app = g.app;
+  auto step = [&](int n) { g.step(n); };
+  auto until = [&](auto done) { return g.until(done); };
   step(60);
   game::TileMaps* maps = worldOf(app);
   ASSERT_NE(maps, nullptr);

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "AppFolders.h"
+#include "ListenGame.h"
 #include "game/app/App.h"
 #include "game/app/PlayerWiring.h"
 #include "game/player/LandingCraft.h"
@@ -23,19 +23,6 @@ SDL_Event key(SDL_Keycode k, bool down) {
   ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
   return ev;
 }
-
-struct ListenGame {
-  AppFolders folders;
-  App app{[this] {
-    AppOptions o = folders.options(KORVAN_SOURCE_DIR "/res", {"listen"});
-    o.logToFile = false;
-    return o;
-  }()};
-  void seconds(double s) {
-    for (int i = 0; i < int(s * 60 + 0.5); ++i) app.loop().step(1.0 / 60);
-  }
-  Player* player() { return dynamic_cast<Player*>(app.globals().localPlayer.get()); }
-};
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "AppFolders.h"
+#include "ListenGame.h"
 #include "game/app/App.h"
 #include "game/app/SaveWiring.h"
 #include "game/content/Collections.h"
@@ -22,17 +22,9 @@ namespace {
 
 constexpr int64_t kSteam = 1234567890;
 
-struct ListenGame {
-  AppFolders folders;
-  App app{[this] {
-    AppOptions o = folders.options(KORVAN_SOURCE_DIR "/res", {"listen"});
-    o.logToFile = false;
-    return o;
-  }()};
-  ListenGame() {
-    for (int i = 0; i < 60 && !player(); ++i) app.loop().step(1.0 / 60);
-  }
-  Player* player() { return dynamic_cast<Player*>(app.globals().localPlayer.get()); }
+// The listen game once its local player exists.
+struct StartedGame : ListenGame {
+  StartedGame() { until([this] { return player() != nullptr; }, 60); }
 };
 
 }  // namespace
@@ -66,7 +58,7 @@ TEST(SavedPlayers, EachSavedIdGoesToItsPlayerByTheIdRules) {
 }
 
 TEST(SavedPlayers, AHostKeepsAbsentPlayersAndSavesThemBeforeTheConnectedOnes) {
-  ListenGame g;
+  StartedGame g;
   Player* p = g.player();
   ASSERT_NE(p, nullptr);
   SessionServices& s = g.app.globals().services;
@@ -97,7 +89,7 @@ TEST(SavedPlayers, AHostKeepsAbsentPlayersAndSavesThemBeforeTheConnectedOnes) {
 }
 
 TEST(SavedPlayers, TradeChangesGoIntoTheSaveAndComeBackSkippingUnknownTrades) {
-  ListenGame g;
+  StartedGame g;
   SessionServices& s = g.app.globals().services;
   std::vector<TradeData*> trades = g.app.collections().all<TradeData>();
   ASSERT_GE(trades.size(), 2u);

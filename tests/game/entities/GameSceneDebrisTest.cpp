@@ -2,11 +2,9 @@
 // root, through the App's factory, and the debug blast of the free-flying camera throws them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
-#include "game/app/AppFolders.h"
+#include "game/app/ListenGame.h"
 #include "engine/app/MainLoop.h"
 #include "game/entities/Debris.h"
 #include "game/entities/Factory.h"
@@ -16,13 +14,9 @@
 #include "game/world/TileMaps.h"
 
 TEST(GameSceneDebris, TheDebugBlastThrowsFragmentsThatFallAndLand) {
-  AppFolders f;
-  game::AppOptions o = f.options(KORVAN_FIXTURES "/../../res", {"listen"});
-  o.logToFile = false;
-  game::App app(o);
-  auto step = [&](int n) {
-    for (int i = 0; i < n; ++i) app.loop().step(1.0 / 60);
-  };
+  ListenGame g;
+  game::App& app = g.app;
+  auto step = [&](int n) { g.step(n); };
   // The miner lands first (5 s): until then the view rides high up with the craft and the
   // ground around the start is not active.
   step(420);
@@ -44,12 +38,8 @@ TEST(GameSceneDebris, TheDebugBlastThrowsFragmentsThatFallAndLand) {
   };
   // The start chunks come from worker threads; on a loaded machine they take longer than
   // the frames above.
-  std::optional<engine::Vec2> at = findOre();
-  for (int frame = 0; frame < 600 && !at; ++frame) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    step(1);
-    at = findOre();
-  }
+  std::optional<engine::Vec2> at;
+  g.until([&] { return (at = findOre()).has_value(); }, 1500);
   ASSERT_TRUE(at.has_value()) << "no ore near the start";
   fly->debugBlast(*at);
   std::vector<engine::Ref<game::Debris>> thrown;
