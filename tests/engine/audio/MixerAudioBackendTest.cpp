@@ -9,28 +9,12 @@
 
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Log.h"
+#include "support/Wav.h"
 
 namespace {
 // One second of 16-bit mono silence at 22050 Hz.
 void writeWav(const std::string& path) {
-  const uint32_t rate = 22050, samples = rate;
-  std::vector<char> data(samples * 2, 0);
-  std::ofstream f(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  f.write("RIFF", 4);
-  u32(36 + uint32_t(data.size()));
-  f.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  f.write("data", 4);
-  u32(uint32_t(data.size()));
-  f.write(data.data(), std::streamsize(data.size()));
+  testsupport::writeMonoWav(path, 22050, std::vector<int16_t>(22050, 0));
 }
 
 struct MixerFixture : ::testing::Test {

@@ -14,6 +14,7 @@
 #include "game/content/Collections.h"
 #include "game/session/AudioClipGroup.h"
 #include "tests/support/BuiltinContent.h"
+#include "support/Wav.h"
 
 using game::AudioClipGroup;
 
@@ -116,22 +117,9 @@ namespace {
 std::string squareWav(double seconds) {
   const auto path = (std::filesystem::temp_directory_path() / ("korvan-square-" + std::to_string(::getpid()) + ".wav")).string();
   const uint32_t rate = engine::RecordingAudioBackend::RATE, n = uint32_t(seconds * rate);
-  std::ofstream f(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  f.write("RIFF", 4);
-  u32(36 + n * 2);
-  f.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  f.write("data", 4);
-  u32(n * 2);
-  for (uint32_t i = 0; i < n; ++i) u16(uint16_t(int16_t((i / 50) % 2 ? 32767 : -32767)));
+  std::vector<int16_t> samples(n);
+  for (uint32_t i = 0; i < n; ++i) samples[i] = (i / 50) % 2 ? 32767 : -32767;
+  testsupport::writeMonoWav(path, rate, samples);
   return path;
 }
 }  // namespace
