@@ -1,6 +1,7 @@
 // The built game played by a script: the miner lands, walks, jumps and flies.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 
 #include "support/GameRun.h"
@@ -28,12 +29,15 @@ Miner minerOf(const GameRun& run) {
 
 TEST(HeadlessMiner, HoldingRightThenJumpingAndFlyingMovesTheMinerRightAndUpOnFuel) {
   const std::string dir = testsupport::runFolder("miner_run", "walk_fly");
+  const std::string stillDir = testsupport::runFolder("miner_run", "still");
   // The same game left alone is the measure: the craft lands and the miner steps out.
-  const GameRun still = runGame(dir, "still", "760 quit\n", "listen");
-  ASSERT_EQ(still.exitCode, 0) << still.output;
+  // Both runs at once: separate processes, each with a user folder of its own.
+  auto stillRun = std::async(std::launch::async, [&] { return runGame(stillDir, "still", "760 quit\n", "listen"); });
   const GameRun played =
       runGame(dir, "played", "400 hold RIGHT\n520 release RIGHT\n525 press JUMP\n540 hold SECONDARY\n760 quit\n",
               "listen");
+  const GameRun still = stillRun.get();
+  ASSERT_EQ(still.exitCode, 0) << still.output;
   ASSERT_EQ(played.exitCode, 0) << played.output;
   EXPECT_EQ(played.report.value("frames", 0), 760);
   const Miner rest = minerOf(still), moved = minerOf(played);
