@@ -44,17 +44,47 @@ ChunkSaves::SaveCopy ChunkSaves::copyChunks(const ChunkPool& chunks) const {
     const Json* loaded = engine::json::find(m_dmap, key);
     copy.dataMap[key] = loaded && loaded->is_array() ? *loaded : Json::array();
   }
-  if (m_generator.content)
-    for (const auto& [id, block] : m_generator.content->blocksbyid)
-      if (block) copy.blockNames.emplace(id, block->pan.empty() ? block->name : block->pan);
+  copy.blockNames = blockNames();
+  size_t tiles = 0;
+  for (const auto& [c, rec] : chunks.all()) tiles += rec->modified.size();
+  copy.tiles.reserve(tiles);
   copy.chunks.reserve(chunks.all().size());
   for (const auto& [c, rec] : chunks.all())
-    if (std::optional<chunkData::SaveCopy> d = rec->copyForSave(copy.dataMap)) copy.chunks.push_back(std::move(*d));
+    if (std::optional<chunkData::SaveCopy> d = rec->copyForSave(copy.dataMap, copy.tiles))
+      copy.chunks.push_back(std::move(*d));
   return copy;
 }
 
+std::shared_ptr<const ChunkSaves::BlockNames> ChunkSaves::blockNames() const {
+  static const std::map<int, const BlockData*> none;
+  const std::map<int, const BlockData*>& blocks = m_generator.content ? m_generator.content->blocksbyid : none;
+  auto nameOf = [](const BlockData& b) -> const std::string& { return b.pan.empty() ? b.name : b.pan; };
+  // The cached names still hold when every known block has the same id and name.
+  bool same = m_blockNames != nullptr;
+  if (same) {
+    auto cached = m_blockNames->begin();
+    for (const auto& [id, block] : blocks) {
+      if (!block) continue;
+      if (cached == m_blockNames->end() || cached->first != id || cached->second != nameOf(*block)) {
+        same = false;
+        break;
+      }
+      ++cached;
+    }
+    same = same && cached == m_blockNames->end();
+  }
+  if (!same) {
+    auto names = std::make_shared<BlockNames>();
+    for (const auto& [id, block] : blocks)
+      if (block) names->emplace(id, nameOf(*block));
+    m_blockNames = std::move(names);
+  }
+  return m_blockNames;
+}
+
 Json ChunkSaves::encodeChunks(SaveCopy copy) {
-  const std::map<int, std::string>& blockNames = copy.blockNames;
+  static const BlockNames none;
+  const BlockNames& blockNames = copy.blockNames ? *copy.blockNames : none;
   const chunkData::BlockNames names = [&blockNames](int id) -> const std::string* {
     auto it = blockNames.find(id);
     return it == blockNames.end() ? nullptr : &it->second;
@@ -65,7 +95,7 @@ Json ChunkSaves::encodeChunks(SaveCopy copy) {
   Json::object_t& records = *out.get_ptr<Json::object_t*>();
   records.reserve(copy.chunks.size());
   for (chunkData::SaveCopy& c : copy.chunks)
-    records.emplace_back(cc::chunkKey(c.coord), chunkData::encodeSave(c, copy.dataMap, names));
+    records.emplace_back(cc::chunkKey(c.coord), chunkData::encodeSave(c, copy.tiles, copy.dataMap, names));
   return Json{{"chunks", std::move(out)}, {"dataMap", std::move(copy.dataMap)}};
 }
 

@@ -27,10 +27,13 @@ class ChunkSaves {
 
   // saveChunks in two steps: the copy is taken on the main thread (plain data, and the
   // parts made from nodes), the text-ready record is built from it alone on any thread.
+  // Block id -> the name saved for it.
+  using BlockNames = std::map<int, std::string>;
   struct SaveCopy {
     engine::Json dataMap;
     std::vector<chunkData::SaveCopy> chunks;
-    std::map<int, std::string> blockNames;
+    chunkData::SavedTiles tiles;  // the modified tiles of all chunks, in runs
+    std::shared_ptr<const BlockNames> blockNames;
   };
   SaveCopy copyChunks(const ChunkPool& chunks) const;
   static engine::Json encodeChunks(SaveCopy copy);
@@ -49,6 +52,10 @@ class ChunkSaves {
   const MapGenerator& m_generator;
   engine::Json m_dmap = engine::Json::object();
   std::shared_ptr<const engine::Json> m_dmapSnapshot;
+  // The block names of the last save; shared with the writers of earlier saves and made
+  // anew only when the content's blocks changed.
+  mutable std::shared_ptr<const BlockNames> m_blockNames;
+  std::shared_ptr<const BlockNames> blockNames() const;
 };
 
 }  // namespace game

@@ -47,16 +47,17 @@ int localPart(double v, int hi) {
 Vec2 chunkData::origin() const { return chunkcoords::chunkOrigin(coord); }
 
 std::optional<Json> chunkData::getData(Json& dataMap, const BlocksById& blocksById) const {
-  std::optional<SaveCopy> copy = copyForSave(dataMap);
+  SavedTiles tiles;
+  std::optional<SaveCopy> copy = copyForSave(dataMap, tiles);
   if (!copy) return std::nullopt;
   const BlockNames names = [&blocksById](int id) -> const std::string* {
     auto b = blocksById.find(id);
     return b == blocksById.end() || !b->second ? nullptr : &keyOf(*b->second);
   };
-  return encodeSave(*copy, dataMap, names);
+  return encodeSave(*copy, tiles, dataMap, names);
 }
 
-std::optional<chunkData::SaveCopy> chunkData::copyForSave(Json& dataMap) const {
+std::optional<chunkData::SaveCopy> chunkData::copyForSave(Json& dataMap, SavedTiles& tiles) const {
   SaveCopy copy;
   copy.coord = coord;
   if (state != ChunkState::GENERATED) {
@@ -71,8 +72,9 @@ std::optional<chunkData::SaveCopy> chunkData::copyForSave(Json& dataMap) const {
       if (cell.x >= 0 && cell.x < 4 && cell.y >= 0 && cell.y < 4) mask |= 1 << (cell.x + 4 * cell.y);
     copy.darkMask = mask;
   }
-  copy.modified.reserve(modified.size());
-  for (const auto& entry : modified) copy.modified.push_back(entry);
+  copy.tilesBegin = tiles.size();
+  for (const auto& entry : modified) tiles.push_back(entry);
+  copy.tilesEnd = tiles.size();
   if (debris.empty() && entities.empty()) return copy;
 
   Json out = Json::object();
@@ -121,15 +123,16 @@ std::optional<chunkData::SaveCopy> chunkData::copyForSave(Json& dataMap) const {
   return copy;
 }
 
-Json chunkData::encodeSave(const SaveCopy& copy, Json& dataMap, const BlockNames& names) {
+Json chunkData::encodeSave(const SaveCopy& copy, const SavedTiles& tiles, Json& dataMap, const BlockNames& names) {
   if (copy.whole) return *copy.whole;
   Json out = Json::object();
   if (copy.darkMask) out[""] = *copy.darkMask;
 
-  if (!copy.modified.empty()) {
+  if (copy.tilesEnd > copy.tilesBegin) {
     // Groups by block id in the order each id first occurs.
     std::vector<std::pair<int, std::string>> groups;
-    for (const auto& [tile, id] : copy.modified) {
+    for (size_t i = copy.tilesBegin; i < copy.tilesEnd; ++i) {
+      const auto& [tile, id] = tiles[i];
       if (!chunkcoords::tileInChunk(tile, copy.coord)) continue;
       const Vec2i l = chunkcoords::localTile(tile);
       const char byte = char(uint8_t(l.x + 16 * l.y));

@@ -74,17 +74,21 @@ class chunkData : public Chunk {
   // (main thread) takes the plain parts as they are and builds the parts made from nodes
   // (debris and entities, whose names it appends to "System" and "Entity"); `encodeSave`
   // (any thread, on the copy alone) makes the record, appending to "Block".
+  // The tiles of `modified` go to a list shared by all the chunks of a save (one buffer
+  // instead of one per chunk); the copy keeps where its own run starts and ends.
+  using SavedTiles = std::vector<std::pair<Vec2i, int>>;
   struct SaveCopy {
     Vec2i coord;
     std::optional<engine::Json> whole;                // a chunk not generated: its record as it stands
     std::optional<int> darkMask;                      // revealed cells, when not all are
-    std::vector<std::pair<Vec2i, int>> modified;      // as in `modified`
+    size_t tilesBegin = 0, tilesEnd = 0;              // its run of `modified` in the shared tiles
     engine::Json nodes;                               // "d" and "e", or null
   };
   // Block id -> the name saved for it; null when the block is unknown.
   using BlockNames = std::function<const std::string*(int id)>;
-  std::optional<SaveCopy> copyForSave(engine::Json& dataMap) const;
-  static engine::Json encodeSave(const SaveCopy& copy, engine::Json& dataMap, const BlockNames& names);
+  std::optional<SaveCopy> copyForSave(engine::Json& dataMap, SavedTiles& tiles) const;
+  static engine::Json encodeSave(const SaveCopy& copy, const SavedTiles& tiles, engine::Json& dataMap,
+                                 const BlockNames& names);
   void setData(const engine::Json& saved) { data = saved; }
 
   // --- working members of the chunk world

@@ -272,3 +272,39 @@ TEST(TileMapChunks, WholeNumbersSavedAsRealsStillRestoreTheirEntities) {
   EXPECT_EQ(made[0]->state, Json::array({1.5}));
   EXPECT_EQ(made[0]->restored, 1);
 }
+
+// Each save names the blocks as the content names them at that moment, and the tiles of
+// many chunks taken into one copy stay each with its own chunk.
+TEST(ChunkSaves, EachSaveUsesTheBlockNamesOfItsMoment) {
+  game::BlockData rock, ore;
+  rock.name = rock.pan = "rock";
+  ore.name = ore.pan = "ore";
+  game::GenContent content;
+  content.blocksbyid = {{0, &rock}, {1, &ore}};
+  game::MapGenerator generator;
+  generator.content = &content;
+  game::ChunkPool pool;
+  game::ChunkSaves saves{generator};
+  for (Vec2i c : {Vec2i{0, 0}, Vec2i{1, 0}, Vec2i{2, 0}}) pool.get(c)->state = game::ChunkState::GENERATED;
+  pool.get({0, 0})->modified.set({1, 0}, 0);
+  pool.get({1, 0})->modified.set({16, 0}, 1);
+  pool.get({1, 0})->modified.set({17, 0}, -1);
+  pool.get({2, 0})->modified.set({34, 0}, 0);
+  auto world = [](const char* second) {
+    return Json{{"chunks",
+                 {{"0,0", {{"", 0}, {"b0", bytes({1})}}},
+                  {"1,0", {{"", 0}, {"b1", bytes({0})}, {"b", bytes({1})}}},
+                  {"2,0", {{"", 0}, {"b0", bytes({2})}}}}},
+                {"dataMap", {{"Block", {"rock", second}}, {"System", Json::array()}, {"Entity", Json::array()}}}};
+  };
+  game::ChunkSaves::SaveCopy before = saves.copyChunks(pool);
+  EXPECT_EQ(saves.saveChunks(pool), world("ore"));
+  ore.pan = "gold";
+  EXPECT_EQ(saves.saveChunks(pool), world("gold")) << "a renamed block";
+  EXPECT_EQ(game::ChunkSaves::encodeChunks(std::move(before)), world("ore"))
+      << "a copy keeps the names it was taken with";
+  content.blocksbyid.erase(1);
+  const Json gone = saves.saveChunks(pool);
+  EXPECT_FALSE(gone["chunks"]["1,0"].contains("b1")) << "a block no longer known is not saved";
+  EXPECT_EQ(gone["dataMap"]["Block"], Json::array({"rock"}));
+}
