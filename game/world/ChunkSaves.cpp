@@ -45,13 +45,14 @@ ChunkSaves::SaveCopy ChunkSaves::copyChunks(const ChunkPool& chunks) const {
     copy.dataMap[key] = loaded && loaded->is_array() ? *loaded : Json::array();
   }
   copy.blockNames = blockNames();
-  size_t tiles = 0;
-  for (const auto& [c, rec] : chunks.all()) tiles += rec->modified.size();
-  copy.tiles.reserve(tiles);
+  // Sized as the last save: counting first would walk every record once more, and a
+  // world rarely loses changed tiles between saves.
+  copy.tiles.reserve(m_tilesLastSave + m_tilesLastSave / 8);
   copy.chunks.reserve(chunks.all().size());
   for (const auto& [c, rec] : chunks.all())
     if (std::optional<chunkData::SaveCopy> d = rec->copyForSave(copy.dataMap, copy.tiles))
       copy.chunks.push_back(std::move(*d));
+  m_tilesLastSave = copy.tiles.size();
   return copy;
 }
 

@@ -55,6 +55,7 @@ class ChunkSaves {
   // The block names of the last save; shared with the writers of earlier saves and made
   // anew only when the content's blocks changed.
   mutable std::shared_ptr<const BlockNames> m_blockNames;
+  mutable size_t m_tilesLastSave = 0;  // modified tiles copied by the last save
   std::shared_ptr<const BlockNames> blockNames() const;
 };
 
