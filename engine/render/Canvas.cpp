@@ -152,6 +152,8 @@ void Canvas::drawTextureRect(const Texture& tex, const Rect2& src, const Rect2& 
 }
 
 namespace {
+bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
 SDL_Color toSdl(Color c) { return SDL_Color{Color::to8(c.r), Color::to8(c.g), Color::to8(c.b), Color::to8(c.a)}; }
 
 SDL_BlendMode toSdl(BlendMode b) {
@@ -214,6 +216,26 @@ void Canvas::drawTriangles(SDL_Texture* tex, const std::vector<Vec2>& pos, const
 
 void Canvas::fillRect(const Rect2& r, Color c) {
   Vec2 a = r.position, b = r.end();
+  if (m_renderer && m_transform.x.y == 0 && m_transform.y.x == 0) {
+    // Without rotation the renderer's own rectangle fill does it: two triangles cost the
+    // software renderer an edge walk per pixel row. Only for whole-pixel corners, where
+    // both cover exactly the same pixels.
+    Vec2 p = m_transform.xform(a), q = m_transform.xform(b);
+    if (p.x > q.x) std::swap(p.x, q.x);
+    if (p.y > q.y) std::swap(p.y, q.y);
+    if (whole(p.x) && whole(p.y) && whole(q.x) && whole(q.y)) {
+      if (q.x - p.x < 0.5f || q.y - p.y < 0.5f || offTarget(p, q)) return;
+      const SDL_Color k = toSdl(c * m_modulate);
+      if (k.a == 0) return;
+      const SDL_FRect d{std::round(p.x), std::round(p.y), std::round(q.x) - std::round(p.x),
+                        std::round(q.y) - std::round(p.y)};
+      SDL_SetRenderDrawColor(m_renderer, k.r, k.g, k.b, k.a);
+      SDL_SetRenderDrawBlendMode(m_renderer, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderFillRectF(m_renderer, &d);
+      ++m_drawCalls;
+      return;
+    }
+  }
   drawTriangles(nullptr, {a, {b.x, a.y}, b, {a.x, b.y}}, {}, {c, c, c, c}, {0, 1, 2, 0, 2, 3});
 }
 
@@ -259,10 +281,6 @@ void Canvas::fillCircle(Vec2 center, float radius, Color c, int segments) {
   }
   fillPolygon(pts, c);
 }
-
-namespace {
-bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
-}  // namespace
 
 // Whole-pixel source regions under a transform without rotation go through a plain copy.
 // Given a quad, SDL turns the texture coordinates back into a source rectangle by rounding

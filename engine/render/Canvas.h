@@ -1,8 +1,10 @@
 #pragma once
 // Immediate-mode drawing onto SDL's renderer with a current 2D transform and modulate.
 // Everything is drawn as triangles, so rotated and scaled items work on the software
-// renderer too; a draw that falls wholly outside the target is dropped before SDL sees it. The canvas also keeps the renderer's copies of our textures and the
-// render targets of cached layers; copies of a canvas share them.
+// renderer too, except whole-pixel copies and rectangles without rotation, which go
+// through the renderer's copy and rectangle fill. A draw that falls wholly outside the
+// target is dropped before SDL sees it. The canvas also keeps the renderer's copies of our
+// textures and the render targets of cached layers; copies of a canvas share them.
 #include <memory>
 #include <vector>
 

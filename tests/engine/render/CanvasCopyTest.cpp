@@ -94,3 +94,60 @@ TEST(CanvasCopy, DrawsWhollyOutsideTheTargetAreDroppedAndEdgesStillDrawn) {
   EXPECT_NE(out.pixel(15, 15), (Rgba8{0, 0, 0, 255}));
   EXPECT_EQ(out.pixel(8, 0), (Rgba8{0, 0, 0, 255}));
 }
+
+TEST(CanvasCopy, RectangleFillCoversThePixelsAndColoursOfTheSameQuadAsTriangles) {
+  struct Case {
+    const char* what;
+    engine::Rect2 rect;
+    engine::Color color;
+    engine::Transform2D transform;
+    engine::Color modulate{1, 1, 1, 1};
+    // Where the triangles go instead: SDL drops a quad of reversed winding, the fill draws
+    // the mirrored rectangle where it lands.
+    const engine::Rect2* landsAt = nullptr;
+  };
+  const engine::Rect2 mirroredLanding{9, 3, 9, 5};
+  engine::Transform2D moved;
+  moved.origin = {3, -2};
+  engine::Transform2D scaled;
+  scaled.x = {2, 0};
+  scaled.y = {0, 2};
+  scaled.origin = {1, 1};
+  engine::Transform2D mirrored;
+  mirrored.x = {-1, 0};
+  mirrored.origin = {20, 0};
+  const Case cases[] = {
+      {"opaque", {2, 3, 9, 5}, {0.8f, 0.2f, 0.4f, 1}, {}},
+      {"see-through", {2, 3, 9, 5}, {0.8f, 0.2f, 0.4f, 0.5f}, {}},
+      {"faint", {0, 0, 16, 16}, {1, 1, 1, 0.02f}, {}},
+      {"moved", {2, 3, 9, 5}, {0.1f, 0.9f, 0.3f, 0.7f}, moved},
+      {"scaled", {2, 3, 4, 5}, {0.1f, 0.9f, 0.3f, 1}, scaled},
+      {"mirrored", {2, 3, 9, 5}, {0.1f, 0.9f, 0.3f, 0.6f}, mirrored, {1, 1, 1, 1}, &mirroredLanding},
+      {"tinted by the modulate", {2, 3, 9, 5}, {0.8f, 0.8f, 0.8f, 1}, {}, {0.5f, 1, 1, 0.5f}},
+      {"half-pixel corners", {2.5f, 3.25f, 9, 5.5f}, {0.8f, 0.2f, 0.4f, 0.5f}, {}},
+      {"over the edge", {-4, 10, 40, 40}, {0.3f, 0.3f, 0.9f, 0.8f}, {}},
+      {"wholly outside", {-40, 2, 8, 8}, {1, 1, 1, 1}, {}},
+      {"empty", {4, 4, 0, 6}, {1, 1, 1, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    engine::Image pictures[2];
+    for (int way = 0; way < 2; ++way) {
+      rendertest::SoftTarget target(24, 16);
+      engine::Canvas canvas(target.renderer);
+      target.clear({40, 90, 160, 255});
+      canvas.setTransform(c.transform);
+      canvas.setModulate(c.modulate);
+      if (way == 0) {
+        canvas.fillRect(c.rect, c.color);
+      } else {
+        if (c.landsAt) canvas.setTransform({});
+        const engine::Rect2 r = c.landsAt ? *c.landsAt : c.rect;
+        const engine::Vec2 a = r.position, b = r.end();
+        canvas.fillPolygon({a, {b.x, a.y}, b, {a.x, b.y}}, c.color);
+      }
+      pictures[way] = target.read();
+    }
+    int worst = 0;
+    EXPECT_EQ(rendertest::countDifferent(pictures[0], pictures[1], 0, &worst), 0) << c.what << ", worst " << worst;
+  }
+}
