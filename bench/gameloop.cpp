@@ -2,7 +2,8 @@
 // dummy video driver and the software renderer, stepped at 60 frames a second of game
 // time. After a warm-up that lets the world around the camera generate, prints the frame
 // time p50 / p99 / max without drawing (how a headless host runs) and with drawing at the
-// base resolution (how a screenshot or a software-rendered screen costs), in one run.
+// base resolution (how a screenshot or a software-rendered screen costs), in one run, and
+// the drawn frame once more with the view deep underground.
 // Then runs the Google Benchmark case of one frame without drawing. With GAMELOOP_PROBE set
 // it first prints the scene tree and the drawn frame's median with each drawn node hidden
 // in turn: where the drawing time goes.
@@ -21,6 +22,7 @@
 #include "engine/core/Log.h"
 #include <functional>
 #include "game/app/App.h"
+#include "game/session/Globals.h"
 
 namespace {
 
@@ -96,6 +98,28 @@ void printFigures() {
   std::fflush(stdout);
 }
 
+// The same drawn frame with the view wholly underground: the player is put deep in the rock
+// below the landing site and the chunks around it generate first.
+void printUndergroundFigures() {
+  Host& h = host();
+  engine::Node2D* player = h.app->globals().localPlayer.get();
+  if (!player) return;
+  const engine::Vec2 back = player->position();
+  player->setPosition(back + engine::Vec2{0, 20000});
+  frameTimes(false, 600);
+  std::vector<double> on;
+  for (int pass = 0; pass < 3; ++pass) {
+    player->setPosition(back + engine::Vec2{0, 20000});
+    auto b = frameTimes(true, 300);
+    on.insert(on.end(), b.begin(), b.end());
+  }
+  std::printf("gameloop: drawing in software underground: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+              percentile(on, 0.5), percentile(on, 0.99), percentile(on, 1.0));
+  std::fflush(stdout);
+  player->setPosition(back);
+  frameTimes(false, 60);
+}
+
 void dumpTree(engine::Node* n, int depth, int maxDepth) {
   if (depth > maxDepth) return;
   std::printf("%*s%s (%zu children)\n", depth * 2, "", n->name().c_str(), n->childCount());
@@ -140,6 +164,7 @@ int main(int argc, char** argv) {
   engine::Log::setStderr(false);
   probe();
   printFigures();
+  printUndergroundFigures();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

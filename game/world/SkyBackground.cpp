@@ -159,6 +159,14 @@ void SkyBackground::follow() {
   const Vec2 centre = (view * 0.5f - xf.origin) / scale;
   m_stars->follow(centre, view);
   for (SkyLayer* l : {m_moon, m_far, m_layer1, m_layer2, m_clouds}) l->follow(centre, view);
+  // Deep underground a ridge's fill covers the whole view: nothing behind it can show, so
+  // the layers behind it are skipped.
+  bool covered = false;
+  for (SkyLayer* l : {m_clouds, m_layer2, m_layer1, m_far, m_moon}) {
+    l->setCovered(covered);
+    covered = covered || l->coversView();
+  }
+  m_stars->setCovered(covered);
 }
 
 }  // namespace game

@@ -28,8 +28,14 @@ void SkyLayer::follow(Vec2 cameraCentre, Vec2 viewSize) {
   setPosition({float(std::floor(x)), float(std::floor(y))});
 }
 
+bool SkyLayer::coversView() const {
+  if (!fillBelow || !m_picture || !isVisible() || m_viewSize.x <= 0 || m_viewSize.y <= 0) return false;
+  const engine::Color tint = m_bottom * modulate() * selfModulate();
+  return tint.a >= 1 && position().y + float(m_picture.region.size.y) <= 0;
+}
+
 void SkyLayer::draw(engine::Canvas& canvas) {
-  if (!m_picture) return;
+  if (!m_picture || m_covered) return;
   const Vec2 size = m_picture.region.size.toVec2();
   if (size.x <= 0 || size.y <= 0) return;
   const engine::Rect2 src{m_picture.region.position.toVec2(), size};

@@ -30,6 +30,12 @@ class SkyLayer : public engine::Node2D {
   void follow(engine::Vec2 cameraCentre, engine::Vec2 viewSize);
 
   const engine::TextureRegion& picture() const { return m_picture; }
+  // True when the layer as last placed fills the whole view with an opaque colour: its
+  // picture lies wholly above the view and the fill below it covers the rest.
+  bool coversView() const;
+  // A layer hidden behind one that covers the view draws nothing.
+  void setCovered(bool covered) { m_covered = covered; }
+  bool covered() const { return m_covered; }
   void draw(engine::Canvas& canvas) override;
 
  private:
@@ -37,6 +43,7 @@ class SkyLayer : public engine::Node2D {
   engine::Color m_bottom{0, 0, 0, 0};
   engine::Vec2 m_viewSize{0, 0};
   double m_drift = 0;
+  bool m_covered = false;
 };
 
 }  // namespace game

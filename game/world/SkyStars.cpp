@@ -36,6 +36,7 @@ void SkyStars::follow(Vec2 cameraCentre, Vec2 viewSize) {
 }
 
 void SkyStars::draw(engine::Canvas& canvas) {
+  if (m_covered) return;
   const float left = position().x;
   for (float fx = -FIELD_WIDTH; fx < m_viewSize.x - left; fx += FIELD_WIDTH)
     for (const Star& s : m_stars) {

@@ -37,11 +37,15 @@ class SkyStars : public engine::Node2D {
   engine::Vec2 baseOffset{0, 0};
   void follow(engine::Vec2 cameraCentre, engine::Vec2 viewSize);
   void draw(engine::Canvas& canvas) override;
+  // Behind a sky layer that covers the view the field draws nothing.
+  void setCovered(bool covered) { m_covered = covered; }
+  bool covered() const { return m_covered; }
 
  private:
   engine::TextureRegion m_pictures[3];
   std::vector<Star> m_stars;
   engine::Vec2 m_viewSize{0, 0};
+  bool m_covered = false;
 };
 
 }  // namespace game

@@ -294,3 +294,63 @@ TEST(SkyPicture, SkyIsDrawnBehindTheWorld) {
   SDL_FreeSurface(s);
   tree.root()->removeChild(sky);  // the scene goes before Globals
 }
+
+TEST(SkyPicture, DeepUndergroundTheLayersBehindTheCoveringRidgeAreSkippedAndThePictureStaysTheSame) {
+  auto solid = [](engine::Rgba8 c) { return engine::Texture::make(engine::Image(16, 16, c)); };
+  SkyBackground::Pictures pics;
+  pics.far = {solid({200, 200, 200, 255}), {0, 0, 16, 16}};
+  pics.layer1 = {solid({0, 200, 0, 255}), {0, 0, 16, 16}};
+  pics.layer2 = {solid({0, 0, 200, 255}), {0, 0, 16, 16}};
+  pics.clouds = {solid({250, 250, 250, 128}), {0, 0, 16, 16}};
+  pics.moon = {solid({250, 250, 0, 255}), {0, 0, 16, 16}};
+  engine::SceneTree tree;
+  engine::MainLoop loop(tree);
+  engine::Window::Options o;
+  o.headless = true;
+  o.baseWidth = 64;
+  o.baseHeight = 64;
+  ASSERT_TRUE(loop.openWindow(o));
+  loop.setDrawing(false);
+  game::Globals globals(tree);
+  auto* sky = tree.root()->makeChild<SkyBackground>(
+      SkyBackground::Deps{globals, pics, [&loop](Color c) { loop.window()->setClearColor(c); }, nullptr});
+  auto picture = [&loop] {
+    loop.drawFrame();
+    SDL_Surface* s = loop.window()->readPicture();
+    std::vector<Uint32> px;
+    if (s) px.assign(static_cast<Uint32*>(s->pixels), static_cast<Uint32*>(s->pixels) + s->h * (s->pitch / 4));
+    SDL_FreeSurface(s);
+    return px;
+  };
+  struct Case {
+    const char* what;
+    float viewY;  // world y at the middle of the view
+    bool farCovered, layer2Covered;
+  };
+  const Case cases[] = {
+      {"high above the scenery", -2000, false, false},
+      {"deep underground", 100000, true, false},
+  };
+  for (const Case& c : cases) {
+    tree.setCanvasTransform(engine::Transform2D::make({0, -c.viewY}, 0, {1, 1}));
+    loop.step(1 / 60.0);  // game time near 0: deep night, the stars are out
+    EXPECT_EQ(sky->farLayer()->covered(), c.farCovered) << c.what;
+    EXPECT_EQ(sky->layer1()->covered(), c.farCovered) << c.what;
+    EXPECT_EQ(sky->moon()->covered(), c.farCovered) << c.what;
+    EXPECT_EQ(sky->stars()->covered(), c.farCovered) << c.what;
+    EXPECT_EQ(sky->layer2()->covered(), c.layer2Covered) << c.what;
+    EXPECT_FALSE(sky->clouds()->covered()) << c.what;
+    const std::vector<Uint32> skipped = picture();
+    for (game::SkyLayer* l : {sky->farLayer(), sky->layer1(), sky->layer2(), sky->moon()}) l->setCovered(false);
+    sky->stars()->setCovered(false);
+    const std::vector<Uint32> full = picture();
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(skipped, full) << c.what;
+  }
+  // A see-through ridge hides nothing behind it; the opaque one behind it still does.
+  sky->layer2()->setSelfModulate({1, 1, 1, 0.5f});
+  loop.step(1 / 60.0);
+  EXPECT_FALSE(sky->layer1()->covered());
+  EXPECT_TRUE(sky->farLayer()->covered());
+  tree.root()->removeChild(sky);  // the scene goes before Globals
+}
