@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/Wav.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace snd {
@@ -69,40 +71,10 @@ Buffer foldLoop(const Buffer& b, int length) {
 }
 
 bool writeWav(const std::string& path, const Buffer& b) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    auto u32 = [&](uint32_t v) { char c[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; f.write(c, 4); };
-    auto u16 = [&](uint16_t v) { char c[2] = {char(v), char(v >> 8)}; f.write(c, 2); };
-    uint32_t data = uint32_t(b.size() * 2);
-    f.write("RIFF", 4);
-    u32(36 + data);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(data);
-    std::vector<char> pcm(b.size() * 2);
-    for (size_t i = 0; i < b.size(); ++i) {
-      long v = std::lround(std::clamp(b[i], -1.0f, 1.0f) * 32767.0f);
-      pcm[i * 2] = char(v & 255);
-      pcm[i * 2 + 1] = char((v >> 8) & 255);
-    }
-    f.write(pcm.data(), std::streamsize(pcm.size()));
-    if (!f) {
-      engine::Log::error("gen-sounds: cannot write " + tmp);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    engine::Log::error("gen-sounds: cannot replace " + path + ": " + ec.message());
+  std::vector<int16_t> pcm(b.size());
+  for (size_t i = 0; i < b.size(); ++i) pcm[i] = int16_t(std::lround(std::clamp(b[i], -1.0f, 1.0f) * 32767.0f));
+  if (!engine::files::writeAtomic(path, engine::encodeMonoWav16(kRate, pcm))) {
+    engine::Log::error("gen-sounds: cannot write " + path);
     return false;
   }
   return true;

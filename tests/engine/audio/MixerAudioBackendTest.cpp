@@ -9,12 +9,13 @@
 
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Log.h"
-#include "support/Wav.h"
+#include "engine/audio/Wav.h"
+#include "engine/core/Files.h"
 
 namespace {
 // One second of 16-bit mono silence at 22050 Hz.
 void writeWav(const std::string& path) {
-  testsupport::writeMonoWav(path, 22050, std::vector<int16_t>(22050, 0));
+  engine::files::writeAtomic(path, engine::encodeMonoWav16(22050, std::vector<int16_t>(22050, 0)));
 }
 
 struct MixerFixture : ::testing::Test {

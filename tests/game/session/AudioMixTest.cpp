@@ -14,7 +14,8 @@
 #include "game/content/Collections.h"
 #include "game/session/AudioClipGroup.h"
 #include "tests/support/BuiltinContent.h"
-#include "support/Wav.h"
+#include "engine/audio/Wav.h"
+#include "engine/core/Files.h"
 
 using game::AudioClipGroup;
 
@@ -119,7 +120,7 @@ std::string squareWav(double seconds) {
   const uint32_t rate = engine::RecordingAudioBackend::RATE, n = uint32_t(seconds * rate);
   std::vector<int16_t> samples(n);
   for (uint32_t i = 0; i < n; ++i) samples[i] = (i / 50) % 2 ? 32767 : -32767;
-  testsupport::writeMonoWav(path, rate, samples);
+  engine::files::writeAtomic(path, engine::encodeMonoWav16(rate, samples));
   return path;
 }
 }  // namespace
