@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "game/content/BlockData.h"
 #include "game/content/stateData.h"
 #include "game/player/PlayerStateComp.h"
+#include "tests/support/Records.h"
 
 // A player as the network tick sees it: 20 stats, 60 item kinds, 40 achievements. The
 // tick sends a partial record 20 times a second per player; a complete one only after a
@@ -16,24 +16,15 @@
 namespace {
 
 struct Content : game::PlayerContent {
-  std::map<std::string, std::unique_ptr<game::Record>> records;
+  RecordWorld world;
   std::vector<const game::stateData*> statList;
   std::vector<game::AchievementData*> achievementList;
-  game::Record* find(std::string_view s, std::string_view n) const override {
-    auto it = records.find(std::string(s) + "/" + std::string(n));
-    return it == records.end() ? nullptr : it->second.get();
-  }
+  game::Record* find(std::string_view s, std::string_view n) const override { return world.find(s, n); }
   std::vector<const game::stateData*> stats() const override { return statList; }
   std::vector<game::TradeData*> trades() const override { return {}; }
   std::vector<game::AchievementData*> achievements() const override { return achievementList; }
   template <class T>
-  T* add(const std::string& name) {
-    auto r = std::make_unique<T>();
-    r->name = r->pan = name;
-    T* raw = r.get();
-    records[std::string(T::kSystem) + "/" + name] = std::move(r);
-    return raw;
-  }
+  T* add(const std::string& name) { return &world.add<T>(name); }
 };
 
 struct Fixture {

@@ -4,7 +4,6 @@
 // must be written back as a record that reads again.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,29 +21,21 @@
 #include "game/player/Equipment.h"
 #include "game/player/PlayerStateComp.h"
 #include "game/session/Globals.h"
+#include "tests/support/Records.h"
 
 namespace {
 
 struct Content : game::PlayerContent {
-  std::map<std::string, std::unique_ptr<game::Record>> records;  // "System/name"
+  RecordWorld world;
   std::vector<const game::stateData*> statList;
   std::vector<game::TradeData*> tradeList;
   std::vector<game::AchievementData*> achievementList;
-  game::Record* find(std::string_view s, std::string_view n) const override {
-    auto it = records.find(std::string(s) + "/" + std::string(n));
-    return it == records.end() ? nullptr : it->second.get();
-  }
+  game::Record* find(std::string_view s, std::string_view n) const override { return world.find(s, n); }
   std::vector<const game::stateData*> stats() const override { return statList; }
   std::vector<game::TradeData*> trades() const override { return tradeList; }
   std::vector<game::AchievementData*> achievements() const override { return achievementList; }
   template <class T>
-  T* add(const std::string& name) {
-    auto r = std::make_unique<T>();
-    r->name = r->pan = name;
-    T* raw = r.get();
-    records[std::string(T::kSystem) + "/" + name] = std::move(r);
-    return raw;
-  }
+  T* add(const std::string& name) { return &world.add<T>(name); }
   game::stateData* stat(const std::string& n, int def, game::stateData* cap = nullptr, bool repl = false) {
     auto* s = add<game::stateData>(n);
     s->default_value = def;

@@ -35,7 +35,7 @@ struct FakeContent : game::PlayerContent {
   std::vector<game::AchievementData*> achievementList;
   std::vector<std::string> sounds;
   game::Record* find(std::string_view s, std::string_view n) const override {
-    return const_cast<RecordWorld&>(world).lookup()(s, n);
+    return world.find(s, n);
   }
   std::vector<const game::stateData*> stats() const override { return statOrder; }
   std::vector<game::TradeData*> trades() const override { return tradeList; }
