@@ -121,6 +121,11 @@ void SceneTree::flushEndOfFrame() {
 
 void SceneTree::registerScene(const std::string& name, SceneBuilder builder) { m_scenes[name] = std::move(builder); }
 
+std::unique_ptr<Node> SceneTree::instantiate(const std::string& name) const {
+  auto it = m_scenes.find(name);
+  return it == m_scenes.end() ? nullptr : it->second();
+}
+
 bool SceneTree::changeScene(const std::string& name) {
   if (!m_scenes.count(name)) return false;
   m_pendingScene = name;

@@ -64,6 +64,8 @@ class SceneTree {
   // Scenes are built by registered builders, never loaded as code.
   void registerScene(const std::string& name, SceneBuilder builder);
   bool hasScene(const std::string& name) const { return m_scenes.count(name) > 0; }
+  // A fresh copy of a registered scene, not added anywhere; null when none has that name.
+  std::unique_ptr<Node> instantiate(const std::string& name) const;
   // Applied at the end of the frame: the old scene is freed, the root's other children stay.
   bool changeScene(const std::string& name);
   // Replaces the current scene right away (tests, boot).

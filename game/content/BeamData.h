@@ -5,6 +5,7 @@
 
 #include "game/content/BlockData.h"
 #include "game/content/Record.h"
+#include "game/content/ShotNodes.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 
 #include "game/content/BlockData.h"
 #include "game/content/Record.h"
+#include "game/content/ShotNodes.h"
 
 namespace game {
 
@@ -75,6 +76,11 @@ struct ExplosionData : RecordT<ExplosionData> {
   bool isAnimationOnly() const { return prefab == kAnimationPrefab; }
   bool destroysTiles() const { return radius > 0; }
   bool isCorrosive() const { return elemental == "corrosive"; }
+
+  // Sets the blast off: builds `prefab` by its scene name, adds it under `parent`, places it at
+  // `worldpos` and carries it out. `cause` is the body whose tool adds its radius bonus (or
+  // null). Returns the blast's node, or null (logged) when no scene of that name is registered.
+  engine::Node* explode(engine::Node* parent, engine::Vec2 worldpos, engine::Node* cause = nullptr) const;
 
  private:
   Collections* m_collections = nullptr;  // kept so preSave can resolve the links again

@@ -5,6 +5,7 @@
 
 #include "game/content/BlockData.h"
 #include "game/content/Record.h"
+#include "game/content/ShotNodes.h"
 
 namespace game {
 
@@ -73,6 +74,11 @@ struct ProjectileData : RecordT<ProjectileData> {
   // A painting projectile calls hit on what it meets instead of exploding there.
   bool paints() const { return paint_amount > 0; }
   bool bounces() const { return bounce_projectile.data != nullptr; }
+
+  // Launches one: builds `prefab` by its scene name, gives it this record, starts it at
+  // `worldpos` along `angle` (radians) with its shooter, and adds it under `parent`.
+  // Returns the node, or null (logged) when no scene of that name is registered.
+  engine::Node* spawn(engine::Node* parent, engine::Vec2 worldpos, double angle, engine::Node* shooter) const;
 };
 
 }  // namespace game
