@@ -8,6 +8,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "engine/core/Signal.h"
 
 namespace engine {
 class Node;
@@ -38,6 +39,10 @@ class SessionNetwork {
   virtual engine::Node* createPlayer(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state) = 0;
   virtual void sendCreateEntity(int oid, Record& data, engine::Vec2 position, const engine::Json& dataDic) = 0;
   virtual void sendRemoveEntity(int oid) = 0;
+
+  // A join that could not connect, was refused or timed out, or a host that went away:
+  // the text to show the player (the loading overlay and the menu listen).
+  engine::Signal<const std::string&> onConnectionFailed;
 
   // Steam side: the local user id (STEAM_ID_OFFLINE without Steam) and achievement tables.
   virtual int64_t steamId() const { return STEAM_ID_OFFLINE; }
