@@ -145,6 +145,8 @@ class SettingsData {
   int water = 1;
   int items_lost_on_death = 2;
   bool autoplay = true;
+  // Disabled chunks kept built before the farthest are released (negative: all).
+  int chunk_budget = 1024;
 
   std::string name;  // not a setting, never stored
 
@@ -189,6 +191,7 @@ class SettingsData {
     v.field("items_lost_on_death", items_lost_on_death,
             in("general", Hint::choice({"0%", "25%", "50%", "75%", "100%"})));
     v.field("autoplay", autoplay, in("general", Hint::hidden()));
+    v.field("chunk_budget", chunk_budget, in("general", Hint::hidden()));
   }
 
   // Names of the stored fields, in list order.

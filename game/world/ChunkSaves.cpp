@@ -130,6 +130,20 @@ std::vector<engine::Vec2i> ChunkSaves::loadChunks(const Json& world, ChunkPool& 
   return loaded;
 }
 
+std::optional<Json> ChunkSaves::recordForRelease(const chunkData& chunk) {
+  if (!m_dmap.is_object()) m_dmap = Json::object();
+  chunkData::SavedTiles tiles;
+  // A running task reads its own snapshot of the names (namesForTasks), never m_dmap.
+  std::optional<chunkData::SaveCopy> copy = chunk.copyForSave(m_dmap, tiles);
+  if (!copy) return std::nullopt;
+  std::shared_ptr<const BlockNames> names = blockNames();
+  const chunkData::BlockNames lookup = [&names](int id) -> const std::string* {
+    auto it = names->find(id);
+    return it == names->end() ? nullptr : &it->second;
+  };
+  return chunkData::encodeSave(*copy, tiles, m_dmap, lookup);
+}
+
 std::shared_ptr<const Json> ChunkSaves::namesForTasks() {
   if (!m_dmapSnapshot || *m_dmapSnapshot != m_dmap) m_dmapSnapshot = std::make_shared<const Json>(m_dmap);
   return m_dmapSnapshot;

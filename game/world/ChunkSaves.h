@@ -6,6 +6,7 @@
 // so the names of the loaded "dataMap" keep their places and new names go behind them.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ class ChunkSaves {
   // loaded "dataMap"; bad parts are logged and skipped. Returns the chunks that got a
   // record, in the order of the file.
   std::vector<engine::Vec2i> loadChunks(const engine::Json& world, ChunkPool& chunks);
+
+  // The record a save would write for `chunk`, its new names appended to the loaded
+  // "dataMap" (behind the names already there, so every record kept keeps its indices):
+  // what a chunk released from memory keeps until it is built again.
+  std::optional<engine::Json> recordForRelease(const chunkData& chunk);
 
   // "dataMap" of the loaded chunks (an empty dictionary before any load).
   const engine::Json& dmap() const { return m_dmap; }

@@ -4,6 +4,9 @@
 #include <climits>
 #include <mutex>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/physics/PhysicsWorld.h"
 #include "game/session/Entity.h"
@@ -42,7 +45,8 @@ ChunkStreaming::ChunkStreaming(const Deps& d)
       m_saves(d.saves),
       m_spawnDebris(d.spawnDebris),
       m_makeLight(d.makeLight),
-      m_generationAllowed(d.generationAllowed) {}
+      m_generationAllowed(d.generationAllowed),
+      m_chunkBudget(d.chunkBudget) {}
 
 void ChunkStreaming::setTileSets(engine::TileSetPtr tileset, engine::TileSetPtr dataTileset) {
   m_tileset = std::move(tileset);
@@ -74,6 +78,7 @@ void ChunkStreaming::expandTilemap() {
   enableChunks(windows);
   submitGeneration();
   processCompleted();
+  releaseChunks(windows);
 }
 
 void ChunkStreaming::disableChunks(const std::vector<Window>& windows) {
@@ -182,10 +187,19 @@ void ChunkStreaming::generateCompleted(Vec2i coord, std::shared_ptr<GeneratedChu
     std::lock_guard lock(rec->water_mutex);
     rec->cells.clear();
     rec->active_cells.clear();
-    for (const auto& [p, cell] : result->cells) {
-      if (!cc::tileInChunk(p, coord)) continue;
-      rec->cells.set(p, cell);
-      rec->active_cells.set(p, 0);
+    if (!rec->keptWater.empty()) {
+      // Built again after a release: its water as it was, not as generated.
+      for (const auto& [p, cell] : rec->keptWater) {
+        rec->cells.set(p, cell);
+        rec->active_cells.set(p, 0);
+      }
+      std::vector<std::pair<Vec2i, WaterCell>>().swap(rec->keptWater);
+    } else {
+      for (const auto& [p, cell] : result->cells) {
+        if (!cc::tileInChunk(p, coord)) continue;
+        rec->cells.set(p, cell);
+        rec->active_cells.set(p, 0);
+      }
     }
     rec->blocks = std::move(result->datatiles);
   }
@@ -259,6 +273,7 @@ void ChunkStreaming::processCompletedChunk(Vec2i coord, const GeneratedChunk& re
   rec->modified.clear();
   for (const auto& [p, id] : result.modified) rec->modified.set(p, id);
   rec->biome = result.biome;
+  rec->placedEntities = !rec->data && !result.entities.empty();
 
   std::unique_ptr<Node2D> light = makeChunkLight(m_makeLight);
   light->setPosition(Vec2{float(result.lightPos.x * 8), float(result.lightPos.y * 8)});
@@ -342,6 +357,100 @@ void ChunkStreaming::removeCollision(chunkData& chunk) {
 
 void ChunkStreaming::removeAllCollision() {
   for (auto& [c, rec] : m_chunks.all()) removeCollision(*rec);
+}
+
+// --- memory budget
+
+int ChunkStreaming::chunkBudget() const {
+  if (m_chunkBudget) return m_chunkBudget();
+  const Json v = m_globals.services.settingOr("chunk_budget", DEFAULT_CHUNK_BUDGET);
+  return v.is_number_integer() ? int(std::clamp<int64_t>(v.get<int64_t>(), -1, INT_MAX)) : DEFAULT_CHUNK_BUDGET;
+}
+
+void ChunkStreaming::releaseChunks(const std::vector<Window>& windows) {
+  const int budget = chunkBudget();
+  if (budget < 0) return;
+  // How far a chunk lies from the nearest window, in chunks (0 inside one).
+  auto distance = [&windows](Vec2i c) {
+    int best = INT_MAX;
+    for (const Window& w : windows) {
+      const int dx = std::max({w.first.x - c.x, c.x - w.last.x, 0});
+      const int dy = std::max({w.first.y - c.y, c.y - w.last.y, 0});
+      best = std::min(best, std::max(dx, dy));
+    }
+    return best;
+  };
+  struct Candidate {
+    int distance;
+    Vec2i coord;
+  };
+  std::vector<Candidate> built;
+  for (const auto& [c, rec] : m_chunks.all())
+    if (rec->state == ChunkState::GENERATED && !rec->active) {
+      // One inside a window is about to be enabled: it does not count.
+      const int d = distance(c);
+      if (d > 0) built.push_back({d, c});
+    }
+  if (built.size() <= size_t(budget)) return;
+  const size_t take = std::min(built.size() - size_t(budget), size_t(MAX_RELEASE_PER_FRAME));
+  // Farthest first; ties by coordinate, so the same flight releases the same chunks.
+  auto farther = [](const Candidate& a, const Candidate& b) {
+    if (a.distance != b.distance) return a.distance > b.distance;
+    return a.coord.y != b.coord.y ? a.coord.y < b.coord.y : a.coord.x < b.coord.x;
+  };
+  std::partial_sort(built.begin(), built.begin() + std::ptrdiff_t(take), built.end(), farther);
+  for (size_t i = 0; i < take; ++i)
+    if (releaseChunk(built[i].coord)) ++m_lastFrame.released;
+#if defined(__GLIBC__)
+  // The records of a few hundred chunks are many small blocks; without a trim the
+  // allocator keeps them for reuse and the process never shrinks.
+  if (m_releasedSinceTrim >= 256) {
+    malloc_trim(0);
+    m_releasedSinceTrim = 0;
+  }
+#endif
+}
+
+bool ChunkStreaming::releaseChunk(Vec2i coord) {
+  const std::shared_ptr<chunkData>* found = m_chunks.findShared(coord);
+  if (!found) return false;
+  std::shared_ptr<chunkData> rec = *found;
+  if (rec->state != ChunkState::GENERATED || rec->active) return false;
+  if (rec->water_state == WaterState::STEPPING || rec->water_state == WaterState::MESHING) return false;
+
+  std::optional<Json> record = m_saves.recordForRelease(*rec);
+  bool changed = rec->data.has_value() || rec->placedEntities;
+  if (record && record->is_object())
+    for (auto it = record->begin(); it != record->end() && !changed; ++it) {
+      // With darkness off there is nothing to reveal; the mask it writes says nothing.
+      if (it.key().empty()) changed = rec->darkness.get() && *it != Json(0xFFFF);
+      else changed = true;
+    }
+  std::vector<std::pair<Vec2i, WaterCell>> water;
+  {
+    std::lock_guard lock(rec->water_mutex);
+    water.reserve(rec->cells.size());
+    for (const auto& [p, cell] : rec->cells) water.emplace_back(p, cell);
+  }
+  // The entities come back from the record under their saved oids: their slots must be
+  // free by then, and removing them the usual way would tell the peers and their owners.
+  for (const auto& ref : rec->entities) {
+    Node* n = ref.get();
+    Entity* e = asEntity(n);
+    if (!e || e->oid < 0 || size_t(e->oid) >= m_globals.entities.size()) continue;
+    if (m_globals.entities[size_t(e->oid)] == n) m_globals.entities[size_t(e->oid)] = engine::Ref<Node>();
+  }
+  freeChunkNodes(*rec);
+  rec->generationTicket = 0;
+  m_chunks.erase(coord);
+  if (changed || !water.empty()) {
+    chunkData* kept = m_chunks.get(coord);
+    if (changed) kept->data = std::move(record);
+    kept->keptWater = std::move(water);
+  }
+  ++m_releasedTotal;
+  ++m_releasedSinceTrim;
+  return true;
 }
 
 // --- clearing

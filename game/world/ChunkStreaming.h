@@ -15,6 +15,13 @@
 //
 // A disabled chunk's nodes are detached and owned by its record, and re-attached as they
 // were; its tile grid leaves the physics world with it.
+//
+// Memory budget: an endless world would keep every chunk ever visited. Once more disabled
+// chunks are built than the budget allows, the farthest from every window are released,
+// at most MAX_RELEASE_PER_FRAME a frame: a chunk with changes keeps only the record a save
+// writes for it (and its water, which saves leave out), one without keeps nothing, and a
+// window that reaches it again builds it from that record as it was. Its entities give
+// their slots of the entity table back quietly, so they return under the same oids.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,6 +58,10 @@ class ChunkStreaming {
   static constexpr int MAX_DISABLE_PER_FRAME = 2;
   static constexpr int MAX_ENABLE_PER_FRAME = 2;
   static constexpr int MAX_PROCESS_PER_FRAME = 3;
+  static constexpr int MAX_RELEASE_PER_FRAME = 8;
+  // Disabled chunks kept built when neither the hook nor the setting says otherwise; a
+  // negative budget keeps every chunk.
+  static constexpr int DEFAULT_CHUNK_BUDGET = 1024;
 
   // A result taken in and waiting for processing.
   struct CompletedChunk {
@@ -61,7 +72,7 @@ class ChunkStreaming {
 
   // What the last expandTilemap did (tests and figures).
   struct FrameCounts {
-    int disabled = 0, enabled = 0, queued = 0, submitted = 0, processed = 0;
+    int disabled = 0, enabled = 0, queued = 0, submitted = 0, processed = 0, released = 0;
   };
 
   using DebrisSpawner = std::function<void(Vec2 position, const BlockData& block)>;
@@ -83,6 +94,7 @@ class ChunkStreaming {
     const DebrisSpawner& spawnDebris;
     const ChunkLightMaker& makeLight;
     const std::function<bool()>& generationAllowed;
+    const std::function<int()>& chunkBudget;
   };
 
   explicit ChunkStreaming(const Deps& deps);
@@ -108,6 +120,13 @@ class ChunkStreaming {
   void processCompletedChunk(Vec2i coord, const GeneratedChunk& result);
   // Frees the chunk's nodes and drops its record; a task still out for it is overtaken.
   void clearChunk(Vec2i coord);
+  // Releases a disabled, generated chunk from memory (see above); false when it is
+  // enabled, not generated, or its water is out with a worker.
+  bool releaseChunk(Vec2i coord);
+  // The budget in force (the hook, else the "chunk_budget" setting, else the default).
+  int chunkBudget() const;
+  // Chunks released since the world began (figures and tests).
+  uint64_t releasedChunks() const { return m_releasedTotal; }
   // Every chunk cleared, the queue and the results taken in dropped. The saved chunks
   // waiting stay queued; their records are gone, so they are skipped.
   void clear();
@@ -126,6 +145,7 @@ class ChunkStreaming {
   void submitTask(chunkData& chunk);
   void onTaskResult(Vec2i coord, std::shared_ptr<GeneratedChunk> result, uint64_t ticket);
   void processCompleted();
+  void releaseChunks(const std::vector<ChunkWindows::Window>& windows);
   bool isHost() const;
   // Attaches or detaches the physics grid that mirrors the chunk's data layer.
   void addCollision(chunkData& chunk);
@@ -146,6 +166,7 @@ class ChunkStreaming {
   const DebrisSpawner& m_spawnDebris;
   const ChunkLightMaker& m_makeLight;
   const std::function<bool()>& m_generationAllowed;
+  const std::function<int()>& m_chunkBudget;
   engine::TileSetPtr m_tileset;
   engine::TileSetPtr m_dataTileset;
   engine::Ref<engine::PhysicsWorld> m_physics;
@@ -154,6 +175,8 @@ class ChunkStreaming {
   ChunkOrderedMap<std::shared_ptr<chunkData>> m_saved;   // loaded, waiting for background generation
   uint64_t m_nextTicket = 0;
   FrameCounts m_lastFrame;
+  uint64_t m_releasedTotal = 0;
+  int m_releasedSinceTrim = 0;
 };
 
 }  // namespace game

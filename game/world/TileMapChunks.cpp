@@ -28,7 +28,7 @@ TileMapChunks::TileMapChunks(Globals& globals, Visibility& visibility, MapGenera
       m_darkness(globals, visibility, m_chunks, m_layers, darknessEnabled, makeBackgroundLight),
       m_water(m_chunks, m_workers, m_windows, m_layers, updateChunkWater, generateChunkWater, makeWaterMesh),
       m_streaming({globals, generator, m_chunks, m_workers, m_windows, m_layers, *this, m_darkness, m_water,
-                   m_occupants, m_saves, spawnDebris, makeBackgroundLight, generationAllowed}) {
+                   m_occupants, m_saves, spawnDebris, makeBackgroundLight, generationAllowed, chunkBudget}) {
   m_globals.tilemapchunks = this;
   m_globals.onRegisterEntity.connect(this, [this](Node* e) { onRegisterEntity(e); });
   m_globals.onUpdateEntity.connect(this, [this](Node* e) { onUpdateEntity(e); });

@@ -73,6 +73,7 @@ class TileMapChunks : public engine::Node2D {
   static constexpr int MAX_DISABLE_PER_FRAME = ChunkStreaming::MAX_DISABLE_PER_FRAME;
   static constexpr int MAX_ENABLE_PER_FRAME = ChunkStreaming::MAX_ENABLE_PER_FRAME;
   static constexpr int MAX_PROCESS_PER_FRAME = ChunkStreaming::MAX_PROCESS_PER_FRAME;
+  static constexpr int MAX_RELEASE_PER_FRAME = ChunkStreaming::MAX_RELEASE_PER_FRAME;
   // The active window around a view, in chunks beyond the view's first and last chunk.
   static constexpr int WINDOW_LEFT = ChunkWindows::WINDOW_LEFT, WINDOW_RIGHT = ChunkWindows::WINDOW_RIGHT,
                        WINDOW_UP = ChunkWindows::WINDOW_UP, WINDOW_DOWN = ChunkWindows::WINDOW_DOWN;
@@ -112,6 +113,10 @@ class TileMapChunks : public engine::Node2D {
   // False until the scenario's set-up has run in a game; queued chunks wait meanwhile.
   // Unset: generation may start at once (editor world views, tests).
   std::function<bool()> generationAllowed;
+  // How many disabled chunks stay built before the farthest are released from memory
+  // (ChunkStreaming.h); negative: all of them. Unset: the "chunk_budget" setting of
+  // Globals' services, else ChunkStreaming::DEFAULT_CHUNK_BUDGET.
+  std::function<int()> chunkBudget;
   // The "darkness" setting at the moment a chunk is processed. Unset: the setting of
   // Globals' services, default on.
   std::function<bool()> darknessEnabled;
@@ -180,6 +185,10 @@ class TileMapChunks : public engine::Node2D {
   void generateCompleted(Vec2i coord, std::shared_ptr<GeneratedChunk> result);
   void processCompletedChunk(Vec2i coord, const GeneratedChunk& result);
   void clearChunk(Vec2i coord);
+  // Releases a disabled, generated chunk from memory as the budget does; false when it
+  // is enabled or not generated, or its water is with a worker.
+  bool releaseChunk(Vec2i coord) { return m_streaming.releaseChunk(coord); }
+  uint64_t releasedChunks() const { return m_streaming.releasedChunks(); }
 
   // Water tasks and their hand-backs (main thread, end of frame).
   void updateWater(const std::shared_ptr<chunkData>& chunk, double clock);

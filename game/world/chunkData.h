@@ -105,6 +105,13 @@ class chunkData : public Chunk {
   // another ticket was overtaken (the chunk was cleared or regenerated) and is dropped.
   uint64_t generationTicket = 0;
 
+  // Its generation placed template or biome entities: regenerating it without a saved
+  // record would place them again, so it counts as changed when it is released.
+  bool placedEntities = false;
+  // The water of a released chunk (saved records carry none), taken in instead of the
+  // generator's when the chunk is built again.
+  std::vector<std::pair<Vec2i, WaterCell>> keptWater;
+
   // Takes `n` out of its parent into `detached`; false when it has no parent.
   bool detach(engine::Node* n);
   // Gives a detached node to `parent` (its former parent when that still exists and

@@ -33,7 +33,7 @@ TEST(SettingsData, DefaultsAreStoredInFieldOrder) {
     "particles": 2, "tileanimations": true, "lighting": true, "target_fps": "60", "vsync": true,
     "lang": "ru", "virt_buttons": true, "showfps": false, "autosave": 2, "vibration": 1.0,
     "discord_username": "", "show_player_names": true, "darkness": true, "camera_speed": 10,
-    "water": 1, "items_lost_on_death": 2, "autoplay": true})");
+    "water": 1, "items_lost_on_death": 2, "autoplay": true, "chunk_budget": 1024})");
   EXPECT_EQ(j, want);
   EXPECT_EQ(j.dump(), want.dump());  // the order too
   EXPECT_EQ(SettingsData::fieldNames().size(), want.size());

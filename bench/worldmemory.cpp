@@ -1,0 +1,151 @@
+// The memory of the endless world: flies a 640 x 360 view over the world built from the
+// built-in content with the chunk world's real worker pool, down into the ground at 1,200
+// pixels per second and right along the surface at 600, five minutes of game time each
+// (frames of 1/60 s; after each frame the workers finish what was submitted, so the
+// world is what a machine that keeps up would hold). Prints per flight the process's
+// resident memory: at the start, when the first chunk was released to the budget, its
+// peak, at the end, and the growth from the first release to the end (flat: within a
+// few MB). Goal: peak under 400 MB, flat once the budget is reached.
+//
+//   bench_worldmemory [--seconds S] [--budget N] [--threads N]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
+#include "game/session/Globals.h"
+#include "game/session/Visibility.h"
+#include "game/world/ChunkStreaming.h"
+#include "game/world/MapGenerator.h"
+#include "game/world/TileMapChunks.h"
+#include "tests/support/BuiltinContent.h"
+
+namespace {
+
+using engine::Vec2;
+
+struct Options {
+  double seconds = 300;
+  int budget = game::ChunkStreaming::DEFAULT_CHUNK_BUDGET;
+  int threads = 4;
+};
+
+double residentMB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Flight {
+  double startMB = 0, firstReleaseMB = -1, peakMB = 0, endMB = 0, firstReleaseAt = -1;
+  size_t records = 0, built = 0;
+  uint64_t released = 0;
+};
+
+Flight fly(builtin::BuiltinContent& content, const Options& opt, float speed, Vec2 start, Vec2 direction) {
+  engine::SceneTree tree;
+  game::Globals globals(tree);
+  game::Visibility visibility(globals, tree);
+  game::MapGenerator gen;
+  gen.content = &content.gen;
+  gen.init(12);
+  tree.setViewportSize({640, 360});
+  auto scene = std::make_unique<engine::Node2D>("Game");
+  engine::Node2D* root = scene.get();
+  tree.setCurrentScene(std::move(scene), "game");
+  auto* back = root->makeChild<engine::Node2D>("BackTilemaps");
+  auto* lights = root->makeChild<engine::Node2D>("Lights");
+  auto* water = root->makeChild<engine::Node2D>("Water");
+  auto* main = root->makeChild<engine::Node2D>("Tilemaps");
+  auto* front = root->makeChild<engine::Node2D>("FrontTilemaps");
+  auto* dark = root->makeChild<engine::Node2D>("DarknessLayer");
+  auto chunks = std::make_unique<game::TileMapChunks>(globals, visibility, gen, opt.threads);
+  chunks->setLayers({back, lights, main, front, dark, water, root});
+  chunks->setTileSets(content.sets.tileset, content.sets.dataTileset);
+  const int budget = opt.budget;
+  chunks->chunkBudget = [budget] { return budget; };
+
+  Flight f;
+  f.startMB = residentMB();
+  Vec2 pos = start;
+  const double dt = 1.0 / 60.0;
+  const int frames = int(opt.seconds * 60.0 + 0.5);
+  for (int i = 0; i < frames; ++i) {
+    pos += direction * float(speed * dt);
+    engine::Transform2D t;
+    t.origin = -pos;
+    tree.setCanvasTransform(t);
+    globals.frameStep(dt);
+    chunks->updateChunks();
+    chunks->expandTilemap();
+    chunks->pool().waitIdle();
+    chunks->drainResults();
+    if (i % 60 == 0 || i == frames - 1) {
+      const double mb = residentMB();
+      f.peakMB = std::max(f.peakMB, mb);
+      if (f.firstReleaseAt < 0 && chunks->releasedChunks() > 0) {
+        f.firstReleaseAt = i * dt;
+        f.firstReleaseMB = mb;
+      }
+    }
+  }
+  f.endMB = residentMB();
+  f.records = chunks->chunks().size();
+  for (const auto& [c, rec] : chunks->chunks())
+    if (rec->state == game::ChunkState::GENERATED) ++f.built;
+  f.released = chunks->releasedChunks();
+  chunks->shutdown();
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) opt.seconds = std::max(1.0, std::atof(argv[++i]));
+    else if (!std::strcmp(argv[i], "--budget") && i + 1 < argc) opt.budget = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) opt.threads = std::max(0, std::atoi(argv[++i]));
+    else {
+      std::fprintf(stderr, "usage: %s [--seconds S] [--budget N] [--threads N]\n", argv[0]);
+      return 2;
+    }
+  }
+  engine::Log::setMinLevel(engine::LogLevel::Error);
+  builtin::BuiltinContent content("worldmemory");
+  if (content.gen.biomes.empty()) {
+    std::fprintf(stderr, "worldmemory: the built-in content has no biomes\n");
+    return 1;
+  }
+  std::printf("worldmemory: built-in content, budget %d disabled chunks, %.0f s of game time per flight, %.1f MB "
+              "resident after loading\n",
+              opt.budget, opt.seconds, residentMB());
+  struct Path {
+    const char* name;
+    float speed;
+    Vec2 start, direction;
+  };
+  const Path paths[] = {
+      {"down into the ground", 1200.f, {0, 0}, {0, 1}},
+      {"right along the surface", 600.f, {0, -100}, {1, 0}},
+  };
+  bool goalMet = true;
+  for (const Path& p : paths) {
+    const Flight f = fly(content, opt, p.speed, p.start, p.direction);
+    const double growth = f.firstReleaseMB < 0 ? 0 : f.endMB - f.firstReleaseMB;
+    std::printf(
+        "  %4.0f px/s %-24s start %.1f MB, first release at %.0f s with %.1f MB, peak %.1f MB, end %.1f MB, growth "
+        "since the first release %+.1f MB; %zu records, %zu built, %llu released\n",
+        p.speed, p.name, f.startMB, f.firstReleaseAt, f.firstReleaseMB, f.peakMB, f.endMB, growth, f.records,
+        f.built, static_cast<unsigned long long>(f.released));
+    if (f.peakMB >= 400 || (f.firstReleaseMB >= 0 && growth > 16)) goalMet = false;
+  }
+  std::printf("goal (peak under 400 MB, within 16 MB from the first release on): %s\n", goalMet ? "met" : "NOT met");
+  return 0;
+}
