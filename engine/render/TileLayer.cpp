@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/render/Canvas.h"
@@ -16,14 +18,75 @@ void TileLayer::setTileSet(TileSetPtr set) {
   markChanged();
 }
 
+TileLayer::Cell* TileLayer::denseCell(Vec2i cell) {
+  const int x = cell.x - m_origin.x, y = cell.y - m_origin.y;
+  if (x < 0 || y < 0 || x >= m_size.x || y >= m_size.y) return nullptr;
+  return &m_grid[size_t(y) * size_t(m_size.x) + size_t(x)];
+}
+
+bool TileLayer::growTo(Vec2i first, Vec2i last) {
+  if (m_size.x > 0 && m_size.y > 0) {
+    first = {std::min(first.x, m_origin.x), std::min(first.y, m_origin.y)};
+    last = {std::max(last.x, m_origin.x + m_size.x - 1), std::max(last.y, m_origin.y + m_size.y - 1)};
+  }
+  const int64_t w = int64_t(last.x) - first.x + 1, h = int64_t(last.y) - first.y + 1;
+  if (w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) > MAX_DENSE_CELLS) return false;
+  if (first == m_origin && Vec2i{int(w), int(h)} == m_size) return true;
+  std::vector<Cell> grid(size_t(w) * size_t(h));
+  for (int y = 0; y < m_size.y; ++y)
+    for (int x = 0; x < m_size.x; ++x)
+      grid[size_t(y + m_origin.y - first.y) * size_t(w) + size_t(x + m_origin.x - first.x)] =
+          m_grid[size_t(y) * size_t(m_size.x) + size_t(x)];
+  m_grid = std::move(grid);
+  m_origin = first;
+  m_size = {int(w), int(h)};
+  return true;
+}
+
+void TileLayer::makeSparse() {
+  forEachCell([this](Vec2i p, const Cell& c) { m_map.emplace(Key{p.y, p.x}, c); });
+  std::vector<Cell>().swap(m_grid);
+  m_origin = m_size = {};
+  m_used = 0;
+  m_sparse = true;
+}
+
+void TileLayer::reserveArea(Vec2i first, Vec2i size) {
+  if (m_sparse || size.x <= 0 || size.y <= 0) return;
+  growTo(first, first + size - Vec2i{1, 1});
+}
+
 void TileLayer::setCell(Vec2i cell, int tile, bool flipX, bool flipY, bool transpose) {
+  if (!m_sparse) {
+    Cell* at = denseCell(cell);
+    if (tile < 0) {
+      if (at && at->tile >= 0) {
+        *at = Cell{};
+        --m_used;
+        markChanged();
+      }
+      return;
+    }
+    if (!at) {
+      if (growTo(cell, cell)) at = denseCell(cell);
+      else makeSparse();
+    }
+    if (at) {
+      const Cell c{tile, flipX, flipY, transpose};
+      if (*at == c) return;
+      if (at->tile < 0) ++m_used;
+      *at = c;
+      markChanged();
+      return;
+    }
+  }
   Key k{cell.y, cell.x};
   if (tile < 0) {
-    if (m_cells.erase(k)) markChanged();
+    if (m_map.erase(k)) markChanged();
     return;
   }
   Cell c{tile, flipX, flipY, transpose};
-  auto [it, added] = m_cells.try_emplace(k, c);
+  auto [it, added] = m_map.try_emplace(k, c);
   if (!added) {
     if (it->second == c) return;
     it->second = c;
@@ -37,8 +100,12 @@ int TileLayer::getCell(Vec2i cell) const {
 }
 
 const TileLayer::Cell* TileLayer::cellAt(Vec2i cell) const {
-  auto it = m_cells.find({cell.y, cell.x});
-  return it == m_cells.end() ? nullptr : &it->second;
+  if (m_sparse) {
+    auto it = m_map.find({cell.y, cell.x});
+    return it == m_map.end() ? nullptr : &it->second;
+  }
+  const Cell* c = const_cast<TileLayer*>(this)->denseCell(cell);
+  return c && c->tile >= 0 ? c : nullptr;
 }
 
 int TileLayer::getCellAlignment(Vec2i cell) const {
@@ -47,14 +114,18 @@ int TileLayer::getCellAlignment(Vec2i cell) const {
 }
 
 void TileLayer::clear() {
-  if (!m_cells.empty()) markChanged();
-  m_cells.clear();
+  if (cellCount() > 0) markChanged();
+  std::vector<Cell>().swap(m_grid);
+  m_origin = m_size = {};
+  m_used = 0;
+  m_map.clear();
+  m_sparse = false;
 }
 
 std::vector<Vec2i> TileLayer::usedCells() const {
   std::vector<Vec2i> out;
-  out.reserve(m_cells.size());
-  for (const auto& [k, c] : m_cells) out.push_back({k.second, k.first});
+  out.reserve(cellCount());
+  forEachCell([&out](Vec2i p, const Cell&) { out.push_back(p); });
   return out;
 }
 
@@ -69,17 +140,17 @@ Rect2 TileLayer::drawnRect() const {
   if (!m_tileSet) return {};
   bool any = false;
   Vec2 lo, hi;
-  for (const auto& [k, c] : m_cells) {
+  forEachCell([&](Vec2i p, const Cell& c) {
     const TileDef* t = std::as_const(*m_tileSet).tile(c.tile);  // the non-const lookup marks the set changed
-    if (!t) continue;
-    Rect2 r = cellRect({k.second, k.first}, c, *t);
+    if (!t) return;
+    Rect2 r = cellRect(p, c, *t);
     if (!any) {
       lo = r.position, hi = r.end(), any = true;
     } else {
       lo = {std::min(lo.x, r.position.x), std::min(lo.y, r.position.y)};
       hi = {std::max(hi.x, r.end().x), std::max(hi.y, r.end().y)};
     }
-  }
+  });
   return any ? Rect2{lo, hi - lo} : Rect2{};
 }
 
@@ -91,14 +162,14 @@ void TileLayer::drawCell(Canvas& canvas, Vec2i pos, const Cell& c, const TileDef
 }
 
 void TileLayer::drawStatic(Canvas& canvas) const {
-  for (const auto& [k, c] : m_cells) {
+  forEachCell([&](Vec2i p, const Cell& c) {
     const TileDef* t = std::as_const(*m_tileSet).tile(c.tile);
-    if (t && !t->material) drawCell(canvas, {k.second, k.first}, c, *t, 0);
-  }
+    if (t && !t->material) drawCell(canvas, p, c, *t, 0);
+  });
 }
 
 void TileLayer::draw(Canvas& canvas) {
-  if (!m_tileSet || m_cells.empty()) return;
+  if (!m_tileSet || cellCount() == 0) return;
   if (m_seenSet != m_tileSet.get() || m_seenSetVersion != m_tileSet->version()) {
     m_seenSet = m_tileSet.get();
     m_seenSetVersion = m_tileSet->version();
@@ -154,17 +225,17 @@ void TileLayer::draw(Canvas& canvas) {
 void TileLayer::drawAnimated(Canvas& canvas) {
   if (m_animatedStale) {
     m_animated.clear();
-    for (const auto& [k, c] : m_cells) {
+    forEachCell([&](Vec2i p, const Cell& c) {
       const TileDef* t = std::as_const(*m_tileSet).tile(c.tile);
-      if (t && t->material) m_animated.push_back(k);
-    }
+      if (t && t->material) m_animated.push_back(p);
+    });
     m_animatedStale = false;
   }
-  for (const Key& k : m_animated) {
-    auto it = m_cells.find(k);
-    if (it == m_cells.end()) continue;
-    const TileDef* t = std::as_const(*m_tileSet).tile(it->second.tile);
-    if (t && t->material) drawCell(canvas, {k.second, k.first}, it->second, *t, t->material->frameAt(m_time));
+  for (Vec2i p : m_animated) {
+    const Cell* c = cellAt(p);
+    if (!c) continue;
+    const TileDef* t = std::as_const(*m_tileSet).tile(c->tile);
+    if (t && t->material) drawCell(canvas, p, *c, *t, t->material->frameAt(m_time));
   }
 }
 

@@ -17,6 +17,8 @@ bool cellAt(const std::vector<int32_t>& bulk, size_t i, BulkCell& out) {
 int fill(engine::TileCells& layer, const std::vector<int32_t>& bulk, int side) {
   int n = 0;
   BulkCell c;
+  // One allocation for the chunk's cells instead of growing the layer cell by cell.
+  if (auto* l = dynamic_cast<engine::TileLayer*>(&layer); l && !bulk.empty()) l->reserveArea({0, 0}, {side, side});
   for (size_t i = 0; cellAt(bulk, i, c); ++i) {
     if (c.pos.x < 0 || c.pos.y < 0 || c.pos.x >= side || c.pos.y >= side) continue;
     layer.setCell(c.pos, c.tile, c.flipX, c.flipY, c.transpose);

@@ -268,7 +268,7 @@ void ChunkStreaming::processCompletedChunk(Vec2i coord, const GeneratedChunk& re
   rec->detached.push_back({std::move(main), m_layers.tilemaps});
   rec->detached.push_back({std::move(front), m_layers.frontTilemaps});
   rec->darkness = dark;
-  rec->darkness_lights = std::move(table);
+  rec->darkness_lights = DarknessCells(table);
   rec->state = ChunkState::GENERATED;
   rec->modified.clear();
   for (const auto& [p, id] : result.modified) rec->modified.set(p, id);

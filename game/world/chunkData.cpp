@@ -66,12 +66,7 @@ std::optional<chunkData::SaveCopy> chunkData::copyForSave(Json& dataMap, SavedTi
     return copy;
   }
 
-  if (darkness_lights.size() < 16) {
-    int mask = 0;
-    for (const auto& [cell, blob] : darkness_lights)
-      if (cell.x >= 0 && cell.x < 4 && cell.y >= 0 && cell.y < 4) mask |= 1 << (cell.x + 4 * cell.y);
-    copy.darkMask = mask;
-  }
+  if (darkness_lights.size() < 16) copy.darkMask = int(darkness_lights.mask());
   copy.tilesBegin = tiles.size();
   for (const auto& entry : modified) tiles.push_back(entry);
   copy.tilesEnd = tiles.size();

@@ -27,6 +27,8 @@
 #include "game/world/Chunk.h"
 #include "game/world/ChunkOrderedMap.h"
 #include "game/world/ChunkState.h"
+#include "game/world/DarknessCells.h"
+#include "game/world/FlatOrderedMap.h"
 #include "game/world/GeneratedChunk.h"
 
 namespace game {
@@ -45,7 +47,7 @@ class chunkData : public Chunk {
   ChunkState state = ChunkState::EMPTY;            // see ChunkState.h
   std::optional<engine::Json> data;                // the saved record loaded for this chunk
   bool active = false;                             // enabled: its nodes are in the scene
-  ChunkOrderedMap<int> modified;                   // world tile -> block id (-1 removed)
+  FlatOrderedMap<int> modified;                    // world tile -> block id (-1 removed)
   ChunkOrderedMap<WaterCell> cells;                // world tile -> water
   ChunkOrderedMap<int> active_cells;               // awake water cells; only the keys matter
   TileIds blocks;                                  // world tile -> block id; missing or -1: none
@@ -59,7 +61,7 @@ class chunkData : public Chunk {
   engine::Ref<engine::TileLayer> tilemap_front;
   engine::Ref<engine::TileLayer> tilemap_back;
   engine::Ref<engine::Node2D> darkness;
-  std::map<Vec2i, engine::Ref<engine::Node2D>> darkness_lights;  // unrevealed cell -> blob or none
+  DarknessCells darkness_lights;                   // unrevealed cell -> blob or none
   engine::Ref<engine::TileLayer> tilemap;
   std::vector<engine::Ref<engine::Node2D>> lights;
   const BiomeData* biome = nullptr;
