@@ -27,6 +27,7 @@
 #include "game/world/Chunk.h"
 #include "game/world/ChunkOrderedMap.h"
 #include "game/world/ChunkState.h"
+#include "game/world/ChunkTileIds.h"
 #include "game/world/DarknessCells.h"
 #include "game/world/FlatOrderedMap.h"
 #include "game/world/GeneratedChunk.h"
@@ -50,7 +51,7 @@ class chunkData : public Chunk {
   FlatOrderedMap<int> modified;                    // world tile -> block id (-1 removed)
   ChunkOrderedMap<WaterCell> cells;                // world tile -> water
   ChunkOrderedMap<int> active_cells;               // awake water cells; only the keys matter
-  TileIds blocks;                                  // world tile -> block id; missing or -1: none
+  ChunkTileIds blocks;                             // world tile -> block id; missing or -1: none
   WaterState water_state = WaterState::IDLE;       // see ChunkState.h
   std::mutex water_mutex;
   engine::Ref<engine::Node2D> watermesh;

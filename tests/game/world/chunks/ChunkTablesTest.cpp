@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/world/ChunkOrderedMap.h"
+#include "game/world/ChunkTileIds.h"
 #include "game/world/DarknessCells.h"
 #include "game/world/FlatOrderedMap.h"
 
@@ -95,4 +96,27 @@ TEST(DarknessCells, ReadsLikeAMapOfCellsAndGivesTheSavedMask) {
   outside[{-1, 2}] = {};
   EXPECT_TRUE(outside.empty());
   EXPECT_EQ(outside.find({4, 0}), outside.end());
+}
+
+TEST(ChunkTileIds, AnswersAsTheGeneratorsMapAfterSingleTileChanges) {
+  std::mt19937 rng{11};
+  game::TileIds ref;
+  for (int y = -1; y <= 16; ++y)
+    for (int x = -1; x <= 16; ++x)
+      if (rng() % 3) ref[{x, y}] = int(rng() % 9) - 1;
+  game::ChunkTileIds ids;
+  ids = ref;
+  for (int step = 0; step < 500; ++step) {
+    const Vec2i t{int(rng() % 20) - 2, int(rng() % 20) - 2};
+    const int id = int(rng() % 9) - 1;
+    ref[t] = id;
+    ids[t] = id;
+    const Vec2i probe{int(rng() % 20) - 2, int(rng() % 20) - 2};
+    auto it = ids.find(probe);
+    ASSERT_EQ(it != ids.end(), ref.count(probe) == 1);
+    if (it != ids.end()) ASSERT_EQ(it->second, ref[probe]);
+    ASSERT_EQ(ids.count(probe), ref.count(probe));
+  }
+  using Entries = std::vector<std::pair<Vec2i, int>>;
+  EXPECT_EQ(Entries(ids.begin(), ids.end()), Entries(ref.begin(), ref.end()));
 }
