@@ -89,7 +89,7 @@ Flight fly(builtin::BuiltinContent& content, const Options& opt, float speed, Ve
     if (i % 60 == 0 || i == frames - 1) {
       const double mb = residentMB();
       f.peakMB = std::max(f.peakMB, mb);
-      if (f.firstReleaseAt < 0 && chunks->releasedChunks() > 0) {
+      if (f.firstReleaseAt < 0 && chunks->releaseCount() > 0) {
         f.firstReleaseAt = i * dt;
         f.firstReleaseMB = mb;
       }
@@ -99,7 +99,7 @@ Flight fly(builtin::BuiltinContent& content, const Options& opt, float speed, Ve
   f.records = chunks->chunks().size();
   for (const auto& [c, rec] : chunks->chunks())
     if (rec->state == game::ChunkState::GENERATED) ++f.built;
-  f.released = chunks->releasedChunks();
+  f.released = chunks->releaseCount();
   chunks->shutdown();
   return f;
 }

@@ -40,6 +40,9 @@ std::vector<ChangedTile> changedTiles(const TileMapChunks& chunks, const MapGene
       addTiles(out, generator.decodeSaved(coord, *rec->data, chunks.dmap()).modified, generator);
     }
   }
+  // Chunks released from memory keep their changes in their records.
+  for (const auto& [coord, gone] : chunks.released())
+    if (gone.hasRecord) addTiles(out, generator.decodeSaved(coord, gone.record(), chunks.dmap()).modified, generator);
   return out;
 }
 

@@ -21,7 +21,7 @@ struct ChangedTile {
 };
 
 // Every changed tile of the chunk records: a generated chunk's `modified` tiles, and the
-// saved tiles of a chunk loaded but not generated again. A tile is filed under the chunk
+// saved tiles of a chunk loaded but not generated again or released from memory. A tile is filed under the chunk
 // holding it. `generator` names the blocks and reads the saved records.
 std::vector<ChangedTile> changedTiles(const TileMapChunks& chunks, const MapGenerator& generator);
 

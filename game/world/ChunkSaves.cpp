@@ -52,6 +52,16 @@ ChunkSaves::SaveCopy ChunkSaves::copyChunks(const ChunkPool& chunks) const {
   for (const auto& [c, rec] : chunks.all())
     if (std::optional<chunkData::SaveCopy> d = rec->copyForSave(copy.dataMap, copy.tiles))
       copy.chunks.push_back(std::move(*d));
+  // A released chunk's record names what it needs in the loaded "dataMap" copied above.
+  // A record of the pool at the same place (an entity asked for it) is not built yet and
+  // has nothing of its own to save.
+  for (const auto& [c, gone] : m_released) {
+    if (!gone.hasRecord) continue;
+    chunkData::SaveCopy d;
+    d.coord = c;
+    d.whole = gone.record();
+    copy.chunks.push_back(std::move(d));
+  }
   m_tilesLastSave = copy.tiles.size();
   return copy;
 }
@@ -142,6 +152,45 @@ std::optional<Json> ChunkSaves::recordForRelease(const chunkData& chunk) {
     return it == names->end() ? nullptr : &it->second;
   };
   return chunkData::encodeSave(*copy, tiles, m_dmap, lookup);
+}
+
+Json ChunkSaves::ReleasedChunk::record() const {
+  Json out = Json::object();
+  if (mask >= 0) out[""] = mask;
+  if (rest.is_object())
+    for (auto it = rest.begin(); it != rest.end(); ++it) out[it.key()] = *it;
+  return out;
+}
+
+void ChunkSaves::keepReleased(engine::Vec2i coord, std::optional<Json> record,
+                              std::vector<std::pair<engine::Vec2i, WaterCell>> water) {
+  ReleasedChunk gone;
+  if (record && record->is_object()) {
+    gone.hasRecord = true;
+    for (auto it = record->begin(); it != record->end(); ++it) {
+      if (it.key().empty() && it->is_number_integer()) {
+        gone.mask = int32_t(it->get<int64_t>() & 0xFFFF);
+        continue;
+      }
+      if (!gone.rest.is_object()) gone.rest = Json::object();
+      gone.rest[it.key()] = std::move(*it);
+    }
+  }
+  water.shrink_to_fit();
+  gone.water = std::move(water);
+  if (!gone.hasRecord && gone.water.empty()) {
+    m_released.erase(coord);
+    return;
+  }
+  m_released.set(coord, std::move(gone));
+}
+
+std::optional<ChunkSaves::ReleasedChunk> ChunkSaves::takeReleased(engine::Vec2i coord) {
+  ReleasedChunk* gone = m_released.find(coord);
+  if (!gone) return std::nullopt;
+  ReleasedChunk out = std::move(*gone);
+  m_released.erase(coord);
+  return out;
 }
 
 std::shared_ptr<const Json> ChunkSaves::namesForTasks() {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "game/world/FlatOrderedMap.h"
 #include "game/world/chunkData.h"
 
 namespace game {
@@ -23,6 +24,19 @@ class ChunkSaves {
  public:
   // `generator` names the blocks of modified tiles (its content's blocks by id).
   explicit ChunkSaves(const MapGenerator& generator) : m_generator(generator) {}
+
+  // A chunk released from memory (ChunkStreaming.h): the record a save writes for it, kept
+  // small (most hold nothing but the darkness mask), and its water. It has no record in
+  // the pool until a window reaches it again; saves write it from here.
+  struct ReleasedChunk {
+    int32_t mask = -1;      // the record's "" entry; -1 when it has none
+    engine::Json rest;      // its other entries ("b...", "d", "e"), or null
+    bool hasRecord = false; // false: unchanged, only its water is kept
+    std::vector<std::pair<engine::Vec2i, WaterCell>> water;
+    // The record as a save writes it, entries in the order it was made with.
+    engine::Json record() const;
+  };
+  using Released = FlatOrderedMap<ReleasedChunk>;
 
   engine::Json saveChunks(const ChunkPool& chunks) const;
 
@@ -47,6 +61,15 @@ class ChunkSaves {
   // "dataMap" (behind the names already there, so every record kept keeps its indices):
   // what a chunk released from memory keeps until it is built again.
   std::optional<engine::Json> recordForRelease(const chunkData& chunk);
+  // Keeps what a released chunk leaves: its record (none for an unchanged chunk) and water.
+  void keepReleased(engine::Vec2i coord, std::optional<engine::Json> record,
+                    std::vector<std::pair<engine::Vec2i, WaterCell>> water);
+  // Hands a released chunk's remains over to be built again (and forgets them); nullopt
+  // when the chunk was not released.
+  std::optional<ReleasedChunk> takeReleased(engine::Vec2i coord);
+  void dropReleased(engine::Vec2i coord) { m_released.erase(coord); }
+  void clearReleased() { m_released.clear(); }
+  const Released& released() const { return m_released; }
 
   // "dataMap" of the loaded chunks (an empty dictionary before any load).
   const engine::Json& dmap() const { return m_dmap; }
@@ -62,6 +85,7 @@ class ChunkSaves {
   // anew only when the content's blocks changed.
   mutable std::shared_ptr<const BlockNames> m_blockNames;
   mutable size_t m_tilesLastSave = 0;  // modified tiles copied by the last save
+  Released m_released;
   std::shared_ptr<const BlockNames> blockNames() const;
 };
 

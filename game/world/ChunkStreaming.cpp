@@ -78,7 +78,8 @@ void ChunkStreaming::expandTilemap() {
   enableChunks(windows);
   submitGeneration();
   processCompleted();
-  releaseChunks(windows);
+  // Only a chunk disabled or built out of view can take the world past its budget.
+  if (m_lastFrame.disabled > 0 || m_lastFrame.processed > 0 || m_releaseBacklog) releaseChunks(windows);
 }
 
 void ChunkStreaming::disableChunks(const std::vector<Window>& windows) {
@@ -112,6 +113,7 @@ void ChunkStreaming::queueGeneration(Vec2i coord) {
 }
 
 void ChunkStreaming::queueSaved(Vec2i coord) {
+  m_saves.dropReleased(coord);  // the loaded record stands for it now
   const std::shared_ptr<chunkData>* rec = m_chunks.findShared(coord);
   if (rec && (*rec)->state == ChunkState::EMPTY) m_saved.set(coord, *rec);
 }
@@ -150,6 +152,11 @@ void ChunkStreaming::submitGeneration() {
 }
 
 void ChunkStreaming::submitTask(chunkData& chunk) {
+  if (std::optional<ChunkSaves::ReleasedChunk> gone = m_saves.takeReleased(chunk.coord)) {
+    // Released earlier: built from what it left, as a loaded chunk is.
+    if (gone->hasRecord) chunk.data = gone->record();
+    chunk.keptWater = std::move(gone->water);
+  }
   chunk.state = ChunkState::GENERATING;
   const uint64_t ticket = ++m_nextTicket;
   chunk.generationTicket = ticket;
@@ -369,6 +376,7 @@ int ChunkStreaming::chunkBudget() const {
 }
 
 void ChunkStreaming::releaseChunks(const std::vector<Window>& windows) {
+  m_releaseBacklog = false;
   const int budget = chunkBudget();
   if (budget < 0) return;
   // How far a chunk lies from the nearest window, in chunks (0 inside one).
@@ -386,14 +394,19 @@ void ChunkStreaming::releaseChunks(const std::vector<Window>& windows) {
     Vec2i coord;
   };
   std::vector<Candidate> built;
+  // A client keeps the host's entities built: the host may remove one meanwhile, and a
+  // record of it would bring it back.
+  const bool host = isHost();
   for (const auto& [c, rec] : m_chunks.all())
-    if (rec->state == ChunkState::GENERATED && !rec->active) {
+    if (rec->state == ChunkState::GENERATED && !rec->active && (host || rec->entities.empty())) {
       // One inside a window is about to be enabled: it does not count.
       const int d = distance(c);
       if (d > 0) built.push_back({d, c});
     }
   if (built.size() <= size_t(budget)) return;
-  const size_t take = std::min(built.size() - size_t(budget), size_t(MAX_RELEASE_PER_FRAME));
+  const size_t over = built.size() - size_t(budget);
+  const size_t take = std::min(over, size_t(MAX_RELEASE_PER_FRAME));
+  m_releaseBacklog = over > take;
   // Farthest first; ties by coordinate, so the same flight releases the same chunks.
   auto farther = [](const Candidate& a, const Candidate& b) {
     if (a.distance != b.distance) return a.distance > b.distance;
@@ -443,12 +456,9 @@ bool ChunkStreaming::releaseChunk(Vec2i coord) {
   }
   freeChunkNodes(*rec);
   rec->generationTicket = 0;
+  rec->active = false;
   m_chunks.erase(coord);
-  if (changed || !water.empty()) {
-    chunkData* kept = m_chunks.get(coord);
-    if (changed) kept->data = std::move(record);
-    kept->keptWater = std::move(water);
-  }
+  m_saves.keepReleased(coord, changed ? std::move(record) : std::nullopt, std::move(water));
   ++m_releasedTotal;
   ++m_releasedSinceTrim;
   return true;
@@ -474,6 +484,7 @@ void ChunkStreaming::freeChunkNodes(chunkData& rec) {
 }
 
 void ChunkStreaming::clearChunk(Vec2i coord) {
+  m_saves.dropReleased(coord);
   const std::shared_ptr<chunkData>* found = m_chunks.findShared(coord);
   if (!found) return;
   std::shared_ptr<chunkData> rec = *found;  // a water task may still hold it
@@ -485,6 +496,7 @@ void ChunkStreaming::clearChunk(Vec2i coord) {
 
 void ChunkStreaming::clear() {
   for (Vec2i c : m_chunks.all().keys()) clearChunk(c);
+  m_saves.clearReleased();
   m_generating.clear();
   m_completed.clear();
   m_chunks.clear();

@@ -18,9 +18,10 @@
 //
 // Memory budget: an endless world would keep every chunk ever visited. Once more disabled
 // chunks are built than the budget allows, the farthest from every window are released,
-// at most MAX_RELEASE_PER_FRAME a frame: a chunk with changes keeps only the record a save
-// writes for it (and its water, which saves leave out), one without keeps nothing, and a
-// window that reaches it again builds it from that record as it was. Its entities give
+// at most MAX_RELEASE_PER_FRAME a frame: its pool record goes, a chunk with changes leaves
+// only the record a save writes for it (and its water, which saves leave out) with
+// ChunkSaves, one without leaves nothing, and a window that reaches it again builds it
+// from that record as it was. Its entities give
 // their slots of the entity table back quietly, so they return under the same oids.
 #include <cstdint>
 #include <deque>
@@ -126,7 +127,7 @@ class ChunkStreaming {
   // The budget in force (the hook, else the "chunk_budget" setting, else the default).
   int chunkBudget() const;
   // Chunks released since the world began (figures and tests).
-  uint64_t releasedChunks() const { return m_releasedTotal; }
+  uint64_t releaseCount() const { return m_releasedTotal; }
   // Every chunk cleared, the queue and the results taken in dropped. The saved chunks
   // waiting stay queued; their records are gone, so they are skipped.
   void clear();
@@ -177,6 +178,7 @@ class ChunkStreaming {
   FrameCounts m_lastFrame;
   uint64_t m_releasedTotal = 0;
   int m_releasedSinceTrim = 0;
+  bool m_releaseBacklog = false;  // more than a frame's releases were due
 };
 
 }  // namespace game

@@ -188,7 +188,10 @@ class TileMapChunks : public engine::Node2D {
   // Releases a disabled, generated chunk from memory as the budget does; false when it
   // is enabled or not generated, or its water is with a worker.
   bool releaseChunk(Vec2i coord) { return m_streaming.releaseChunk(coord); }
-  uint64_t releasedChunks() const { return m_streaming.releasedChunks(); }
+  uint64_t releaseCount() const { return m_streaming.releaseCount(); }
+  // What the chunks released from memory left: their records (saved with the others) and
+  // water, until a window reaches them again.
+  const ChunkSaves::Released& released() const { return m_saves.released(); }
 
   // Water tasks and their hand-backs (main thread, end of frame).
   void updateWater(const std::shared_ptr<chunkData>& chunk, double clock);

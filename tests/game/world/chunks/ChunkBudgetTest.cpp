@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ChunkWorldFixture.h"
+#include "game/world/ChangedTiles.h"
 
 using namespace chunkstest;
 
@@ -86,13 +87,13 @@ TEST(ChunkBudget, AReleasedChunkComesBackAsItWasWithItsChangesEntitiesDebrisAndW
 
   w.look(kFarAway);
   ASSERT_TRUE(w.settle(800));
-  game::chunkData* away = w.chunk({0, 0});
-  ASSERT_NE(away, nullptr) << "a changed chunk keeps its record";
-  EXPECT_EQ(away->state, game::ChunkState::EMPTY);
-  EXPECT_TRUE(away->data.has_value());
-  EXPECT_TRUE(away->detached.empty()) << "no node is kept";
+  EXPECT_EQ(w.chunk({0, 0}), nullptr) << "its record left the pool";
+  const auto* away = w.chunks->released().find({0, 0});
+  ASSERT_NE(away, nullptr) << "a changed chunk leaves its saved record";
+  EXPECT_TRUE(away->hasRecord);
+  EXPECT_EQ(away->water.size(), 1u);
   EXPECT_EQ(w.globals.getEntity(oid), nullptr) << "the entity went with its chunk";
-  EXPECT_GT(w.chunks->releasedChunks(), 0u);
+  EXPECT_GT(w.chunks->releaseCount(), 0u);
 
   w.look({0, 0});
   ASSERT_TRUE(w.settle(800));
@@ -119,12 +120,16 @@ TEST(ChunkBudget, ASaveTakenWhileAChunkIsReleasedStillHoldsItsChanges) {
   w.chunks->setTile({3, 2}, nullptr);
   w.chunks->setTile({4, 2}, w.block("ore"));
   const Json keptBefore = w.chunks->saveChunks()["chunks"]["0,0"];
+  const std::string changesBefore = game::changedTilesHash(game::changedTiles(*w.chunks, w.gen));
 
   w.look(kFarAway);
   ASSERT_TRUE(w.settle(800));
-  ASSERT_NE(w.chunk({0, 0}), nullptr);
-  EXPECT_EQ(w.chunk({-2, -2}), nullptr) << "an unchanged chunk keeps nothing";
+  ASSERT_NE(w.chunks->released().find({0, 0}), nullptr);
+  EXPECT_EQ(w.chunks->released().find({-2, -2}), nullptr) << "an unchanged chunk leaves nothing";
+  EXPECT_EQ(w.chunk({-2, -2}), nullptr);
 
+  EXPECT_EQ(game::changedTilesHash(game::changedTiles(*w.chunks, w.gen)), changesBefore)
+      << "the run report's fingerprint still counts the changes";
   const Json save = w.chunks->saveChunks();
   ASSERT_TRUE(save["chunks"].contains("0,0"));
   EXPECT_EQ(save["chunks"]["0,0"], keptBefore);
