@@ -5,16 +5,20 @@
 // world is what a machine that keeps up would hold). Prints per flight the process's
 // resident memory: at the start, when the first chunk was released to the budget, its
 // peak, at the end, and the growth from the first release to the end (flat: within a
-// few MB). Goal: peak under 400 MB, flat once the budget is reached.
+// few MB), and the main thread's world update per frame (median, 99th percentile and
+// maximum; the wait for the workers left out), which carries the releases and the
+// allocator's trims. Goal: peak under 400 MB, flat once the budget is reached.
 //
 //   bench_worldmemory [--seconds S] [--budget N] [--threads N]
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
@@ -45,6 +49,7 @@ double residentMB() {
 struct Flight {
   double startMB = 0, firstReleaseMB = -1, peakMB = 0, endMB = 0, firstReleaseAt = -1;
   size_t records = 0, built = 0;
+  double medianMs = 0, p99Ms = 0, maxMs = 0;
   uint64_t released = 0;
 };
 
@@ -76,14 +81,18 @@ Flight fly(builtin::BuiltinContent& content, const Options& opt, float speed, Ve
   Vec2 pos = start;
   const double dt = 1.0 / 60.0;
   const int frames = int(opt.seconds * 60.0 + 0.5);
+  std::vector<double> ms;
+  ms.reserve(size_t(frames));
   for (int i = 0; i < frames; ++i) {
     pos += direction * float(speed * dt);
     engine::Transform2D t;
     t.origin = -pos;
     tree.setCanvasTransform(t);
     globals.frameStep(dt);
+    const auto t0 = std::chrono::steady_clock::now();
     chunks->updateChunks();
     chunks->expandTilemap();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     chunks->pool().waitIdle();
     chunks->drainResults();
     if (i % 60 == 0 || i == frames - 1) {
@@ -96,6 +105,12 @@ Flight fly(builtin::BuiltinContent& content, const Options& opt, float speed, Ve
     }
   }
   f.endMB = residentMB();
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    f.medianMs = ms[ms.size() / 2];
+    f.p99Ms = ms[std::min(ms.size() - 1, size_t(double(ms.size() - 1) * 0.99 + 0.5))];
+    f.maxMs = ms.back();
+  }
   f.records = chunks->chunks().size();
   for (const auto& [c, rec] : chunks->chunks())
     if (rec->state == game::ChunkState::GENERATED) ++f.built;
@@ -141,9 +156,10 @@ int main(int argc, char** argv) {
     const double growth = f.firstReleaseMB < 0 ? 0 : f.endMB - f.firstReleaseMB;
     std::printf(
         "  %4.0f px/s %-24s start %.1f MB, first release at %.0f s with %.1f MB, peak %.1f MB, end %.1f MB, growth "
-        "since the first release %+.1f MB; %zu records, %zu built, %llu released\n",
+        "since the first release %+.1f MB; %zu records, %zu built, %llu released; world update median %.3f ms, "
+        "p99 %.3f ms, max %.3f ms\n",
         p.speed, p.name, f.startMB, f.firstReleaseAt, f.firstReleaseMB, f.peakMB, f.endMB, growth, f.records,
-        f.built, static_cast<unsigned long long>(f.released));
+        f.built, static_cast<unsigned long long>(f.released), f.medianMs, f.p99Ms, f.maxMs);
     if (f.peakMB >= 400 || (f.firstReleaseMB >= 0 && growth > 16)) goalMet = false;
   }
   std::printf("goal (peak under 400 MB, within 16 MB from the first release on): %s\n", goalMet ? "met" : "NOT met");
