@@ -208,8 +208,7 @@ void ChunkStreaming::generateCompleted(Vec2i coord, std::shared_ptr<GeneratedChu
         rec->active_cells.set(p, 0);
       }
     }
-    rec->blocks = result->datatiles;
-    TileIds().swap(result->datatiles);
+    rec->blocks = std::move(result->datatiles);
   }
   if (TileLayer* old = rec->tilemap_data.get()) {
     removeCollision(*rec);

@@ -7,6 +7,7 @@
 // operator[], iteration in the same (x, y) order).
 #include <algorithm>
 #include <cstddef>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ class ChunkTileIds {
   using const_iterator = std::vector<Entry>::const_iterator;
 
   ChunkTileIds() = default;
+  ChunkTileIds(const TileIds& ids) { *this = ids; }
   ChunkTileIds& operator=(const TileIds& ids) {
     m_entries.assign(ids.begin(), ids.end());
     m_entries.shrink_to_fit();
@@ -45,6 +47,19 @@ class ChunkTileIds {
     return it != m_entries.end() && it->first == tile ? const_iterator(it) : m_entries.cend();
   }
   size_t count(engine::Vec2i tile) const { return find(tile) == end() ? 0 : 1; }
+  // Throws std::out_of_range when missing, as a map's at().
+  int at(engine::Vec2i tile) const {
+    auto it = find(tile);
+    if (it == end()) throw std::out_of_range("ChunkTileIds::at");
+    return it->second;
+  }
+  void reserve(size_t n) { m_entries.reserve(n); }
+  // Sets a tile; cheapest when tiles come in (x, y) order, as the generator writes them.
+  void set(engine::Vec2i tile, int id) {
+    if (m_entries.empty() || m_entries.back().first < tile) m_entries.emplace_back(tile, id);
+    else (*this)[tile] = id;
+  }
+  bool operator==(const ChunkTileIds& o) const { return m_entries == o.m_entries; }
   // Added as 0 when missing, as a map would.
   int& operator[](engine::Vec2i tile) {
     auto it = lower(tile);

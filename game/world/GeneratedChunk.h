@@ -10,6 +10,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "game/content/BlockData.h"
+#include "game/world/ChunkTileIds.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ struct WaterCell {
 
 struct GeneratedChunk {
   Vec2i chunkpos;
-  TileIds datatiles;  // entries outside the chunk included
+  ChunkTileIds datatiles;  // entries outside the chunk included, in (x, y) order
   std::vector<int32_t> tilemapdata, tilemap, tilemapfront, tilemapback;
   Color lightColor;
   Vec2i lightPos;

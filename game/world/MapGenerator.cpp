@@ -262,6 +262,7 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
     Vec2i chunk;
     const BiomeData* biome;
     std::optional<Noises> noises;
+    int rockTop;  // highestPossibleRock of its biome, asked for every row
   };
   std::vector<Above> above;
   auto aboveAt = [&](int i, int j) -> Above* {
@@ -269,7 +270,8 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
     for (Above& a : above)
       if (a.chunk == c) return &a;
     const BiomeData* b = getBiome(c);
-    above.push_back({c, b, b ? std::optional<Noises>(noisesFor(*b)) : std::nullopt});
+    above.push_back({c, b, b ? std::optional<Noises>(noisesFor(*b)) : std::nullopt,
+                     b ? highestPossibleRock(*b) : SURFACE_DEEPEST});
     return &above.back();
   };
   for (int i = f.origin.x; i < f.origin.x + Fields::W; ++i) {
@@ -281,7 +283,7 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
         continue;
       }
       const Above* a = aboveAt(i, j);
-      if (a->biome && j >= highestPossibleRock(*a->biome) && terrainValue(i, j, *a->biome, *a->noises) >= a->biome->threshold)
+      if (a->biome && j >= a->rockTop && terrainValue(i, j, *a->biome, *a->noises) >= a->biome->threshold)
         surface = j;
     }
     if (surface == INT32_MAX && bottom >= SURFACE_DEEPEST) surface = SURFACE_DEEPEST;
@@ -716,7 +718,7 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
         out.cells.emplace_hint(out.cells.end(), Vec2i{x, y}, WaterCell{});
       }
   }
-  layers.data().forEach([&](Vec2i p, int id) { out.datatiles.emplace_hint(out.datatiles.end(), p, id); });
+  layers.data().forEach([&](Vec2i p, int id) { out.datatiles.set(p, id); });
   out.modified = std::move(sv.modified);
   out.debris = std::move(sv.debris);
   return out;
