@@ -159,6 +159,20 @@ void BM_GenerateChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateChunk);
 
+// The chunks around the landing site alone (chunks -4..4 x -2..4), where a game starts.
+void BM_GenerateLandingSite(benchmark::State& state) {
+  Setup& s = setup();
+  std::vector<game::Vec2i> site;
+  for (auto c : s.chunks)
+    if (std::abs(c.x) <= 4 && c.y >= -2 && c.y <= 4) site.push_back(c);
+  size_t k = 0;
+  for (auto _ : state) {
+    auto r = s.gen.generate(site[k++ % site.size()], nullptr, s.names, true);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_GenerateLandingSite);
+
 void BM_ChunkToJson(benchmark::State& state) {
   Setup& s = setup();
   auto r = s.gen.generate({0, 2}, nullptr, s.names, true);
@@ -170,7 +184,10 @@ BENCHMARK(BM_ChunkToJson);
 
 int main(int argc, char** argv) {
   engine::Log::setStderr(false);
-  printFigures();
+  // Asking for benchmarks by name (a profile of one case) skips the printed figures.
+  bool filtered = false;
+  for (int i = 1; i < argc; ++i) filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter=", 0) == 0;
+  if (!filtered) printFigures();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
