@@ -398,9 +398,10 @@ void ChunkStreaming::releaseChunks(const std::vector<Window>& windows) {
   const bool host = isHost();
   for (const auto& [c, rec] : m_chunks.all())
     if (rec->state == ChunkState::GENERATED && !rec->active && (host || rec->entities.empty())) {
-      // One inside a window is about to be enabled: it does not count.
+      // One inside a window is about to be enabled, and water of an enabled chunk may still
+      // run into one just outside: neither counts.
       const int d = distance(c);
-      if (d > 0) built.push_back({d, c});
+      if (d > 1) built.push_back({d, c});
     }
   if (built.size() <= size_t(budget)) return;
   const size_t over = built.size() - size_t(budget);
