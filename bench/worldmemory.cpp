@@ -51,6 +51,7 @@ struct Flight {
   size_t records = 0, built = 0;
   double medianMs = 0, p99Ms = 0, maxMs = 0;
   uint64_t released = 0;
+  size_t kept = 0, keptWithWater = 0, keptWaterCells = 0;
 };
 
 Flight fly(builtin::BuiltinContent& content, const Options& opt, float speed, Vec2 start, Vec2 direction) {
@@ -115,6 +116,11 @@ Flight fly(builtin::BuiltinContent& content, const Options& opt, float speed, Ve
   for (const auto& [c, rec] : chunks->chunks())
     if (rec->state == game::ChunkState::GENERATED) ++f.built;
   f.released = chunks->releaseCount();
+  for (const auto& [c, gone] : chunks->released()) {
+    ++f.kept;
+    if (!gone.water.empty()) ++f.keptWithWater;
+    f.keptWaterCells += gone.water.size();
+  }
   chunks->shutdown();
   return f;
 }
@@ -156,10 +162,11 @@ int main(int argc, char** argv) {
     const double growth = f.firstReleaseMB < 0 ? 0 : f.endMB - f.firstReleaseMB;
     std::printf(
         "  %4.0f px/s %-24s start %.1f MB, first release at %.0f s with %.1f MB, peak %.1f MB, end %.1f MB, growth "
-        "since the first release %+.1f MB; %zu records, %zu built, %llu released; world update median %.3f ms, "
-        "p99 %.3f ms, max %.3f ms\n",
+        "since the first release %+.1f MB; %zu records, %zu built, %llu released (%zu left a record, %zu of them "
+        "water, %zu water cells in all); world update median %.3f ms, p99 %.3f ms, max %.3f ms\n",
         p.speed, p.name, f.startMB, f.firstReleaseAt, f.firstReleaseMB, f.peakMB, f.endMB, growth, f.records,
-        f.built, static_cast<unsigned long long>(f.released), f.medianMs, f.p99Ms, f.maxMs);
+        f.built, static_cast<unsigned long long>(f.released), f.kept, f.keptWithWater, f.keptWaterCells, f.medianMs,
+        f.p99Ms, f.maxMs);
     if (f.peakMB >= 400 || (f.firstReleaseMB >= 0 && growth > 16)) goalMet = false;
   }
   std::printf("goal (peak under 400 MB, within 16 MB from the first release on): %s\n", goalMet ? "met" : "NOT met");
