@@ -1,4 +1,5 @@
 #include "game/app/App.h"
+#include "game/app/ShotWiring.h"
 
 #include <filesystem>
 
@@ -216,6 +217,7 @@ void App::startReport() {
     m_lastSave = engine::Json{{"name", r.gameName}, {"path", r.path}, {"ok", r.ok}};
   });
   m_report->addSection("save", [this] { return m_lastSave; });
+  m_report->addSection("shots", [this] { return m_shots.report(); });
 }
 
 bool App::writeReport() {
@@ -308,6 +310,7 @@ void App::bootUi() {
 
 void App::registerScenes() {
   registerSessionScenes(*m_tree, m_scenes, *m_globals, *m_gameInstance, *m_visibility);
+  registerShotScenes(*this, m_shots);
   m_tree->onSceneChanged.connect([](const std::string& name) {
     if (!name.empty()) engine::Log::info("Scene: " + name);
   });

@@ -12,6 +12,7 @@
 #include "engine/input/InputEvent.h"
 #include "game/app/RunReport.h"
 #include "game/app/SessionScenes.h"
+#include "game/app/ShotWiring.h"
 
 namespace engine {
 class Node;
@@ -113,6 +114,8 @@ class App {
   engine::Theme& theme() { return *m_theme; }
   // What the scene builders add to the scenes they build.
   SessionScenes& scenes() { return m_scenes; }
+  // The projectile scene's shared budget and the paint count.
+  ShotScenes& shots() { return m_shots; }
 
  private:
   void boot();
@@ -141,6 +144,7 @@ class App {
   engine::UiRoot* m_uiRoot = nullptr;  // owned by the tree root
   std::vector<engine::InputEvent> m_injectedInput;
   SessionScenes m_scenes;
+  ShotScenes m_shots;
   FrameTimes m_frameTimes;
   std::unique_ptr<ScriptPlayer> m_script;
   std::unique_ptr<RunReport> m_report;

@@ -104,6 +104,12 @@ BodyServices PlayerFactory::services() {
     return app.audioClipGroup().playSoundLoop(sound, engine::Ref<engine::Node>(owner), std::nullopt, "Sounds", fadeIn).id;
   };
   s.stopLoop = [&app](uint32_t id, double fade) { app.audioClipGroup().stopLoop(LoopHandle{id}, {}, fade); };
+  s.startLoopAt = [&app](const Record* sound, engine::Node* owner, double fadeIn, float db) {
+    return app.audioClipGroup()
+        .playSoundLoop(sound, engine::Ref<engine::Node>(owner), std::nullopt, "Sounds", fadeIn, db)
+        .id;
+  };
+  s.setLoopSpeed = [&app](uint32_t id, float factor) { app.audioClipGroup().setLoopSpeed(LoopHandle{id}, factor); };
   s.updateReverb = [&g](double depth) {
     if (auto* a = dynamic_cast<AudioController*>(g.getAudioController())) a->updateReverb(depth);
   };

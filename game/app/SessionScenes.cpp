@@ -3,6 +3,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "game/entities/Factory.h"
 #include "game/app/App.h"
+#include "game/app/ShotWiring.h"
 #include "game/session/AudioController.h"
 #include "game/session/AutoLauncher.h"
 #include "game/session/GameCamera.h"
@@ -41,12 +42,14 @@ void registerSessionScenes(engine::SceneTree& tree, SessionScenes& parts, Global
       if (App* app = App::of(&tree))
         if (auto* maps = root->makeChild<TileMaps>(
                 TileMaps::Deps{globals, visibility, &app->collections(), &app->tileSets(), &gi});
-            maps && !maps->spawnDebrisHook)
+            maps && !maps->spawnDebrisHook) {
+          if (!maps->makePaint) wireTilePaint(*maps, app->shots());
           maps->spawnDebrisHook = [factory = &app->factory()](engine::Vec2 pos, int rand, const BlockData& block,
                                                               const std::vector<BlockData::dropTableData>& table,
                                                               bool grounded) {
             factory->spawnDebris(pos, rand, &block, table, grounded);
           };
+        }
     if (!root->findChild("Tilemaps")) root->makeChild<engine::Node2D>("Tilemaps");
     if (!root->findChild("AudioController"))
       if (App* app = App::of(&tree))

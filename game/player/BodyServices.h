@@ -50,6 +50,9 @@ struct BodyServices {
   std::function<uint32_t(const Record* sound, engine::Node* owner, double fadeIn)> startLoop;
   std::function<uint32_t(std::string_view name, engine::Node* owner, double fadeIn)> startNamedLoop;
   std::function<void(uint32_t loop, double fadeOut)> stopLoop;
+  // The weapon's spray loop: played at `volumeDb`, its speed following the charge.
+  std::function<uint32_t(const Record* sound, engine::Node* owner, double fadeIn, float volumeDb)> startLoopAt;
+  std::function<void(uint32_t loop, float factor)> setLoopSpeed;
   std::function<void(double depth)> updateReverb;
 
   // --- feel, settings, camera

@@ -109,6 +109,7 @@ Player::Player(Deps deps, bool isLocalPlayer)
   m_dust->setPosition({0, FEET});
   m_dust->setEmitting(false);
   m_dust->setVisible(particleLevel(*this) > 1);
+  weapon.attach();
   m_label = makeChild<engine::Label>("Username");
   m_label->setTranslate(false);
   m_label->setAlign(engine::HAlign::Center);
@@ -122,6 +123,7 @@ Player::Player(Deps deps, bool isLocalPlayer)
       m_dust->setVisible(v.get<double>() > 1);
     }
     if (name == "show_player_names") applyShowNames();
+    weapon.onSettingChanged(name, v);
   });
 }
 
@@ -140,6 +142,7 @@ engine::Node* Player::effectsRoot() const {
 void Player::enterTree() {
   if (m_registered) return;
   m_registered = true;
+  weapon.start();
   if (local) m_globals.localPlayer = this;
   if (!m_globals.getPlayer(id)) m_globals.addPlayer(id, this);
   m_globals.timeout(this, [this] {
@@ -283,6 +286,7 @@ void Player::collideDebris(Vec2, const BlockData* block, int count, bool share) 
 
 void Player::onDeath() {
   jetpack.onDeath();
+  weapon.onDeath();
   movement.onDeath();
   health.onDeath();
   m_globals.onPauseMusic.emit(HealthComp::DEATH_MUSIC_PAUSE);
@@ -419,9 +423,11 @@ void Player::physicsProcess(double delta) {
     --lastFrameGenerated;
   } else {
     movement.updateMovementInput(delta, st);
-    if (healthValue() > 0)
+    if (healthValue() > 0) {
       movement.motion += jetpack.updateJetpack(delta, movement.motion, movement.climbmotion, movement.motiondiff,
                                                movement.coyotetime, movement.flip, st);
+      movement.motion += weapon.updateGun(delta, movement.flip, st);
+    }
     animation = movement.updateMovement(delta);
   }
   m_dust->setEmitting(m_dust->isVisible() && isOnFloor() && std::fabs(movement.motion.x) > 5);

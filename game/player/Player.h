@@ -23,6 +23,7 @@
 #include "game/player/JetpackComp.h"
 #include "game/player/MovementComp.h"
 #include "game/player/PlayerServices.h"
+#include "game/player/WeaponComp.h"
 #include "game/session/Entity.h"
 #include "game/world/Hittable.h"
 
@@ -94,6 +95,7 @@ class Player : public engine::KinematicBody2D,
   MovementComp movement{*this};
   JetpackComp jetpack{*this};
   HealthComp health{*this};
+  WeaponComp weapon{*this};
   Globals& globals() const { return m_globals; }
   BodyServices& services() { return m_services; }
   double now() const;
@@ -132,6 +134,7 @@ class Player : public engine::KinematicBody2D,
   void machineEnter(bool value, engine::Node* machine) override;
   void updateDrones() override {}
   engine::Vec2 screenToWorld(engine::Vec2 screen) const override;
+  engine::Vec2 weaponPosition() const override { return weapon.pivotPosition(); }
 
   // --- the frame
   void enterTree() override;

@@ -25,5 +25,6 @@ bool writeHudImages(const std::string& res, Doc& doc);
 bool writeObjectSheet(const std::string& res, Doc& doc);  // machines, creature parts, hazards
 bool writeFontSheet(const std::string& res, Doc& doc);
 bool writePlayerImages(const std::string& res, Doc& doc);  // the miner, its jet flame, the landing craft
+bool writeWeaponSheet(const std::string& res, Doc& doc);   // held tools, their shots, small puffs
 
 }  // namespace art

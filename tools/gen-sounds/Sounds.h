@@ -12,6 +12,8 @@ struct Sound {
 };
 
 std::vector<Sound> makeEffects();
+// The weapons' shots, loops, impacts and blasts.
+std::vector<Sound> makeWeaponSounds();
 // Music: the menu track, five game tracks and the cave ambience, each a seamless loop of a
 // little over a minute.
 std::vector<Sound> makeMusic();
