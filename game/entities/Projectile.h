@@ -34,7 +34,7 @@ class Record;
 // Shared by every projectile of one game: how many fly, and the cap on them.
 class ProjectileBudget {
  public:
-  static constexpr int DEFAULT_CAP = 2000;
+  static constexpr int DEFAULT_CAP = 500;
   explicit ProjectileBudget(int cap = DEFAULT_CAP) : m_cap(cap) {}
   // A slot for one more; false (logged once per burst) when the cap is reached.
   bool take();
