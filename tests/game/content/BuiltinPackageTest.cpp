@@ -19,12 +19,14 @@
 #include "game/content/Collections.h"
 #include "game/content/ConstructData.h"
 #include "game/content/EnemyData.h"
+#include "game/content/EquipmentData.h"
 #include "game/content/ImageData.h"
 #include "game/content/LayoutData.h"
 #include "game/content/MachineData.h"
 #include "game/content/MediaCaptureData.h"
 #include "game/content/SettingsData.h"
 #include "game/content/MasterTemplateData.h"
+#include "game/content/ProjectileData.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/SheetData.h"
 #include "game/content/SoundData.h"
@@ -98,6 +100,13 @@ std::vector<Named> namesTheGameLooksUp() {
     n.push_back({"Sound", s});
   for (int i = 1; i <= 5; ++i) n.push_back({"Sound", "game_" + std::to_string(i)});
   for (const char* s : {"blocks_destroyed", "max_tools", "fuel", "money_earnt"}) n.push_back({"Stat", s});
+  // The equipment the reset gives and the media-capture keys hand out, the charging beam's
+  // overheat sound and the digging blast that never hurts its miner.
+  for (const char* s : {"jetpack_1", "gel_weapon_1", "gel_weapon_3", "gel_weapon_4", "bombweapon_1", "bombweapon_2",
+                        "rocketweapon_1", "rocketweapon_2"})
+    n.push_back({"Equipment", s});
+  n.push_back({"Sound", "beam_end_1"});
+  n.push_back({"Explosion", "blast_drill"});
   return n;
 }
 
@@ -117,6 +126,37 @@ TEST(BuiltinPackage, FindsEveryNameTheGameLooksUp) {
   }
   // Pictures the game opens by path rather than by record.
   EXPECT_TRUE(std::filesystem::exists(kRes + "/" + game::Settings::CURSOR_IMAGE));
+}
+
+TEST(BuiltinPackage, EveryWeaponFiresAndEveryShotLinksResolve) {
+  auto& c = content();
+  int weapons = 0;
+  for (auto* e : c.all<game::EquipmentData>()) {
+    if (!e->isWeapon() || e->isConstructionTool()) continue;
+    ++weapons;
+    EXPECT_TRUE(e->projectile.data || e->beam.data) << e->pan << " fires nothing";
+    EXPECT_GT(e->shoot_delay, 0) << e->pan;
+    EXPECT_NE(e->image.data, nullptr) << e->pan;
+    EXPECT_EQ(e->fire_sound.name.empty(), e->fire_sound.data == nullptr) << e->pan;
+    EXPECT_EQ(e->loop_sound.name.empty(), e->loop_sound.data == nullptr) << e->pan;
+  }
+  EXPECT_GE(weapons, 8);
+  for (auto* p : c.all<game::ProjectileData>()) {
+    EXPECT_NE(p->image.data, nullptr) << p->pan;
+    for (const auto* link : {&p->explosion, &p->explosion2, &p->explosion3, &p->trail_explosion})
+      EXPECT_EQ(link->name.empty(), link->data == nullptr) << p->pan << " -> " << link->name;
+    EXPECT_EQ(p->bounce_projectile.name.empty(), p->bounce_projectile.data == nullptr) << p->pan;
+    EXPECT_EQ(p->hit_sound.name.empty(), p->hit_sound.data == nullptr) << p->pan;
+    // A painting shot goes off by its grades; every grade has its blast.
+    if (p->paints()) {
+      EXPECT_TRUE(p->explosion.data && p->explosion2.data && p->explosion3.data) << p->pan;
+    }
+  }
+  // Every scenario starts its players with a tool and a jetpack.
+  for (auto* s : c.all<game::ScenarioData>()) {
+    EXPECT_NE(s->start_weapon.data, nullptr) << s->pan;
+    EXPECT_NE(s->start_jetpack.data, nullptr) << s->pan;
+  }
 }
 
 TEST(BuiltinPackage, EverySettingAndMessageTheGameNamesExists) {

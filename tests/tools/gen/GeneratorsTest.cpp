@@ -153,7 +153,8 @@ TEST_F(Generated, SheetSizesAreWholeCells) {
   struct Case { const char* file; int cell; };
   for (const Case& c : {Case{"sheets/tileset.png", 8}, Case{"sheets/icons.png", 16}, Case{"sheets/dynamic_tiles.png", 8},
                         Case{"sheets/achievements.png", 32}, Case{"sheets/prompts.png", 16}, Case{"sheets/stars.png", 8},
-                        Case{"sheets/objects.png", 8}, Case{"fonts/hud_font.png", 8}}) {
+                        Case{"sheets/objects.png", 8}, Case{"sheets/weapons.png", 8},
+                        Case{"fonts/hud_font.png", 8}}) {
     Picture p(res() / c.file);
     ASSERT_TRUE(p.s) << c.file;
     EXPECT_EQ(p.w() % c.cell, 0) << c.file;
