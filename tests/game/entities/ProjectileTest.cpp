@@ -290,14 +290,48 @@ TEST_F(ProjectileTest, PassesThroughItsShooterAndWhatHangsOffIt) {
   p->queueFree();
   frames(1);
 
-  // Somebody else on the player layer is met.
-  auto* other = body("Other", scene, engine::layerBit(2));
-  (void)other;
-  log->blasts.clear();
-  p = launch(d, {20, 40}, 0, nullptr);
+  scene->removeChild(shooter).reset();
+
+  // Somebody else on the player layer is met: a painting shot calls its hit.
+  struct Creature : engine::KinematicBody2D, game::Hittable {
+    int hits = 0;
+    Creature() : engine::KinematicBody2D("Creature") {}
+    bool hit(Vec2, Vec2, engine::Node*, double) override { return ++hits > 0; }
+  };
+  auto* other = scene->makeChild<Creature>();
+  other->setShape(engine::Shape2D::rectangle({10, 40}));
+  other->setCollisionLayer(engine::layerBit(2));
+  other->setPhysicsWorld(&physics->world());
+  other->setGlobalPosition({60, 40});
+  auto& paintShot = shot("actor_paint");
+  paintShot.collide_with_actors = true;
+  paintShot.gravity = 0;
+  paintShot.launch_speed = 240;
+  paintShot.paint_amount = 1;
+  p = launch(paintShot, {20, 40}, 0, nullptr);
   frames(30);
-  EXPECT_TRUE(p->ended());
-  EXPECT_EQ(log->blasts.size(), 1u);
+  EXPECT_TRUE(p->ended()) << "its hit ended the shot";
+  EXPECT_EQ(other->hits, 1);
+  // Without collide_with_actors the shot flies past bodies on the player layer.
+  p = launch(shot("tile_only"), {20, 40}, 0, nullptr);
+  p->velocity = {240, 0};
+  frames(20);
+  EXPECT_FALSE(p->ended());
+  EXPECT_EQ(other->hits, 1);
+}
+
+TEST_F(ProjectileTest, AnEditorPreviewStartsItselfAndStaysPut) {
+  auto p = std::make_unique<Projectile>(services());
+  auto& d = shot("preview");
+  d.glow_size = 16;
+  p->setData(d, false);
+  Projectile* raw = static_cast<Projectile*>(scene->addChild(std::move(p)));
+  EXPECT_EQ(raw->globalPosition(), Vec2{});
+  EXPECT_FLOAT_EQ(raw->rotation(), -0.5f);
+  ASSERT_EQ(raw->glows.size(), 1u);
+  EXPECT_FLOAT_EQ(raw->glows[0].second.a, 0.4f);
+  frames(10);
+  EXPECT_EQ(raw->globalPosition(), Vec2{});
 }
 
 TEST_F(ProjectileTest, LeavesATrailBehindItEveryTwoHundredthsOfASecond) {
