@@ -111,6 +111,8 @@ class ProjectileTest : public ::testing::Test {
       tree.processFrame(DT);
     }
   }
+  // Ended in flight, or already freed at the end of its frame.
+  static bool over(const engine::Ref<Projectile>& p) { return !p.get() || p->ended(); }
   std::vector<Projectile*> flying() const {
     std::vector<Projectile*> out;
     for (const auto& c : scene->children())
@@ -157,11 +159,11 @@ TEST_F(ProjectileTest, ExpiresAfterItsRemoveTimeAndMayExplodeThere) {
     d.remove_time = 10;
     d.explode_on_remove = explodes;
     d.explosion.data = &blast("boom");
-    Projectile* p = launch(d, {40, 40}, 0);
+    engine::Ref<Projectile> p(launch(d, {40, 40}, 0));
     frames(599);
-    EXPECT_FALSE(p->ended()) << explodes;
+    EXPECT_FALSE(over(p)) << explodes;
     frames(2);
-    EXPECT_TRUE(p->ended()) << explodes;
+    EXPECT_TRUE(over(p)) << explodes;
     ASSERT_EQ(log->blasts.size(), explodes ? 1u : 0u);
     if (explodes) {
       EXPECT_EQ(log->blasts[0].name, "boom");
@@ -197,9 +199,9 @@ TEST_F(ProjectileTest, ACollisionPaintsExplodesOrEndsAsTheRecordSays) {
     d.hit_sound.data = &records.add<game::SoundData>("thud");
     d.launch_speed = 200;
     d.gravity = 0;
-    Projectile* p = launch(d, {40, 40}, M_PI / 2);  // straight down
+    engine::Ref<Projectile> p(launch(d, {40, 40}, M_PI / 2));  // straight down
     frames(20);
-    EXPECT_TRUE(p->ended());
+    EXPECT_TRUE(over(p));
     ASSERT_EQ(tiles->hits.size(), c.hits);
     if (c.hits) {
       EXPECT_NEAR(tiles->hits[0].first.y, 80, 1.0);
@@ -274,9 +276,9 @@ TEST_F(ProjectileTest, PassesThroughItsShooterAndWhatHangsOffIt) {
   d.explosion.data = &blast("pop");
 
   auto* shooter = body("Shooter", scene, engine::layerBit(2));
-  Projectile* p = launch(d, {20, 40}, 0, shooter);
+  engine::Ref<Projectile> p(launch(d, {20, 40}, 0, shooter));
   frames(30);
-  EXPECT_FALSE(p->ended()) << "the shooter is never met";
+  ASSERT_FALSE(over(p)) << "the shooter is never met";
   EXPECT_GT(p->globalPosition().x, 100);
   p->queueFree();
   frames(1);
@@ -286,7 +288,7 @@ TEST_F(ProjectileTest, PassesThroughItsShooterAndWhatHangsOffIt) {
   body("Shield", shooter, engine::layerBit(1));
   p = launch(d, {20, 40}, 0, shooter);
   frames(30);
-  EXPECT_FALSE(p->ended());
+  ASSERT_FALSE(over(p));
   p->queueFree();
   frames(1);
 
@@ -310,13 +312,13 @@ TEST_F(ProjectileTest, PassesThroughItsShooterAndWhatHangsOffIt) {
   paintShot.paint_amount = 1;
   p = launch(paintShot, {20, 40}, 0, nullptr);
   frames(30);
-  EXPECT_TRUE(p->ended()) << "its hit ended the shot";
+  EXPECT_TRUE(over(p)) << "its hit ended the shot";
   EXPECT_EQ(other->hits, 1);
   // Without collide_with_actors the shot flies past bodies on the player layer.
   p = launch(shot("tile_only"), {20, 40}, 0, nullptr);
   p->velocity = {240, 0};
   frames(20);
-  EXPECT_FALSE(p->ended());
+  EXPECT_FALSE(over(p));
   EXPECT_EQ(other->hits, 1);
 }
 
