@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/app/App.h"
 #include "game/content/Record.h"
+#include "game/hud/HudLayer.h"
 #include "game/session/Entity.h"
 #include "game/session/Globals.h"
 #include "game/world/ChangedTiles.h"
@@ -126,6 +127,12 @@ void addStandardSections(RunReport& report, App& app, std::function<std::vector<
   report.addSection("entities", [&app] { return entitiesSection(app); });
   report.addSection("frame_ms", [&frameTimes] {
     return Json{{"p50", frameTimes.percentile(0.5)}, {"p99", frameTimes.percentile(0.99)}};
+  });
+  // The heads-up display of the running game; null outside a game.
+  report.addSection("hud", [&app] {
+    engine::Node* scene = app.tree().currentScene();
+    auto* hud = scene ? dynamic_cast<HudLayer*>(scene->findChild("HudLayer")) : nullptr;
+    return hud ? hud->describe() : Json();
   });
 }
 

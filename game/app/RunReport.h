@@ -55,7 +55,8 @@ struct PlayerSnapshot {
 engine::Json toJson(const PlayerSnapshot& p);
 
 // The sections every run report has: "scene", "frames", "players" (from `players`),
-// "world", "entities" and "frame_ms" (from `frameTimes`, which must outlive the report).
+// "world", "entities", "frame_ms" (from `frameTimes`, which must outlive the report) and
+// "hud" (the shown panels and the centre panel's texts; null outside a game).
 void addStandardSections(RunReport& report, App& app, std::function<std::vector<PlayerSnapshot>()> players,
                          const FrameTimes& frameTimes);
 

@@ -6,7 +6,9 @@
 #include "game/content/Collections.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/SystemData.h"
+#include "game/hud/ChunkMapWorld.h"
 #include "game/hud/HudLayer.h"
+#include "game/world/TileMapChunks.h"
 #include "game/menu/DialogLayer.h"
 #include "game/online/Multiplayer.h"
 #include "game/online/SteamService.h"
@@ -148,7 +150,22 @@ void wireSession(App& app) {
     gi.dialogService = gi.ownedDialogService.get();
   }
   app.scenes().videoDir = engine::files::join(o.resDir, "video/gdc");
-  if (!gi.hudFactory) gi.hudFactory = [] { return std::make_unique<HudLayer>(); };
+  if (!gi.hudFactory)
+    gi.hudFactory = [&app] {
+      HudContext ctx;
+      ctx.globals = &app.globals();
+      ctx.collections = &app.collections();
+      ctx.visibility = &app.visibility();
+      Globals* g = &app.globals();
+      auto world = std::make_shared<std::unique_ptr<ChunkMapWorld>>();
+      ctx.mapWorld = [g, c = &app.collections(), world]() -> MapWorld* {
+        auto* chunks = dynamic_cast<TileMapChunks*>(g->tilemapchunks.get());
+        if (!chunks) return nullptr;
+        *world = std::make_unique<ChunkMapWorld>(chunks, c);
+        return world->get();
+      };
+      return std::make_unique<HudLayer>(std::move(ctx));
+    };
   gi.steamInvites = &app.steam().onSteamInvite;
   gi.gameOpened();
 }

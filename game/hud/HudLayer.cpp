@@ -1,1 +1,520 @@
 #include "game/hud/HudLayer.h"
+
+#include <cmath>
+
+#include "engine/input/InputEvent.h"
+#include "engine/ui/BoxContainer.h"
+#include "engine/ui/ColorRect.h"
+#include "engine/ui/GridContainer.h"
+#include "engine/ui/TextureRect.h"
+#include "engine/ui/Theme.h"
+#include "engine/ui/UiRoot.h"
+#include "game/content/AchievementData.h"
+#include "game/content/BlockData.h"
+#include "game/content/TaskData.h"
+#include "game/content/TradeData.h"
+#include "game/content/stateData.h"
+#include "game/hud/AchievementsPanel.h"
+#include "game/hud/CenterPanel.h"
+#include "game/hud/DirectionMarker.h"
+#include "game/hud/HudNodes.h"
+#include "game/hud/InfoPanel.h"
+#include "game/hud/InventoryButton.h"
+#include "game/hud/ItemCard.h"
+#include "game/hud/MapPanel.h"
+#include "game/hud/MessageLabel.h"
+#include "game/hud/OverlayDeath.h"
+#include "game/hud/OverlayHit.h"
+#include "game/hud/OverlayResist.h"
+#include "game/hud/StatCard.h"
+#include "game/hud/TaskbarPanel.h"
+#include "game/hud/Toolbar.h"
+#include "game/player/PlayerServices.h"
+#include "game/player/PlayerStateComp.h"
+#include "game/session/Globals.h"
+
+namespace game {
+
+using engine::Vec2;
+
+namespace {
+constexpr Vec2 BAG_FLY_FROM{300, 165};
+constexpr int HUD_FONT_SIZE = 8;
+}  // namespace
+
+HudLayer::HudLayer(HudContext ctx) : engine::CanvasLayer("HudLayer", 10), m_ctx(std::move(ctx)) { build(); }
+
+HudLayer::~HudLayer() = default;
+
+void HudLayer::build() {
+  m_death = makeChild<OverlayDeath>();
+  m_hit = makeChild<OverlayHit>(m_ctx);
+  m_resist = makeChild<OverlayResist>(m_ctx);
+
+  m_markers = makeChild<engine::Control>("DirectionMarkers");
+  m_markers->setAnchorsPreset(engine::AnchorPreset::FullRect);
+  m_markers->setMouseFilter(engine::MouseFilter::Ignore);
+
+  m_fps = makeChild<engine::Label>("FPSLabel", "FPS: 0");
+  m_fps->setTranslate(false);
+  m_fps->setRect({{4, 2}, {60, 10}});
+  m_fps->hide();
+
+  m_center = makeChild<CenterPanel>(m_ctx);
+
+  auto* inventory = makeChild<engine::VBox>("InventoryPanel");
+  inventory->setSeparation(1);
+  inventory->setRect({{560, 4}, {76, 0}});
+  inventory->setMouseFilter(engine::MouseFilter::Ignore);
+  m_inventory = inventory;
+
+  m_taskbar = makeChild<TaskbarPanel>(m_ctx);
+  m_taskbar->setRect({{4, 40}, {190, 0}});
+
+  m_toolbar = makeChild<Toolbar>();
+  m_toolbar->setRect({{4, 322}, {0, 0}});
+
+  m_info = makeChild<InfoPanel>(m_ctx);
+  m_info->setPosition({245, 0});
+
+  m_backdrop = makeChild<engine::ColorRect>("InventoryBackdrop", engine::Color{0.02f, 0.03f, 0.05f, 0.85f});
+  m_backdrop->setAnchorsPreset(engine::AnchorPreset::FullRect);
+
+  m_bag = makeChild<engine::Control>("Bag");
+  m_bag->setAnchorsPreset(engine::AnchorPreset::FullRect);
+  m_bag->setMouseFilter(engine::MouseFilter::Ignore);
+  m_map = m_bag->makeChild<MapPanel>(m_ctx);
+  auto* stats = m_bag->makeChild<engine::GridContainer>("StatsPanel");
+  stats->setColumns(3);
+  stats->setRect({{40, 40}, {400, 0}});
+  stats->setMouseFilter(engine::MouseFilter::Ignore);
+  m_stats = stats;
+  auto* large = m_bag->makeChild<engine::HBox>("LargeStatsPanel");
+  large->setSeparation(12);
+  large->setRect({{40, 200}, {400, 0}});
+  large->setMouseFilter(engine::MouseFilter::Ignore);
+  m_largeStats = large;
+  m_achievements = m_bag->makeChild<AchievementsPanel>(m_ctx);
+  m_tabs = m_bag->makeChild<engine::TabContainer>("TabContainer");
+  m_tabs->setRect({{230, 4}, {180, 14}});
+  for (const char* tab : {"MapTab", "StatsTab", "AchievementsTab"}) {
+    auto page = std::make_unique<engine::Control>(tab);
+    page->setMouseFilter(engine::MouseFilter::Ignore);
+    m_tabs->addPage(std::move(page));
+  }
+  m_tabs->onTabChanged.connect(this, [this](const std::string& tab, const std::string&) { tabChanged(tab); });
+
+  m_description = makeChild<engine::ColorRect>("AchievementDescriptionPanel", engine::Color{0.06f, 0.07f, 0.1f, 0.95f});
+  m_description->setRect({{464, 30}, {170, 130}});
+  m_description->setMouseFilter(engine::MouseFilter::Stop);
+  auto* vertical = m_description->makeChild<engine::VBox>("Vertical");
+  vertical->setRect({{4, 4}, {162, 60}});
+  vertical->setSeparation(2);
+  vertical->makeChild<engine::Label>("Title")->setTranslate(false);
+  auto* desc = vertical->makeChild<engine::Label>("Desc");
+  desc->setTranslate(false);
+  desc->setAutowrap(true);
+  m_description->makeChild<engine::ColorRect>("SteamIcon", engine::Color{0.4f, 0.6f, 0.9f, 1})->setRect({{156, 4}, {8, 8}});
+  auto* icon = m_description->makeChild<engine::TextureRect>("Icon");
+  icon->setStretchMode(engine::StretchMode::KeepAspectCentered);
+  icon->setRect({{4, 79}, {16, 16}});
+  auto* accept = m_description->makeChild<engine::Button>("Button", "HUD_ACCEPT");
+  accept->setRect({{100, 108}, {64, 16}});
+  accept->onPressed.connect(this, [this] { acceptAchievement(); });
+  m_achievements->setDescriptionPanel(m_description);
+
+  m_bagButton = makeChild<InventoryButton>(m_ctx);
+  m_bagButton->setRect({{576, 334}, {60, 22}});
+  m_bagButton->onPressed.connect(this, [this] { inventoryButtonPressed(); });
+
+  m_jetpackButton = makeChild<engine::Button>("Button_Secondary", "HUD_JETPACK");
+  m_jetpackButton->setRect({{560, 290}, {40, 30}});
+  m_jetpackButton->hide();
+}
+
+void HudLayer::ready() {
+  if (m_started) return;
+  m_started = true;
+  // Every element uses the HUD's pixel font, which has Latin letters only.
+  const engine::Json lang = m_ctx.setting("lang");
+  const bool latin = !lang.is_string() || (lang.get<std::string>() != "ja" && lang.get<std::string>() != "ru");
+  engine::UiRoot* ui = nullptr;
+  for (const auto& c : children())
+    if (auto* ctl = dynamic_cast<engine::Control*>(c.get())) {
+      ui = ctl->uiRoot();
+      if (ui) break;
+    }
+  if (ui && latin)
+    for (const auto& c : children())
+      if (auto* ctl = dynamic_cast<engine::Control*>(c.get()))
+        ctl->setFontOverride(ui->theme().hudFontPath(), HUD_FONT_SIZE);
+  if (!m_ctx.translate && ui) {
+    engine::Theme* theme = &ui->theme();
+    m_ctx.translate = [theme](std::string_view key) { return theme->tr(key); };
+  }
+
+  m_backdrop->hide();
+  m_bag->hide();
+  m_info->hide();
+  m_description->hide();
+  m_center->tutorialHint()->hide();
+  m_map->hide();
+  m_stats->hide();
+  m_largeStats->hide();
+  m_achievements->hide();
+  infoPanelLeftSize = {m_info->leftBackground()->position().x, m_info->leftBackground()->size().x};
+  infoPanelRightSize = {m_info->rightBackground()->position().x, m_info->rightBackground()->size().x};
+  if (m_ctx.globals) {
+    m_ctx.globals->jetpack_control = engine::Ref<engine::Node>(m_jetpackButton);
+    m_ctx.globals->onAddDirectionMarker.connect(this, [this](const std::string& id, Vec2 p, int t, int c, bool h) {
+      onAddDirectionMarker(id, p, t, c, h);
+    });
+    m_ctx.globals->onRemoveDirectionMarker.connect(this, [this](const std::string& id) { onRemoveDirectionMarker(id); });
+    m_ctx.globals->services.onSettingChanged.connect(
+        this, [this](const std::string& s, const engine::Json& v) { onSettingChanged(s, v); });
+  }
+  const engine::Json showfps = m_ctx.setting("showfps");
+  m_fps->setVisible(showfps.is_boolean() && showfps.get<bool>());
+  connectPlayer();
+}
+
+void HudLayer::connectPlayer() {
+  playerStateComp = m_ctx.localState();
+  PlayerStateComp* s = playerStateComp;
+  m_center->bind(s);
+  m_death->bind(s);
+  m_hit->bind(s);
+  m_resist->bind(s);
+  m_toolbar->bind(s);
+  m_taskbar->bind(s);
+  if (!s) return;
+  s->onUpdateItem.connect(this, [this](const BlockData* b, int n) { onUpdateItem(b, n); });
+  s->onSetMode.connect(this, [this](const std::string& m, bool start) { onSetMode(m, start); });
+  s->onMachineInventory.connect(this, [this](engine::Node* m, bool v) { onMachineInventory(m, v); });
+  s->onShowInfo.connect(this, [this](const Record* r, const std::vector<const ModuleData*>* m, double t) {
+    onShowInfo(r, m, t);
+  });
+  s->onDisplayMessage.connect(this, [this](const std::string& m) { onDisplayMessage(m); });
+  s->onStartTask.connect(this, [this](const TaskData* t) { onStartTask(t); });
+  s->onFinishTask.connect(this, [this](const TaskData* t) { onFinishTask(t); });
+  s->onShowAchievements.connect(this, [this] { onShowAchievements(); });
+  // What the player already holds (a loaded state) shows at once.
+  for (const auto& [block, count] : s->items) onUpdateItem(block, count);
+  for (const auto& [stat, value] : s->stats) m_center->onUpdateStat(stat, value, value);
+  if (s->task) m_taskbar->onStartTask(s->task);
+}
+
+void HudLayer::hideEverything() {
+  for (const auto& c : children())
+    if (auto* item = dynamic_cast<engine::CanvasItem*>(c.get()); item && item->isVisible()) item->hide();
+}
+
+void HudLayer::input(const engine::InputEvent& e) {
+  if (e.type == engine::InputEventType::Key && e.keycode == HIDE_KEY) m_hideKeyDown = e.pressed;
+}
+
+void HudLayer::process(double delta) {
+  if (m_hideKeyDown) hideEverything();
+  const engine::Json showHud = m_ctx.mediaCapture("show_HUD");
+  if (showHud.is_boolean() && !showHud.get<bool>()) hideEverything();
+  // Frames counted over the last whole second; the first frames show their own rate.
+  m_fpsTime += delta;
+  ++m_fpsFrames;
+  if (m_fpsTime >= 1.0) {
+    m_fps->setText("FPS: " + std::to_string(int(std::lround(m_fpsFrames / m_fpsTime))));
+    m_fpsTime = 0;
+    m_fpsFrames = 0;
+  } else if (m_fps->text() == "FPS: 0" && delta > 0) {
+    m_fps->setText("FPS: " + std::to_string(int(std::lround(1 / delta))));
+  }
+  m_center->update();
+}
+
+void HudLayer::onSettingChanged(const std::string& setting, const engine::Json& value) {
+  if (setting == "showfps") m_fps->setVisible(value.is_boolean() && value.get<bool>());
+}
+
+// --- items and messages
+
+void HudLayer::onUpdateItem(const BlockData* block, int count) {
+  if (!block) return;
+  auto it = itemCards.find(block);
+  if (it == itemCards.end()) {
+    auto* card = m_inventory->makeChild<ItemCard>(block->name);
+    card->init(block, count);
+    it = itemCards.emplace(block, card).first;
+    if (m_mapShown || m_statsShown) card->inventoryOpen(true);
+  }
+  it->second->updateCount(count);
+}
+
+void HudLayer::onDisplayMessage(const std::string& message) {
+  if (MessageLabel* old = messageLabel.get()) hud::freeNow(old);
+  auto* label = m_center->makeChild<MessageLabel>();
+  label->setText(message);
+  label->setAlign(engine::HAlign::Center);
+  label->setRect({{-60, 18}, {CenterPanel::BAR_WIDTH + 120, 10}});
+  label->ttl = 1 + 0.1 * double(message.size());
+  messageLabel = engine::Ref<MessageLabel>(label);
+}
+
+// --- markers
+
+void HudLayer::onAddDirectionMarker(const std::string& id, Vec2 pos, int markertype, int coltype, bool hidescreen) {
+  auto* marker = m_markers->makeChild<DirectionMarker>(m_ctx);
+  marker->init(pos, markertype, coltype, hidescreen);
+  marker->place(m_ctx.screenPos(), m_ctx.screenSize(), m_ctx.now());
+  if (auto it = directionMarkers.find(id); it != directionMarkers.end())
+    if (DirectionMarker* old = it->second.get()) hud::freeNow(old);
+  directionMarkers[id] = engine::Ref<DirectionMarker>(marker);
+}
+
+void HudLayer::onRemoveDirectionMarker(const std::string& id) {
+  auto it = directionMarkers.find(id);
+  if (it == directionMarkers.end()) return;
+  if (DirectionMarker* m = it->second.get()) hud::freeNow(m);
+  directionMarkers.erase(it);
+}
+
+// --- modes and the bag
+
+void HudLayer::onSetMode(const std::string& name, bool isStart) {
+  if (name == "construct" || name == "constructWeapon") {
+    engine::Control* panel = name == "construct" ? constructionPanel : constructionWeaponPanel;
+    if (panel) panel->setVisible(isStart);
+    m_center->setVisible(!isStart);
+    if (isStart && machinePanel) machinePanel->hide();
+  } else if (name == "inventory") {
+    m_info->hide();
+    if (isStart) openBag();
+    else closeBag();
+  }
+}
+
+void HudLayer::openBag() {
+  m_bag->show();
+  m_description->hide();
+  m_center->hide();
+  m_taskbar->hide();
+  m_toolbar->hide();
+  m_markers->hide();
+  m_bagButton->isAnimating = false;
+  m_backdrop->show();
+  const std::string& tab = m_tabs->pressedTab();
+  if (tab.empty()) return;
+  tabChanged(tab == "MapTab" || tab == "StatsTab" ? tab : "AchievementsTab");
+}
+
+void HudLayer::closeBag() {
+  m_bag->hide();
+  m_description->hide();
+  m_center->show();
+  m_taskbar->show();
+  m_toolbar->show();
+  m_markers->show();
+  m_bagButton->isAnimating = false;
+  m_backdrop->hide();
+  showStats(false);
+  showMap(false);
+  showAchievements(false);
+}
+
+void HudLayer::inventoryButtonPressed() {
+  if (!playerStateComp) return;
+  if (playerStateComp->mode.empty()) playerStateComp->onSetMode.emit("inventory", true);
+  else if (playerStateComp->mode == "inventory") playerStateComp->onSetMode.emit("inventory", false);
+}
+
+void HudLayer::onShowAchievements() {
+  if (!playerStateComp) return;
+  if (playerStateComp->mode != "inventory") playerStateComp->onSetMode.emit("inventory", true);
+  if (playerStateComp->mode == "inventory") m_tabs->selectTabByName("AchievementsTab");
+}
+
+void HudLayer::tabChanged(const std::string& tab) {
+  if (tab == "MapTab") {
+    showAchievements(false);
+    showStats(false);
+    showMap(true);
+  } else if (tab == "StatsTab") {
+    showMap(false);
+    showAchievements(false);
+    showStats(true);
+  } else if (tab == "AchievementsTab") {
+    showMap(false);
+    showStats(false);
+    showAchievements(true);
+  }
+}
+
+void HudLayer::setItemNames(bool shown) {
+  for (auto& [block, card] : itemCards) card->inventoryOpen(shown);
+}
+
+void HudLayer::showMap(bool value) {
+  showStats(false);
+  m_mapShown = value;
+  setItemNames(value);
+  m_map->setVisible(value);
+  if (value) {
+    m_map->clearMap();
+    m_map->showMap();
+  } else {
+    m_map->clearMap();
+  }
+}
+
+void HudLayer::showStats(bool value) {
+  m_statsShown = value;
+  m_stats->setVisible(value);
+  m_largeStats->setVisible(value);
+  setItemNames(value || m_mapShown);
+  for (StatCard* c : statCards) hud::freeNow(c);
+  for (StatCard* c : statLargeCards) hud::freeNow(c);
+  statCards.clear();
+  statLargeCards.clear();
+  if (!value || !playerStateComp) return;
+  for (const auto& [stat, v] : playerStateComp->stats) {
+    if (!stat || !stat->show_in_stats) continue;
+    if (stat->type == "player") {
+      auto* card = m_stats->makeChild<StatCard>();
+      card->init(stat, v);
+      statCards.push_back(card);
+    } else if (stat->type == "player_large") {
+      auto* card = m_largeStats->makeChild<StatCardLarge>();
+      card->init(stat, v);
+      statLargeCards.push_back(card);
+    }
+  }
+}
+
+void HudLayer::showAchievements(bool value) {
+  m_achievements->setVisible(value);
+  m_description->hide();
+  if (value) m_achievements->showAchievements();
+  else m_achievements->clearAchievements();
+}
+
+void HudLayer::acceptAchievement() {
+  AchievementData* a = m_achievements->lastCardHovered;
+  if (!a || !m_description->isVisible() || !playerStateComp) return;
+  m_taskbar->show();
+  if (playerStateComp->task && playerStateComp->task->hasAnimation("move_inv")) playerStateComp->finishTask();
+  playerStateComp->startTask(a->task.data);
+  m_achievements->acceptCard(a);
+}
+
+// --- machines and the info panel
+
+void HudLayer::onMachineInventory(engine::Node* machine, bool value) {
+  auto* pm = dynamic_cast<PlayerMachine*>(machine);
+  const TradeData* trade = nullptr;
+  if (pm) trade = pm->currentTrade();
+  const bool givesEquipment = trade && trade->out_equipment.data;
+  if (value) {
+    if (pm && pm->hasInventoryPanel()) {
+      if (machinePanel) machinePanel->show();
+      if (constructionPanel) constructionPanel->hide();
+      m_center->hide();
+    }
+    if (givesEquipment) {
+      const std::vector<const ModuleData*> mods = pm ? pm->getModules() : std::vector<const ModuleData*>{};
+      onShowInfo(trade, &mods, 0);
+    }
+  } else {
+    if (machinePanel) machinePanel->hide();
+    m_center->show();
+    if (machine && givesEquipment) m_info->hide();
+  }
+}
+
+void HudLayer::onShowInfo(const Record* data, const std::vector<const ModuleData*>* modules, double timeout) {
+  if (!data) {
+    m_info->hide();
+    return;
+  }
+  float y = 0;
+  bool aligned = false;
+  if (machinePanel && machinePanel->isVisible()) {
+    y = 30;
+  } else if (constructionPanel && constructionPanel->isVisible()) {
+    y = 40;
+  } else if (constructionWeaponPanel && constructionWeaponPanel->isVisible()) {
+    y = 30;
+  }
+  if (!aligned) {
+    auto* l = m_info->leftBackground();
+    auto* r = m_info->rightBackground();
+    l->setPosition({infoPanelLeftSize.first, l->position().y});
+    l->setSize({infoPanelLeftSize.second, l->size().y});
+    r->setPosition({infoPanelRightSize.first, r->position().y});
+    r->setSize({infoPanelRightSize.second, r->size().y});
+  }
+  m_info->setData(data, modules, timeout, y);
+  m_info->show();
+}
+
+// --- tasks
+
+void HudLayer::onStartTask(const TaskData* task) {
+  if (!task) {
+    m_achievements->lastAccepted = nullptr;
+    return;
+  }
+  if (task->hasAnimation("hide_center")) {
+    m_center->hide();
+    m_center->tutorialHint()->show();
+  }
+  if (task->hasAnimation("hide_inv")) m_bagButton->hide();
+  if (task->hasAnimation("hide_map")) {
+    m_tabs->setPressedTab("AchievementsTab");
+    m_map->hide();
+    m_map->clearMap();
+  }
+  if (AchievementData* a = task->achievement.data) a->task.data = const_cast<TaskData*>(task);
+  else if (m_achievements->lastAccepted) m_achievements->lastAccepted = nullptr;
+  m_achievements->animateName = task->animate_card;
+  if (task->animate_card.empty()) m_achievements->animatingCard = nullptr;
+  if (task->hasAnimation("move_inv")) m_bagButton->animateFrom(BAG_FLY_FROM);
+  if (task->hasAnimation("complete_achievement") && task->achievement.data) task->achievement.data->setCompleted();
+  if (task->hasAnimation("blink_inv") && m_bag->isVisible()) {
+    m_bagButton->setScale({1.5f, 1.5f});
+    m_bagButton->isAnimating = true;
+    m_bagButton->blinkNode(m_bagButton, 60);
+  }
+}
+
+void HudLayer::onFinishTask(const TaskData* task) {
+  if (!task) return;
+  if (task->hasAnimation("hide_center")) m_center->show();
+  if (task->hasAnimation("hide_tut")) m_center->tutorialHint()->hide();
+}
+
+// --- the run report
+
+engine::Json HudLayer::describe() const {
+  engine::Json panels = engine::Json::array();
+  for (const auto& c : children()) {
+    auto* ctl = dynamic_cast<const engine::Control*>(c.get());
+    if (!ctl || !ctl->isVisible()) continue;
+    panels.push_back(ctl->name());
+    if (ctl == m_bag)
+      for (const auto& inner : m_bag->children())
+        if (auto* p = dynamic_cast<const engine::Control*>(inner.get()); p && p->isVisible() && p != m_tabs)
+          panels.push_back(p->name());
+  }
+  engine::Json labels = engine::Json::array();
+  std::function<void(const engine::Node*)> walk = [&](const engine::Node* n) {
+    for (const auto& c : n->children()) {
+      auto* item = dynamic_cast<const engine::CanvasItem*>(c.get());
+      if (item && !item->isVisible()) continue;
+      if (auto* l = dynamic_cast<const engine::Label*>(c.get()); l && !l->text().empty())
+        labels.push_back({{"name", l->name()}, {"text", l->displayedText()}});
+      walk(c.get());
+    }
+  };
+  walk(m_center);
+  return {{"panels", panels}, {"center", labels}};
+}
+
+}  // namespace game

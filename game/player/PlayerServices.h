@@ -59,6 +59,8 @@ class PlayerMachine {
   virtual bool isBroken() const { return false; }
   virtual void showModuleSlots() {}
   virtual void hideEmptyModuleSlots() {}  // also restores their default look
+  // The trade the machine runs now, or none.
+  virtual const TradeData* currentTrade() const { return nullptr; }
 };
 
 // An object that can be given its default look back (cursor highlight off).

@@ -10,6 +10,9 @@ namespace game {
 struct BlockData;
 class Record;
 
+// The one solid test of block ids: at or above the first solid id; -1 (no block) never is.
+inline bool isSolidTileId(int id, int firstSolidTileId) { return id >= 0 && id >= firstSolidTileId; }
+
 struct TileContent {
   std::function<const BlockData*(int id)> blockById;
   std::function<const BlockData*(std::string_view pan)> findBlock;
@@ -18,8 +21,7 @@ struct TileContent {
 
   const BlockData* block(int id) const { return id >= 0 && blockById ? blockById(id) : nullptr; }
   const BlockData* blockNamed(std::string_view pan) const { return findBlock && !pan.empty() ? findBlock(pan) : nullptr; }
-  // Ids at or above the first solid id are solid; -1 (no block) never is.
-  bool isSolid(int id) const { return id >= 0 && id >= (firstSolidTileId ? firstSolidTileId() : 0); }
+  bool isSolid(int id) const { return isSolidTileId(id, firstSolidTileId ? firstSolidTileId() : 0); }
 };
 
 }  // namespace game

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   ok &= art::writeObjectSheet(res, doc);
   ok &= art::writePlayerImages(res, doc);
   ok &= art::writeWeaponSheet(res, doc);
+  ok &= art::writeTaskImages(res, doc);
   ok &= art::writeFontSheet(res, doc);
   ok &= updateArtDoc(res + "/ART.md", doc);
   IMG_Quit();

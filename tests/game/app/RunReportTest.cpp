@@ -63,11 +63,12 @@ TEST(RunReport, TheAppsReportHasEverySectionAndAFailedWriteFailsTheRun) {
     const Json r = Json::parse(*text, nullptr, false);
     std::vector<std::string> keys;
     for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frames", "players", "world", "entities", "frame_ms", "save", "shots"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frames", "players", "world", "entities", "frame_ms", "hud", "save", "shots"}));
     EXPECT_EQ(r["frames"], 4);
     EXPECT_EQ(r["shots"], (Json{{"projectiles", 0}, {"refused", 0}, {"flying", 0}, {"paints", 0}}));
     EXPECT_TRUE(r["save"].is_null()) << "no save in the run";
     EXPECT_EQ(r["players"], Json::array());
+    EXPECT_TRUE(r["hud"].is_null()) << "no heads-up display outside a game";
     // No game world in the menu: no chunks and the hash of no changes.
     EXPECT_EQ(r["world"]["enabled_chunks"], 0);
     EXPECT_EQ(r["world"]["changed_tiles_hash"].get<std::string>().size(), 64u);
