@@ -28,7 +28,7 @@ DirectionMarker::DirectionMarker(const HudContext& ctx) : engine::Control("Direc
             {1, 0.35f, 0.35f, 1}, {0.5f, 1, 0.4f, 1},  {0.9f, 0.5f, 1, 1}};
   m_plate = ctx.image("direction_plate");
   setSize({16, 16});
-  isVisible = CanvasItem::isVisible();
+  startedVisible = CanvasItem::isVisible();
   init(location, markerType, colorid, true);
 }
 
@@ -78,7 +78,7 @@ void DirectionMarker::place(Vec2 S, Vec2 size, double t) {
 }
 
 void DirectionMarker::process(double) {
-  if (isVisible) place(m_ctx.screenPos(), m_ctx.screenSize(), m_ctx.now());
+  if (startedVisible) place(m_ctx.screenPos(), m_ctx.screenSize(), m_ctx.now());
 }
 
 void DirectionMarker::drawControl(engine::Canvas& canvas) {

@@ -27,7 +27,7 @@ class DirectionMarker : public engine::Control {
   int colorid = 0;
   engine::Vec2 location;
   bool hideInScreen = true;
-  bool isVisible = true;
+  bool startedVisible = true;  // a marker that starts hidden never places itself
   std::vector<engine::Color> colors;
   // The plate's look: turned a quarter turn, mirrored; the icon's offset.
   bool plateTurned = false, plateMirrored = false;

@@ -62,11 +62,6 @@ void HudLayer::build() {
 
   m_center = makeChild<CenterPanel>(m_ctx);
 
-  auto* inventory = makeChild<engine::VBox>("InventoryPanel");
-  inventory->setSeparation(1);
-  inventory->setRect({{560, 4}, {76, 0}});
-  inventory->setMouseFilter(engine::MouseFilter::Ignore);
-  m_inventory = inventory;
 
   m_taskbar = makeChild<TaskbarPanel>(m_ctx);
   m_taskbar->setRect({{4, 40}, {190, 0}});
@@ -122,6 +117,13 @@ void HudLayer::build() {
   accept->setRect({{100, 108}, {64, 16}});
   accept->onPressed.connect(this, [this] { acceptAchievement(); });
   m_achievements->setDescriptionPanel(m_description);
+
+  // Above the bag: the counters name their resources while the map or stats are open.
+  auto* inventory = makeChild<engine::VBox>("InventoryPanel");
+  inventory->setSeparation(1);
+  inventory->setRect({{560, 4}, {76, 0}});
+  inventory->setMouseFilter(engine::MouseFilter::Ignore);
+  m_inventory = inventory;
 
   m_bagButton = makeChild<InventoryButton>(m_ctx);
   m_bagButton->setRect({{576, 334}, {60, 22}});

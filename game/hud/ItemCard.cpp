@@ -37,6 +37,13 @@ void ItemCard::updateCount(int count) {
   if (prevCount && *prevCount != 0 && count != *prevCount) showChange(count - *prevCount);
   prevCount = count;
   setVisible(count > 0);
+  if (count <= 0) {
+    // The change goes with the card, so a new rise from nothing starts without one.
+    m_timerOn = false;
+    labelFade = 0;
+    cumulativeChange = 0;
+    m_name->hide();
+  }
 }
 
 void ItemCard::showChange(int change) {

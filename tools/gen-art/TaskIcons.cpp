@@ -48,6 +48,53 @@ bool writeTaskImages(const std::string& res, Doc& doc) {
     save(p, "achievement_landing", "medallion of the achievement \"landing\"");
   }
   doc.add(md.str() + "\n");
+
+  // The info panel's stat icons: one 16 x 16 cell each, in the order of the Stat records
+  // that name them ("empty" is a blank cell that keeps the drone rows aligned).
+  struct Icon {
+    const char* stat;
+    const char* picture;  // a named picture, or null for a painter
+    void (*paint)(Pixmap&, int, int);
+  };
+  const Icon icons[] = {
+      {"max_speed", "jetpack", nullptr},
+      {"max_resist", nullptr, [](Pixmap& p, int x, int y) { iconShield(p, x + 2, y + 2, 12, rgb(0x70c0f0)); }},
+      {"power", "bomb", nullptr},
+      {"explosion_radius", "crosshair", nullptr},
+      {"special_power", nullptr, [](Pixmap& p, int x, int y) { iconFlame(p, x + 2, y + 2, 12); }},
+      {"speed", "blaster", nullptr},
+      {"max_drones", nullptr, [](Pixmap& p, int x, int y) { iconGear(p, x + 2, y + 2, 12, rgb(0xa0a8b8)); }},
+      {"fuel_consumption", nullptr, [](Pixmap& p, int x, int y) { iconDrop(p, x + 2, y + 2, 12, rgb(0xf08a30)); }},
+      {"construct", "hammer", nullptr},
+      {"time", nullptr, [](Pixmap& p, int x, int y) { iconSun(p, x + 1, y + 1, 14); }},
+      {"recycle_rate", nullptr, [](Pixmap& p, int x, int y) { iconLeaf(p, x + 2, y + 2, 12); }},
+      {"add_store_drone", "box_in", nullptr},
+      {"add_craft_drone", "wrench", nullptr},
+      {"add_sell_drone", nullptr, [](Pixmap& p, int x, int y) { iconCoin(p, x + 2, y + 2, 12); }},
+      {"store_drone", "box_in", nullptr},
+      {"craft_drone", "wrench", nullptr},
+      {"sell_drone", nullptr, [](Pixmap& p, int x, int y) { iconCoin(p, x + 2, y + 2, 12); }},
+      {"container", "bag", nullptr},
+      {"furnace", "lamp", nullptr},
+      {"sell_station", "house", nullptr},
+      {"empty", nullptr, nullptr},
+  };
+  constexpr int kColumns = 8;
+  Pixmap sheet(kColumns * 16, 3 * 16);
+  std::ostringstream cells;
+  cells << "### Sheet \"hud_stats\": res/sheets/hud_stats.png\n\n" << sheet.width() << " x " << sheet.height()
+        << " pixels, `tile_count` (8, 3): cells of 16 x 16, the info panel's stat icons (Stat records of type"
+           " \"equipment\" of the same names).\n\n| cell | stat |\n|---|---|\n";
+  int n = 0;
+  for (const Icon& icon : icons) {
+    const int cx = n % kColumns, cy = n / kColumns;
+    if (icon.picture) iconPicture(sheet, cx * 16, cy * 16, icon.picture);
+    else if (icon.paint) icon.paint(sheet, cx * 16, cy * 16);
+    cells << "| (" << cx << "," << cy << ") | " << icon.stat << " |\n";
+    ++n;
+  }
+  ok &= savePng(sheet, res + "/sheets/hud_stats.png");
+  doc.add(cells.str() + "\n");
   return ok;
 }
 

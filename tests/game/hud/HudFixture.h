@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/UiRoot.h"
 #include "game/content/AchievementData.h"
@@ -86,9 +88,19 @@ class HudFixture {
   std::set<std::string> held;
   engine::Rect2 view{{0, 0}, {640, 360}};
 
+  // The English table; a key it lacks stands as it is.
+  static std::string english(std::string_view key) {
+    static const Json table =
+        engine::json::parse(engine::files::readText(std::string(KORVAN_SOURCE_DIR) + "/res/translations/en.json")
+                                .value_or("{}"))
+            .value_or(Json::object());
+    return engine::json::get(table, key, std::string(key));
+  }
+
   explicit HudFixture(bool build = true) {
     tree.setViewportSize({640, 360});
     ui = tree.root()->makeChild<engine::UiRoot>();
+    ui->theme().setTranslator([](std::string_view k) { return english(k); });
     ui->theme().setHudFontPath(std::string(KORVAN_SOURCE_DIR) + "/res/fonts/hud_font.png");
     records.soundPlayer = [this](const game::Record* s, std::optional<Vec2>, float, float) {
       sounds.push_back(s ? s->name : "?");
@@ -117,7 +129,8 @@ class HudFixture {
     c.state = state;
     c.view = [this] { return view; };
     c.mapWorld = [this]() -> game::MapWorld* { return &world; };
-    c.translate = [](std::string_view k) { return std::string(k); };
+    // The English table; a key it lacks stands as it is.
+    c.translate = [](std::string_view k) { return english(k); };
     return c;
   }
   void makeHud() {

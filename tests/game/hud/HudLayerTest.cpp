@@ -1,0 +1,221 @@
+// The layer: the bag and its tabs, the modes, the frame-rate text, hiding for media
+// capture, item counters and the display effects of tasks.
+#include "HudFixture.h"
+#include "engine/input/InputEvent.h"
+#include "game/content/TaskData.h"
+#include "game/hud/AchievementsPanel.h"
+#include "game/hud/CenterPanel.h"
+#include "game/hud/InventoryButton.h"
+#include "game/hud/ItemCard.h"
+#include "game/hud/MapPanel.h"
+#include "game/hud/StatCard.h"
+#include "game/hud/TaskbarPanel.h"
+#include "game/hud/Toolbar.h"
+
+using namespace hudtest;
+
+namespace {
+
+bool shown(engine::CanvasItem* c) { return c && c->isVisible(); }
+
+void key(HudFixture& f, int code, bool down) {
+  engine::InputEvent e;
+  e.type = engine::InputEventType::Key;
+  e.keycode = code;
+  e.pressed = down;
+  f.tree.pushInput(e);
+}
+
+}  // namespace
+
+TEST(HudLayer, TheBagButtonTogglesTheBagOnlyOutsideOtherModes) {
+  HudFixture f;
+  game::HudLayer& h = *f.hud;
+  h.inventoryButton()->press();
+  EXPECT_EQ(f.state->mode, "inventory");
+  EXPECT_TRUE(shown(h.bag()));
+  EXPECT_TRUE(shown(h.inventoryBackdrop()));
+  for (engine::CanvasItem* c : {(engine::CanvasItem*)h.centerPanel(), (engine::CanvasItem*)h.taskbarPanel(),
+                                (engine::CanvasItem*)h.toolbar(), (engine::CanvasItem*)h.directionMarkerLayer()})
+    EXPECT_FALSE(shown(c)) << c->name();
+  h.inventoryButton()->press();
+  EXPECT_EQ(f.state->mode, "");
+  EXPECT_FALSE(shown(h.bag()));
+  EXPECT_TRUE(shown(h.centerPanel()));
+  EXPECT_TRUE(shown(h.toolbar()));
+
+  f.state->onSetMode.emit("construct", true);
+  EXPECT_FALSE(shown(h.centerPanel()));
+  h.inventoryButton()->press();
+  EXPECT_EQ(f.state->mode, "construct") << "the bag button does nothing in another mode";
+  EXPECT_FALSE(shown(h.bag()));
+  f.state->onSetMode.emit("construct", false);
+  EXPECT_TRUE(shown(h.centerPanel()));
+}
+
+TEST(HudLayer, TabsSwitchTheBagsContentAndTheItemNames) {
+  HudFixture f;
+  game::HudLayer& h = *f.hud;
+  f.state->onAddItem.emit(f.block("ore_coal"), 3);
+  game::ItemCard* coal = h.itemCards.at(f.block("ore_coal"));
+  f.state->onSetMode.emit("inventory", true);
+  EXPECT_EQ(h.tabs()->pressedTab(), "MapTab") << "the first tab is remembered from the start";
+  EXPECT_TRUE(shown(h.mapPanel()));
+  EXPECT_FALSE(shown(h.statsPanel()));
+  EXPECT_TRUE(shown(coal->nameLabel()));
+  EXPECT_EQ(coal->nameLabel()->text(), coal->displayName);
+
+  h.tabs()->selectTabByName("StatsTab");
+  EXPECT_FALSE(shown(h.mapPanel()));
+  EXPECT_EQ(h.mapPanel()->tiles()->childCount(), 0u) << "the map is cleared";
+  EXPECT_TRUE(shown(h.statsPanel()));
+  EXPECT_TRUE(shown(coal->nameLabel())) << "names stay shown";
+  size_t expected = 0, expectedLarge = 0;
+  for (const auto& [stat, v] : f.state->stats)
+    if (stat->show_in_stats) (stat->type == "player" ? expected : expectedLarge) += 1;
+  EXPECT_EQ(h.statCards.size(), expected);
+  EXPECT_EQ(h.statLargeCards.size(), expectedLarge);
+  EXPECT_GT(expected, 0u);
+
+  f.state->onSetMode.emit("inventory", false);
+  EXPECT_TRUE(h.statCards.empty());
+  EXPECT_FALSE(shown(coal->nameLabel()));
+  f.state->onSetMode.emit("inventory", true);
+  EXPECT_FALSE(h.statCards.empty()) << "the remembered stats tab builds the cards again";
+}
+
+TEST(HudLayer, TheFrameRateTextFollowsTheSetting) {
+  HudFixture f;
+  EXPECT_FALSE(shown(f.hud->fpsLabel()));
+  f.globals.services.onSettingChanged.emit("showfps", Json(true));
+  EXPECT_TRUE(shown(f.hud->fpsLabel()));
+  f.seconds(1.1);
+  EXPECT_EQ(f.hud->fpsLabel()->text(), "FPS: 60");
+  f.globals.services.onSettingChanged.emit("showfps", Json(false));
+  EXPECT_FALSE(shown(f.hud->fpsLabel()));
+}
+
+TEST(HudLayer, HiddenForCaptureUntilTheLayerShowsItsPartsAgain) {
+  HudFixture f;
+  game::HudLayer& h = *f.hud;
+  f.media["show_HUD"] = false;
+  f.frame();
+  for (const auto& c : h.children())
+    if (auto* item = dynamic_cast<engine::CanvasItem*>(c.get())) EXPECT_FALSE(item->isVisible()) << item->name();
+  f.media["show_HUD"] = true;
+  f.frame();
+  EXPECT_FALSE(shown(h.centerPanel())) << "nothing comes back by itself";
+
+  key(f, game::HudLayer::HIDE_KEY, true);
+  f.frame();
+  key(f, game::HudLayer::HIDE_KEY, false);
+  f.state->onSetMode.emit("inventory", true);
+  f.state->onSetMode.emit("inventory", false);
+  f.frame();
+  for (engine::CanvasItem* c : {(engine::CanvasItem*)h.centerPanel(), (engine::CanvasItem*)h.taskbarPanel(),
+                                (engine::CanvasItem*)h.toolbar(), (engine::CanvasItem*)h.directionMarkerLayer()})
+    EXPECT_TRUE(shown(c)) << c->name();
+  EXPECT_FALSE(shown(h.inventoryPanel())) << "the item counters' container is not shown again";
+}
+
+TEST(HudLayer, ItemCountersAreMadeOnceInOrderOfFirstReport) {
+  HudFixture f;
+  game::HudLayer& h = *f.hud;
+  const size_t before = h.inventoryPanel()->childCount();
+  f.state->onAddItem.emit(f.block("ore_gold"), 2);
+  f.state->onAddItem.emit(f.block("ore_iron"), 1);
+  f.state->onAddItem.emit(f.block("ore_gold"), 1);
+  ASSERT_EQ(h.inventoryPanel()->childCount(), before + 2);
+  EXPECT_EQ(h.inventoryPanel()->child(before)->name(), "ore_gold");
+  EXPECT_EQ(h.itemCards.at(f.block("ore_gold"))->countLabel()->text(), "3");
+}
+
+TEST(HudLayer, TaskEffectsRunOnStartAndFinish) {
+  HudFixture f;
+  game::HudLayer& h = *f.hud;
+  game::TaskData task;
+  task.name = "effects";
+  task.animation_1 = "hide_center";
+  task.animation_2 = "hide_inv";
+  f.state->startTask(&task);
+  EXPECT_FALSE(shown(h.centerPanel()));
+  EXPECT_TRUE(shown(h.centerPanel()->tutorialHint()));
+  EXPECT_FALSE(shown(h.inventoryButton()));
+  f.state->onSetMode.emit("inventory", true);
+  f.state->onSetMode.emit("inventory", false);
+  EXPECT_TRUE(shown(h.centerPanel())) << "closing the bag shows the centre panel again";
+  EXPECT_TRUE(shown(h.centerPanel()->tutorialHint())) << "the hint stays";
+
+  game::TaskData tut;
+  tut.name = "tut";
+  tut.animation_1 = "hide_tut";
+  f.state->startTask(&tut);
+  f.state->finishTask();
+  EXPECT_FALSE(shown(h.centerPanel()->tutorialHint()));
+
+  game::TaskData map;
+  map.name = "map";
+  map.animation_1 = "hide_map";
+  map.animation_2 = "blink_inv";
+  f.state->startTask(&map);
+  EXPECT_EQ(h.tabs()->pressedTab(), "AchievementsTab");
+  EXPECT_FALSE(h.inventoryButton()->isAnimating) << "blink_inv does nothing while the bag is closed";
+}
+
+TEST(HudLayer, TheBagButtonFliesInBlinksAndStopsWhenTheBagOpens) {
+  HudFixture f;
+  game::InventoryButton* b = f.hud->inventoryButton();
+  const Vec2 home = b->position();
+  game::TaskData task;
+  task.name = "fly";
+  task.animation_1 = "move_inv";
+  b->hide();
+  f.state->startTask(&task);
+  EXPECT_TRUE(shown(b));
+  EXPECT_EQ(b->position(), Vec2(300, 165));
+  b->animateFrom({0, 0});  // a second fly-in meanwhile is ignored
+  EXPECT_EQ(b->position(), Vec2(300, 165));
+  f.seconds(0.7);
+  EXPECT_EQ(b->position(), home);
+  EXPECT_EQ(b->scale(), Vec2(1.5f, 1.5f));
+  bool dimmed = false;
+  for (int i = 0; i < 30; ++i) {
+    f.frame();
+    dimmed |= b->modulate().a < 0.5f;
+  }
+  EXPECT_TRUE(dimmed);
+  f.state->onSetMode.emit("inventory", true);
+  f.seconds(0.25);
+  EXPECT_FLOAT_EQ(b->modulate().a, 1);
+  EXPECT_EQ(b->scale(), Vec2(1, 1));
+}
+
+TEST(HudLayer, TheNotifyTradeOpensTheBagOnTheAchievementsTab) {
+  HudFixture f;
+  f.state->openAchievements();
+  EXPECT_EQ(f.state->mode, "inventory");
+  EXPECT_TRUE(shown(f.hud->achievementsPanel()));
+  EXPECT_EQ(f.hud->tabs()->pressedTab(), "AchievementsTab");
+  EXPECT_EQ(f.hud->getNode("Bag/TabContainer/AchievementsTab") != nullptr, true);
+}
+
+TEST(HudLayer, TheReportNamesTheShownPanelsAndTheCentreTexts) {
+  HudFixture f;
+  f.setStat("fuel", 40);
+  f.state->onDisplayMessage.emit("hello");
+  const Json d = f.hud->describe();
+  const Json& panels = d["panels"];
+  EXPECT_NE(std::find(panels.begin(), panels.end(), "CenterPanel"), panels.end());
+  EXPECT_EQ(std::find(panels.begin(), panels.end(), "Bag"), panels.end());
+  bool warning = false, message = false;
+  for (const Json& l : d["center"]) {
+    warning |= l["text"] == "CRITICAL";
+    message |= l["text"] == "hello";
+  }
+  EXPECT_TRUE(warning);
+  EXPECT_TRUE(message);
+  f.state->onSetMode.emit("inventory", true);
+  f.hud->tabs()->selectTabByName("MapTab");
+  const Json bag = f.hud->describe()["panels"];
+  EXPECT_NE(std::find(bag.begin(), bag.end(), "MapPanel"), bag.end());
+}

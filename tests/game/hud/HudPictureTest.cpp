@@ -1,0 +1,113 @@
+// Golden pictures of the display, drawn by the software renderer: the display in play and
+// the bag with the map open.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "HudFixture.h"
+#include "engine/render/Canvas.h"
+#include "game/content/TaskData.h"
+
+using namespace hudtest;
+
+namespace {
+
+SDL_Surface* render(HudFixture& f) {
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, 24, 28, 40, 255);
+  SDL_RenderClear(r);
+  {
+    engine::Canvas canvas(r);
+    f.tree.render(canvas);
+    SDL_RenderFlush(r);
+  }
+  f.ui->theme().releaseTextures();
+  SDL_DestroyRenderer(r);
+  return surf;
+}
+
+uint32_t pixel(SDL_Surface* s, int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]; }
+
+// Against tests/fixtures/hud/<name>.png: at most 1 % of the pixels may differ by more
+// than 24 levels in a channel.
+void expectGolden(SDL_Surface* got, const std::string& name) {
+  const std::string golden = std::string(KORVAN_FIXTURES) + "/hud/" + name + ".png";
+  if (std::getenv("KORVAN_UPDATE_GOLDEN")) {
+    IMG_SavePNG(got, golden.c_str());
+    SDL_FreeSurface(got);
+    GTEST_SKIP() << "wrote " << golden;
+  }
+  ASSERT_TRUE(std::filesystem::exists(golden)) << "golden missing: " << golden;
+  SDL_Surface* loaded = IMG_Load(golden.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_EQ(want->w, got->w);
+  ASSERT_EQ(want->h, got->h);
+  int off = 0;
+  for (int y = 0; y < got->h; ++y)
+    for (int x = 0; x < got->w; ++x) {
+      const uint32_t a = pixel(got, x, y), b = pixel(want, x, y);
+      int worst = 0;
+      for (int k = 0; k < 32; k += 8) worst = std::max(worst, std::abs(int((a >> k) & 255) - int((b >> k) & 255)));
+      if (worst > 24) ++off;
+    }
+  EXPECT_LE(off, got->w * got->h / 100) << off << " pixels differ from " << golden;
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(got);
+}
+
+// A player a little into a game: some items, low fuel, two lost health, a task.
+void playScene(HudFixture& f, game::TaskData& task) {
+  f.setStat("max_health", 6);
+  f.setStat("health", 4);
+  f.setStat("max_fuel", 300);
+  f.setStat("fuel", 80);
+  f.state->onAddItem.emit(f.block("ore_coal"), 3);
+  f.state->onAddItem.emit(f.block("ore_gold"), 1);
+  game::subTaskData step;
+  step.text = "SUBTASK_DIG_COAL";
+  step.block.data = f.block("ore_coal");
+  step.count = 5;
+  step.position = {900, 40};
+  task.name = "picture";
+  task.title = "TASK_TUTORIAL_2";
+  task.subtasks = {step};
+  f.state->startTask(&task);
+  f.seconds(3);  // cards in, blinking over, change labels faded
+}
+
+}  // namespace
+
+TEST(HudPicture, TheDisplayInPlay) {
+  HudFixture f;
+  game::TaskData task;
+  playScene(f, task);
+  expectGolden(render(f), "hud_play");
+}
+
+TEST(HudPicture, TheBagWithTheMapOpen) {
+  HudFixture f;
+  game::TaskData task;
+  playScene(f, task);
+  // A small explored patch: open caves over solid rock, an ore vein, a dark corner.
+  for (int cy = -1; cy <= 1; ++cy)
+    for (int cx = -2; cx <= 2; ++cx) {
+      game::MapChunk& c = f.world.add({cx, cy}, cy < 0 ? 1 : 7);
+      for (int i = 0; i < 16; ++i) c.ids[size_t(8 * 16 + i)] = f.world.firstSolid - 1;
+      if (cx == 1 && cy == 0)
+        for (int i = 0; i < 5; ++i) c.ids[size_t((10 + i % 2) * 16 + 3 + i)] = f.block("ore_coal")->id;
+      if (cx == 2 && cy == 1) {
+        c.dark = {true, true, false, false, true, true};
+        c.darkCount = 4;
+      }
+    }
+  f.state->onSetMode.emit("inventory", true);
+  f.hud->tabs()->selectTabByName("MapTab");
+  f.seconds(0.2);
+  expectGolden(render(f), "hud_bag_map");
+}
