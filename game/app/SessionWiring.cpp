@@ -156,6 +156,7 @@ void wireSession(App& app) {
       ctx.globals = &app.globals();
       ctx.collections = &app.collections();
       ctx.visibility = &app.visibility();
+      ctx.settings = &app.settings();
       Globals* g = &app.globals();
       auto world = std::make_shared<std::unique_ptr<ChunkMapWorld>>();
       ctx.mapWorld = [g, c = &app.collections(), world]() -> MapWorld* {

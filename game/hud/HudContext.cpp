@@ -40,6 +40,12 @@ bool HudContext::actionHeld(std::string_view action) const {
   return globals && globals->services.actionStrength && globals->services.actionStrength(action) > 0;
 }
 
+bool HudContext::actionJustPressed(std::string_view action) const {
+  if (!globals || !globals->services.isActionJustPressed) return false;
+  if (globals->services.textFieldHasFocus && globals->services.textFieldHasFocus()) return false;
+  return globals->services.isActionJustPressed(action);
+}
+
 engine::Node2D* HudContext::localPlayer() const { return globals ? globals->localPlayer.get() : nullptr; }
 
 PlayerStateComp* HudContext::localState() const {

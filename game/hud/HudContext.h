@@ -20,12 +20,15 @@ class Globals;
 class MapWorld;
 class PlayerStateComp;
 class Record;
+class Settings;
 class Visibility;
 
 struct HudContext {
   Globals* globals = nullptr;
   Collections* collections = nullptr;
   Visibility* visibility = nullptr;
+  // The touch controls' prepared actions and their on/off flag.
+  Settings* settings = nullptr;
   // The local player's state; when unset, the state of the local player's body.
   PlayerStateComp* state = nullptr;
   // The view's rectangle in world pixels; unset, the local view of `visibility`.
@@ -51,6 +54,7 @@ struct HudContext {
   engine::Json setting(std::string_view name) const;
   engine::Json mediaCapture(std::string_view name) const;
   bool actionHeld(std::string_view action) const;
+  bool actionJustPressed(std::string_view action) const;
   PlayerStateComp* localState() const;
   engine::Node2D* localPlayer() const;
   // The view: top-left corner and size in world pixels.

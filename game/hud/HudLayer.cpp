@@ -32,6 +32,7 @@
 #include "game/player/PlayerServices.h"
 #include "game/player/PlayerStateComp.h"
 #include "game/session/Globals.h"
+#include "game/session/Settings.h"
 
 namespace game {
 
@@ -72,7 +73,7 @@ void HudLayer::build() {
   m_info = makeChild<InfoPanel>(m_ctx);
   m_info->setPosition({245, 0});
 
-  m_backdrop = makeChild<engine::ColorRect>("InventoryBackdrop", engine::Color{0.02f, 0.03f, 0.05f, 0.85f});
+  m_backdrop = makeChild<engine::ColorRect>("InventoryBackdrop", engine::Color{0.02f, 0.03f, 0.05f, 0.93f});
   m_backdrop->setAnchorsPreset(engine::AnchorPreset::FullRect);
 
   m_bag = makeChild<engine::Control>("Bag");
@@ -129,9 +130,51 @@ void HudLayer::build() {
   m_bagButton->setRect({{576, 334}, {60, 22}});
   m_bagButton->onPressed.connect(this, [this] { inventoryButtonPressed(); });
 
+  // Touch controls; each action button carries its index into the prepared actions.
+  m_touchToggle = makeChild<engine::Button>("Button", "OFF");
+  m_touchToggle->setTranslate(false);
+  m_touchToggle->setRect({{606, 316}, {30, 14}});
+  m_touchToggle->onPressed.connect(this, [this] { toggleTouchButtons(); });
+  auto* row = makeChild<engine::VBox>("TouchButtons");
+  row->setSeparation(2);
+  row->setRect({{560, 170}, {76, 0}});
+  const std::pair<int, const char*> touch[] = {{0, "INTERACT"}, {5, "TAKE"}, {7, "NEXT"}, {8, "PREVIOUS"}, {9, "OPENMENU"}};
+  for (auto [index, action] : touch) {
+    auto* b = row->makeChild<engine::Button>(std::string("Touch_") + action, action);
+    b->setCustomMinimumSize({76, 14});
+    b->onButtonDown.connect(this, [this, i = index] { touchButtonDown(i); });
+    b->onButtonUp.connect(this, [this, i = index] { touchButtonUp(i); });
+  }
+  m_touchButtons = row;
   m_jetpackButton = makeChild<engine::Button>("Button_Secondary", "HUD_JETPACK");
-  m_jetpackButton->setRect({{560, 290}, {40, 30}});
-  m_jetpackButton->hide();
+  m_jetpackButton->setRect({{560, 256}, {76, 24}});
+  m_jetpackButton->onButtonDown.connect(this, [this] { touchButtonDown(1); });
+  m_jetpackButton->onButtonUp.connect(this, [this] { touchButtonUp(1); });
+}
+
+void HudLayer::virt_buttons_check() {
+  const bool on = m_ctx.settings && m_ctx.settings->virt_buttons_visible;
+  m_touchToggle->setText(on ? "ON" : "OFF");
+  m_touchButtons->setVisible(on);
+  m_jetpackButton->setVisible(on);
+}
+
+void HudLayer::toggleTouchButtons() {
+  if (m_ctx.settings) m_ctx.settings->virt_buttons_visible = !m_ctx.settings->virt_buttons_visible;
+  virt_buttons_check();
+}
+
+void HudLayer::touchButtonDown(int index) {
+  Settings* s = m_ctx.settings;
+  if (!s || index < 0 || size_t(index) >= s->my_actions.size()) return;
+  // A second press without a release in between releases.
+  s->injectMyAction(size_t(index), !s->my_actions[size_t(index)].pressed);
+}
+
+void HudLayer::touchButtonUp(int index) {
+  Settings* s = m_ctx.settings;
+  if (!s || index < 0 || size_t(index) >= s->my_actions.size()) return;
+  if (s->my_actions[size_t(index)].pressed) s->injectMyAction(size_t(index), false);
 }
 
 void HudLayer::ready() {
@@ -175,6 +218,7 @@ void HudLayer::ready() {
     m_ctx.globals->services.onSettingChanged.connect(
         this, [this](const std::string& s, const engine::Json& v) { onSettingChanged(s, v); });
   }
+  virt_buttons_check();
   const engine::Json showfps = m_ctx.setting("showfps");
   m_fps->setVisible(showfps.is_boolean() && showfps.get<bool>());
   connectPlayer();
@@ -230,6 +274,7 @@ void HudLayer::process(double delta) {
     m_fps->setText("FPS: " + std::to_string(int(std::lround(1 / delta))));
   }
   m_center->update();
+  if (m_ctx.actionJustPressed("INVENTORY")) inventoryButtonPressed();
 }
 
 void HudLayer::onSettingChanged(const std::string& setting, const engine::Json& value) {

@@ -70,6 +70,12 @@ class HudLayer : public engine::CanvasLayer {
   void showStats(bool value);
   void showAchievements(bool value);
   void acceptAchievement();
+  // The touch controls: the on/off button's text and the visibility of the touch buttons
+  // follow `virt_buttons_visible`.
+  void virt_buttons_check();
+  void toggleTouchButtons();
+  void touchButtonDown(int index);
+  void touchButtonUp(int index);
 
   // The names of the shown panels and the texts of the centre panel's shown labels.
   engine::Json describe() const;
@@ -95,6 +101,9 @@ class HudLayer : public engine::CanvasLayer {
   AchievementsPanel* achievementsPanel() const { return m_achievements; }
   engine::Control* achievementDescriptionPanel() const { return m_description; }
   TaskbarPanel* taskbarPanel() const { return m_taskbar; }
+  engine::Button* touchToggle() const { return m_touchToggle; }
+  engine::Control* touchButtons() const { return m_touchButtons; }
+  engine::Button* jetpackButton() const { return m_jetpackButton; }
   Toolbar* toolbar() const { return m_toolbar; }
   engine::Control* directionMarkerLayer() const { return m_markers; }
   InfoPanel* infoPanel() const { return m_info; }
@@ -141,6 +150,8 @@ class HudLayer : public engine::CanvasLayer {
   OverlayHit* m_hit = nullptr;
   OverlayResist* m_resist = nullptr;
   engine::Button* m_jetpackButton = nullptr;
+  engine::Button* m_touchToggle = nullptr;
+  engine::Control* m_touchButtons = nullptr;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/hud/StatCard.h"
 #include "game/hud/TaskbarPanel.h"
 #include "game/hud/Toolbar.h"
+#include "game/session/Settings.h"
 
 using namespace hudtest;
 
@@ -218,4 +219,47 @@ TEST(HudLayer, TheReportNamesTheShownPanelsAndTheCentreTexts) {
   f.hud->tabs()->selectTabByName("MapTab");
   const Json bag = f.hud->describe()["panels"];
   EXPECT_NE(std::find(bag.begin(), bag.end(), "MapPanel"), bag.end());
+}
+
+TEST(HudLayer, TouchButtonsFeedThePreparedActions) {
+  HudFixture f(false);
+  game::Settings::Options o;
+  o.userDataDir = f.content.tmp + "/touch";
+  o.downloadsDir = f.content.tmp + "/touch-dl";
+  o.resDir = std::string(KORVAN_SOURCE_DIR) + "/res";
+  game::Settings settings(o);
+  settings.start();
+  std::vector<std::string> fed;
+  settings.injectEvent = [&](const engine::InputEvent& e) { fed.push_back(e.action + (e.pressed ? " down" : " up")); };
+  settings.virt_buttons_visible = false;
+  game::HudContext ctx = f.context();
+  ctx.settings = &settings;
+  auto* hud = f.tree.root()->getNode("GameRoot")->makeChild<game::HudLayer>(ctx);
+  f.frame();
+  EXPECT_EQ(hud->touchToggle()->text(), "OFF");
+  EXPECT_FALSE(hud->touchButtons()->isVisible());
+  hud->touchToggle()->press();
+  EXPECT_TRUE(settings.virt_buttons_visible);
+  EXPECT_EQ(hud->touchToggle()->text(), "ON");
+  EXPECT_TRUE(hud->touchButtons()->isVisible());
+  EXPECT_TRUE(hud->jetpackButton()->isVisible());
+  EXPECT_EQ(f.globals.jetpack_control.get(), hud->jetpackButton());
+
+  hud->touchButtonDown(0);
+  hud->touchButtonDown(0);  // twice without a release: a press, then a release
+  hud->touchButtonUp(0);    // already released: nothing
+  hud->touchButtonDown(1);
+  hud->touchButtonUp(1);
+  EXPECT_EQ(fed, (std::vector<std::string>{"INTERACT down", "INTERACT up", "SECONDARY down", "SECONDARY up"}));
+}
+
+TEST(HudLayer, TheInventoryActionPressesTheBagButton) {
+  HudFixture f;
+  bool pressed = true;
+  f.globals.services.isActionJustPressed = [&](std::string_view a) { return pressed && a == "INVENTORY"; };
+  f.frame();
+  EXPECT_EQ(f.state->mode, "inventory");
+  pressed = false;
+  f.frame();
+  EXPECT_EQ(f.state->mode, "inventory");
 }

@@ -6,6 +6,7 @@
 #include "game/content/ModuleData.h"
 #include "game/content/TradeData.h"
 #include "game/hud/InfoLine.h"
+#include "game/hud/CenterPanel.h"
 #include "game/hud/InfoPanel.h"
 #include "game/hud/ItemCard.h"
 #include "game/hud/StatCard.h"
@@ -207,4 +208,40 @@ TEST(StatCard, ValuesRoundToWholeNumbers) {
     EXPECT_EQ(card.valueLabel()->text(), text) << value;
     EXPECT_EQ(card.nameLabel()->text(), "Money Earnt");
   }
+}
+
+namespace {
+
+struct Machine : engine::Node2D, game::PlayerMachine {
+  bool panel = false;
+  const game::TradeData* trade = nullptr;
+  std::vector<const game::ModuleData*> mods;
+  Machine() : engine::Node2D("Machine") {}
+  bool hasInventoryPanel() const override { return panel; }
+  const game::TradeData* currentTrade() const override { return trade; }
+  std::vector<const game::ModuleData*> getModules() const override { return mods; }
+};
+
+}  // namespace
+
+TEST(InfoPanel, AMachineThatGivesEquipmentShowsItWhileThePlayerStandsThere) {
+  HudFixture f;
+  game::EquipmentData gun;
+  gun.name = "gun";
+  gun.type = "weapon";
+  game::TradeData forge, sell;
+  forge.out_equipment.data = &gun;
+  Machine forgeMachine, shop;
+  forgeMachine.trade = &forge;
+  shop.trade = &sell;
+  game::InfoPanel* info = f.hud->infoPanel();
+  f.state->onMachineInventory.emit(&forgeMachine, true);
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_EQ(info->currentData, &forge);
+  EXPECT_FALSE(info->timerRunning()) << "no time-out while standing there";
+  f.state->onMachineInventory.emit(&shop, false);
+  EXPECT_TRUE(info->isVisible()) << "leaving another machine leaves it";
+  f.state->onMachineInventory.emit(&forgeMachine, false);
+  EXPECT_FALSE(info->isVisible());
+  EXPECT_TRUE(f.hud->centerPanel()->isVisible());
 }
