@@ -1,0 +1,55 @@
+// The heads-up display in a listen game of the real App: it comes with the local player,
+// runs the first task chain, opens the bag from the keyboard once the miner is out of the
+// craft, and shows in the run report.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "ListenGame.h"
+#include "game/app/App.h"
+#include "game/app/RunReport.h"
+#include "game/content/TaskData.h"
+#include "game/hud/CenterPanel.h"
+#include "game/hud/HudLayer.h"
+#include "game/player/PlayerStateComp.h"
+
+namespace {
+
+SDL_Event key(SDL_Keycode k, bool down) {
+  SDL_Event ev{};
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.sym = k;
+  ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+  return ev;
+}
+
+}  // namespace
+
+TEST(HudInGame, TheListenGameShowsTheDisplayAndItsFirstTasks) {
+  ListenGame g;
+  g.seconds(1);
+  auto* hud = dynamic_cast<game::HudLayer*>(g.app.tree().currentScene()->findChild("HudLayer"));
+  ASSERT_NE(hud, nullptr);
+  game::Player* p = g.player();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(hud->playerStateComp, &p->state());
+  EXPECT_GT(hud->centerPanel()->markers()->childCount(), 0u) << "health blips from the start signals";
+  EXPECT_EQ(g.app.globals().jetpack_control.get(), hud->jetpackButton());
+  ASSERT_NE(p->state().task, nullptr);
+  EXPECT_EQ(p->state().task->name, "tutorial_1");
+  g.seconds(2);
+  ASSERT_NE(p->state().task, nullptr);
+  EXPECT_EQ(p->state().task->name, "tutorial_2") << "stepping out is done at once";
+
+  ASSERT_TRUE(g.until([&] { return p->state().mode.empty(); }, 900)) << "the miner leaves the craft";
+  g.app.loop().injectEvent(key(SDLK_TAB, true));
+  g.step(2);
+  g.app.loop().injectEvent(key(SDLK_TAB, false));
+  g.step(2);
+  EXPECT_EQ(p->state().mode, "inventory");
+  EXPECT_TRUE(hud->bag()->isVisible());
+
+  const engine::Json report = g.app.report() ? g.app.report()->build()["hud"] : hud->describe();
+  const engine::Json& panels = report["panels"];
+  EXPECT_NE(std::find(panels.begin(), panels.end(), "Bag"), panels.end()) << report.dump();
+}
