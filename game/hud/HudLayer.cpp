@@ -480,8 +480,9 @@ void HudLayer::onShowInfo(const Record* data, const std::vector<const ModuleData
     m_info->hide();
     return;
   }
+  // The resting height clears the mode panel that is open. (Aligning the backgrounds with
+  // the construction panel's card list comes with that panel.)
   float y = 0;
-  bool aligned = false;
   if (machinePanel && machinePanel->isVisible()) {
     y = 30;
   } else if (constructionPanel && constructionPanel->isVisible()) {
@@ -489,14 +490,12 @@ void HudLayer::onShowInfo(const Record* data, const std::vector<const ModuleData
   } else if (constructionWeaponPanel && constructionWeaponPanel->isVisible()) {
     y = 30;
   }
-  if (!aligned) {
-    auto* l = m_info->leftBackground();
-    auto* r = m_info->rightBackground();
-    l->setPosition({infoPanelLeftSize.first, l->position().y});
-    l->setSize({infoPanelLeftSize.second, l->size().y});
-    r->setPosition({infoPanelRightSize.first, r->position().y});
-    r->setSize({infoPanelRightSize.second, r->size().y});
-  }
+  auto* l = m_info->leftBackground();
+  auto* r = m_info->rightBackground();
+  l->setPosition({infoPanelLeftSize.first, l->position().y});
+  l->setSize({infoPanelLeftSize.second, l->size().y});
+  r->setPosition({infoPanelRightSize.first, r->position().y});
+  r->setSize({infoPanelRightSize.second, r->size().y});
   m_info->setData(data, modules, timeout, y);
   m_info->show();
 }

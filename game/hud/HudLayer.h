@@ -121,7 +121,6 @@ class HudLayer : public engine::CanvasLayer {
   void connectPlayer();
   void hideEverything();
   void setItemNames(bool shown);
-  engine::Control* screen() const { return m_screen; }
 
   HudContext m_ctx;
   bool m_started = false;
@@ -129,7 +128,6 @@ class HudLayer : public engine::CanvasLayer {
   double m_fpsTime = 0;
   int m_fpsFrames = 0;
   bool m_mapShown = false, m_statsShown = false;
-  engine::Control* m_screen = nullptr;
   engine::Label* m_fps = nullptr;
   CenterPanel* m_center = nullptr;
   engine::Control* m_inventory = nullptr;

@@ -80,7 +80,9 @@ TEST(Achievements, TheDescriptionAndItsAcceptButton) {
     EXPECT_TRUE(t.f.hud->achievementDescriptionPanel()->isVisible());
     EXPECT_EQ(t.descLabel("Vertical/Title")->text(), c.title) << c.name;
     EXPECT_EQ(t.accept()->isVisible(), c.button) << c.name;
-    if (c.button) EXPECT_EQ(!t.accept()->isDisabled(), c.enabled) << c.name;
+    if (c.button) {
+      EXPECT_EQ(!t.accept()->isDisabled(), c.enabled) << c.name;
+    }
   }
   t.panel->achievementHovered(true, t.a("gold_found"));
   EXPECT_EQ(t.descLabel("Vertical/Desc")->text(), "Get: 5 ore gold");

@@ -35,7 +35,9 @@ TEST(CenterPanel, FuelWarningsFollowTheBands) {
     f.setStat("fuel", c.fuel);
     f.frame();
     EXPECT_EQ(p->warningLabel()->isVisible(), c.warning) << c.fuel;
-    if (c.warning) EXPECT_EQ(p->warningLabel()->text(), c.text) << c.fuel;
+    if (c.warning) {
+      EXPECT_EQ(p->warningLabel()->text(), c.text) << c.fuel;
+    }
     EXPECT_EQ(p->backgroundImage(), c.under) << c.fuel;
     EXPECT_EQ(p->fillImage(), c.fill) << c.fuel;
     EXPECT_DOUBLE_EQ(p->fuelBar()->maxValue(), 300) << c.fuel;

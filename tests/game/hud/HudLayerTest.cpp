@@ -102,14 +102,22 @@ TEST(HudLayer, HiddenForCaptureUntilTheLayerShowsItsPartsAgain) {
   f.media["show_HUD"] = false;
   f.frame();
   for (const auto& c : h.children())
-    if (auto* item = dynamic_cast<engine::CanvasItem*>(c.get())) EXPECT_FALSE(item->isVisible()) << item->name();
+    if (auto* item = dynamic_cast<engine::CanvasItem*>(c.get())) {
+      EXPECT_FALSE(item->isVisible()) << item->name();
+    }
   f.media["show_HUD"] = true;
   f.frame();
   EXPECT_FALSE(shown(h.centerPanel())) << "nothing comes back by itself";
 
+  f.state->onSetMode.emit("inventory", true);
+  f.state->onSetMode.emit("inventory", false);
+  EXPECT_TRUE(shown(h.centerPanel()));
   key(f, game::HudLayer::HIDE_KEY, true);
   f.frame();
+  EXPECT_FALSE(shown(h.centerPanel())) << "held, the key hides the display";
   key(f, game::HudLayer::HIDE_KEY, false);
+  f.frame();
+  EXPECT_FALSE(shown(h.centerPanel())) << "releasing it brings nothing back";
   f.state->onSetMode.emit("inventory", true);
   f.state->onSetMode.emit("inventory", false);
   f.frame();

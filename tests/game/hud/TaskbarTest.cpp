@@ -85,7 +85,9 @@ TEST(Taskbar, CardTimings) {
     f.seconds(0.1);
     EXPECT_EQ(f.count("subtask_complete"), 1) << c.what;
     f.seconds(c.completeAt - c.doneAt - 0.1);
-    if (c.completeAt > c.doneAt) EXPECT_EQ(f.state->task, task) << c.what;
+    if (c.completeAt > c.doneAt) {
+      EXPECT_EQ(f.state->task, task) << c.what;
+    }
     f.seconds(0.1);
     EXPECT_EQ(f.state->task, next) << c.what;
     f.seconds(1);
