@@ -9,6 +9,7 @@
 #include "HudFixture.h"
 #include "engine/render/Canvas.h"
 #include "game/content/TaskData.h"
+#include "game/hud/MapPanel.h"
 
 using namespace hudtest;
 
@@ -95,10 +96,12 @@ TEST(HudPicture, TheBagWithTheMapOpen) {
   game::TaskData task;
   playScene(f, task);
   // A small explored patch: open caves over solid rock, an ore vein, a dark corner.
+  f.world.firstSolid = f.records.firstSolidTileId;
+  const int open = f.block("back_cave")->id, rock = f.block("rock")->id;
   for (int cy = -1; cy <= 1; ++cy)
     for (int cx = -2; cx <= 2; ++cx) {
-      game::MapChunk& c = f.world.add({cx, cy}, cy < 0 ? 1 : 7);
-      for (int i = 0; i < 16; ++i) c.ids[size_t(8 * 16 + i)] = f.world.firstSolid - 1;
+      game::MapChunk& c = f.world.add({cx, cy}, cy < 0 ? open : rock);
+      for (int i = 0; i < 16; ++i) c.ids[size_t(8 * 16 + i)] = open;
       if (cx == 1 && cy == 0)
         for (int i = 0; i < 5; ++i) c.ids[size_t((10 + i % 2) * 16 + 3 + i)] = f.block("ore_coal")->id;
       if (cx == 2 && cy == 1) {
@@ -108,6 +111,7 @@ TEST(HudPicture, TheBagWithTheMapOpen) {
     }
   f.state->onSetMode.emit("inventory", true);
   f.hud->tabs()->selectTabByName("MapTab");
+  f.hud->mapPanel()->zoomButton()->setPressed(true);
   f.seconds(0.2);
   expectGolden(render(f), "hud_bag_map");
 }

@@ -20,7 +20,9 @@ TEST(MapPanel, ChunkPicturesColourTilesByKind) {
   MapPanel* map = f.hud->mapPanel();
   map->showMap();  // fills the ore and loot table
   const int ore = f.block("ore_coal")->id, loot = f.block("loot_crate")->id;
-  const int solid = f.world.firstSolid;
+  const int solid = f.records.firstSolidTileId, open = f.block("back_cave")->id, rock = f.block("rock")->id;
+  ASSERT_LT(open, solid);
+  ASSERT_GT(rock, solid);
   MapChunk c;
   c.generated = true;
   c.biomeColor = engine::Color{0.5f, 0.25f, 1.0f, 1};
@@ -32,9 +34,9 @@ TEST(MapPanel, ChunkPicturesColourTilesByKind) {
   };
   const Case cases[] = {
       {"no block", -1, {0, 0, 0, 1}},
-      {"an open tile", solid - 1, darker},
+      {"an open tile", open, darker},
       {"the first solid id, solid for the world too", solid, base},
-      {"a solid tile", solid + 3, base},
+      {"a solid tile", rock, base},
       {"ore", ore, MapPanel::ORE_COLOR},
       {"loot", loot, MapPanel::LOOT_COLOR},
   };
