@@ -180,19 +180,13 @@ void HudLayer::touchButtonUp(int index) {
 void HudLayer::ready() {
   if (m_started) return;
   m_started = true;
-  // Every element uses the HUD's pixel font, which has Latin letters only.
-  const engine::Json lang = m_ctx.setting("lang");
-  const bool latin = !lang.is_string() || (lang.get<std::string>() != "ja" && lang.get<std::string>() != "ru");
   engine::UiRoot* ui = nullptr;
   for (const auto& c : children())
     if (auto* ctl = dynamic_cast<engine::Control*>(c.get())) {
       ui = ctl->uiRoot();
       if (ui) break;
     }
-  if (ui && latin)
-    for (const auto& c : children())
-      if (auto* ctl = dynamic_cast<engine::Control*>(c.get()))
-        ctl->setFontOverride(ui->theme().hudFontPath(), HUD_FONT_SIZE);
+  applyFont(m_ctx.setting("lang"));
   if (!m_ctx.translate && ui) {
     engine::Theme* theme = &ui->theme();
     m_ctx.translate = [theme](std::string_view key) { return theme->tr(key); };
@@ -279,6 +273,19 @@ void HudLayer::process(double delta) {
 
 void HudLayer::onSettingChanged(const std::string& setting, const engine::Json& value) {
   if (setting == "showfps") m_fps->setVisible(value.is_boolean() && value.get<bool>());
+  if (setting == "lang") applyFont(value);
+}
+
+void HudLayer::applyFont(const engine::Json& lang) {
+  // The HUD's pixel font has Latin letters only; other scripts take the theme's face.
+  engine::UiRoot* ui = nullptr;
+  for (const auto& c : children())
+    if (auto* ctl = dynamic_cast<engine::Control*>(c.get()); ctl && (ui = ctl->uiRoot())) break;
+  if (!ui) return;
+  const bool latin = !lang.is_string() || (lang.get<std::string>() != "ja" && lang.get<std::string>() != "ru");
+  const std::string path = latin ? ui->theme().hudFontPath() : std::string();
+  for (const auto& c : children())
+    if (auto* ctl = dynamic_cast<engine::Control*>(c.get())) ctl->setFontOverride(path, latin ? HUD_FONT_SIZE : 0);
 }
 
 // --- items and messages

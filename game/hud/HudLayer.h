@@ -121,6 +121,7 @@ class HudLayer : public engine::CanvasLayer {
   void connectPlayer();
   void hideEverything();
   void setItemNames(bool shown);
+  void applyFont(const engine::Json& lang);
 
   HudContext m_ctx;
   bool m_started = false;

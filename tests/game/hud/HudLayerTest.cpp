@@ -271,3 +271,13 @@ TEST(HudLayer, TheInventoryActionPressesTheBagButton) {
   f.frame();
   EXPECT_EQ(f.state->mode, "inventory");
 }
+
+TEST(HudLayer, ThePixelFontServesLatinLanguagesOnly) {
+  HudFixture f;
+  const std::string pixel = f.ui->theme().hudFontPath();
+  EXPECT_EQ(f.hud->centerPanel()->fontOverride(), pixel);
+  f.globals.services.onSettingChanged.emit("lang", Json("ja"));
+  EXPECT_EQ(f.hud->centerPanel()->fontOverride(), "") << "the theme's face, which has the Japanese letters";
+  f.globals.services.onSettingChanged.emit("lang", Json("de"));
+  EXPECT_EQ(f.hud->taskbarPanel()->fontOverride(), pixel);
+}
