@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/SceneTree.h"
 #include "engine/render/Canvas.h"
 #include "game/content/ImageData.h"
 
@@ -77,8 +78,18 @@ void DirectionMarker::place(Vec2 S, Vec2 size, double t) {
   }
 }
 
+void DirectionMarker::placeForView() {
+  const Vec2 size = m_ctx.screenSize();
+  place(m_ctx.screenPos(), size, m_ctx.now());
+  // The placement is in world pixels; the layer's units are the viewport's.
+  if (tree() && size.x > 0 && size.y > 0) {
+    const Vec2 vp = tree()->viewportSize();
+    if (vp.x != size.x || vp.y != size.y) setPosition(position() * Vec2{vp.x / size.x, vp.y / size.y});
+  }
+}
+
 void DirectionMarker::process(double) {
-  if (startedVisible) place(m_ctx.screenPos(), m_ctx.screenSize(), m_ctx.now());
+  if (startedVisible) placeForView();
 }
 
 void DirectionMarker::drawControl(engine::Canvas& canvas) {

@@ -20,6 +20,8 @@ class DirectionMarker : public engine::Control {
   void init(engine::Vec2 pos, int markerType, int colorid, bool hideinscreen);
   // Places the marker for a view (top-left corner and size in world pixels) at clock t.
   void place(engine::Vec2 screenPos, engine::Vec2 screenSize, double t);
+  // place() for the local view, in the layer's units.
+  void placeForView();
   void process(double delta) override;
   void drawControl(engine::Canvas& canvas) override;
 

@@ -317,7 +317,7 @@ void HudLayer::onDisplayMessage(const std::string& message) {
 void HudLayer::onAddDirectionMarker(const std::string& id, Vec2 pos, int markertype, int coltype, bool hidescreen) {
   auto* marker = m_markers->makeChild<DirectionMarker>(m_ctx);
   marker->init(pos, markertype, coltype, hidescreen);
-  marker->place(m_ctx.screenPos(), m_ctx.screenSize(), m_ctx.now());
+  marker->placeForView();
   if (auto it = directionMarkers.find(id); it != directionMarkers.end())
     if (DirectionMarker* old = it->second.get()) hud::freeNow(old);
   directionMarkers[id] = engine::Ref<DirectionMarker>(marker);

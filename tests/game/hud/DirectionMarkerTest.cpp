@@ -90,3 +90,12 @@ TEST(DirectionMarker, TheLayerReplacesAndRemovesMarkersById) {
   f.frame();
   EXPECT_FALSE(f.hud->directionMarkers["7"]->isVisible()) << "its target is on screen";
 }
+
+TEST(DirectionMarker, AViewLargerThanTheScreenIsScaledToIt) {
+  HudFixture f;
+  f.view = {{0, 0}, {1280, 720}};  // a camera that shows twice as much
+  f.globals.onAddDirectionMarker.emit("far", {5000, 360}, DirectionMarker::TASK, 1, false);
+  DirectionMarker* m = f.hud->directionMarkers["far"].get();
+  EXPECT_NEAR(m->position().x, (1280 - 10) / 2.f, 1e-3);
+  EXPECT_NEAR(m->position().y, 180, 1e-3);
+}
