@@ -74,7 +74,8 @@ void AnimatedSprite::draw(Canvas& canvas) {
   Vec2 pos = m_offset;
   if (m_centered) pos -= (size * 0.5f).floor();
   Rect2 src{float(f.region.position.x), float(f.region.position.y), size.x, size.y};
-  canvas.drawTextureRect(*f.texture, src, {pos, size}, Color{}, m_flipH, m_flipV);
+  if (m_material) m_material->draw(canvas, f.texture, src, {pos, size}, m_flipH, m_flipV);
+  else canvas.drawTextureRect(*f.texture, src, {pos, size}, Color{}, m_flipH, m_flipV);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/CanvasItem.h"
 #include "engine/core/Signal.h"
 #include "engine/render/SpriteFrames.h"
+#include "engine/render/SpriteMaterial.h"
 
 namespace engine {
 
@@ -35,6 +36,10 @@ class AnimatedSprite : public Node2D {
   bool flipV() const { return m_flipV; }
   void setFlipV(bool f) { m_flipV = f; }
 
+  // Null: drawn plainly.
+  const std::shared_ptr<SpriteMaterial>& material() const { return m_material; }
+  void setMaterial(std::shared_ptr<SpriteMaterial> m) { m_material = std::move(m); }
+
   TextureRegion currentFrame() const;
   Signal<> onAnimationFinished;
   Signal<> onFrameChanged;
@@ -46,6 +51,7 @@ class AnimatedSprite : public Node2D {
 
  private:
   std::shared_ptr<SpriteFrames> m_frames;
+  std::shared_ptr<SpriteMaterial> m_material;
   std::string m_animation = "default";
   int m_frame = 0;
   double m_elapsed = 0;

@@ -168,18 +168,31 @@ SDL_BlendMode toSdl(BlendMode b) {
 }
 }  // namespace
 
-void Canvas::drawTextureBlended(SDL_Texture* tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c) {
+void Canvas::drawTextureBlended(SDL_Texture* tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c,
+                                bool flipX, bool flipY) {
   if (!tex) return;
   SDL_BlendMode before = SDL_BLENDMODE_BLEND;
   SDL_GetTextureBlendMode(tex, &before);
   // SDL takes the texture's mode when the draw is queued, so it can be put back at once.
   SDL_SetTextureBlendMode(tex, toSdl(blend));
-  drawTextureRect(tex, src, dst, c);
+  drawTextureRect(tex, src, dst, c, flipX, flipY);
   SDL_SetTextureBlendMode(tex, before);
 }
 
-void Canvas::drawTextureBlended(const Texture& tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c) {
-  if (SDL_Texture* t = textureFor(tex)) drawTextureBlended(t, src, dst, blend, c);
+void Canvas::drawTextureBlended(const Texture& tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c,
+                                bool flipX, bool flipY) {
+  if (SDL_Texture* t = textureFor(tex)) drawTextureBlended(t, src, dst, blend, c, flipX, flipY);
+}
+
+void Canvas::drawTrianglesBlended(const Texture& tex, const std::vector<Vec2>& pos, const std::vector<Vec2>& uv,
+                                  const std::vector<Color>& colors, const std::vector<int>& indices, BlendMode blend) {
+  SDL_Texture* t = textureFor(tex);
+  if (!t) return;
+  SDL_BlendMode before = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(t, &before);
+  SDL_SetTextureBlendMode(t, toSdl(blend));
+  drawTriangles(t, pos, uv, colors, indices);
+  SDL_SetTextureBlendMode(t, before);
 }
 
 bool Canvas::offTarget(Vec2 lo, Vec2 hi) const {

@@ -48,8 +48,13 @@ class Canvas {
                        bool flipY = false, bool transpose = false);
   // The same quad combined with the target by `blend` instead of the texture's own mode,
   // which is left as it was (textures are shared between their drawers).
-  void drawTextureBlended(SDL_Texture* tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c = {});
-  void drawTextureBlended(const Texture& tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c = {});
+  void drawTextureBlended(SDL_Texture* tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c = {},
+                          bool flipX = false, bool flipY = false);
+  void drawTextureBlended(const Texture& tex, const Rect2& src, const Rect2& dst, BlendMode blend, Color c = {},
+                          bool flipX = false, bool flipY = false);
+  // Textured triangles (as drawTriangles) combined with the target by `blend`.
+  void drawTrianglesBlended(const Texture& tex, const std::vector<Vec2>& pos, const std::vector<Vec2>& uv,
+                            const std::vector<Color>& colors, const std::vector<int>& indices, BlendMode blend);
 
   // This renderer's copy of `tex` (nearest filtering), made or refreshed on demand; null
   // without a renderer or for an empty picture.

@@ -32,7 +32,8 @@ void Sprite::draw(Canvas& canvas) {
   if (!m_texture) return;
   Rect2 src = frameRect();
   if (src.size.x <= 0 || src.size.y <= 0) return;
-  canvas.drawTextureRect(*m_texture, src, drawRect(), Color{}, m_flipH, m_flipV);
+  if (m_material) m_material->draw(canvas, m_texture, src, drawRect(), m_flipH, m_flipV);
+  else canvas.drawTextureRect(*m_texture, src, drawRect(), Color{}, m_flipH, m_flipV);
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 // A picture on a node: the whole texture or a region of it, split into hframes x vframes
 // frames, centred on the node or drawn from its top-left corner, with flips.
+#include <memory>
+
 #include "engine/core/CanvasItem.h"
+#include "engine/render/SpriteMaterial.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -32,6 +35,10 @@ class Sprite : public Node2D {
   int frame() const { return m_frame; }
   void setFrame(int f) { m_frame = f; clampFrame(); }
 
+  // Null: drawn plainly. A material may be shared between sprites.
+  const std::shared_ptr<SpriteMaterial>& material() const { return m_material; }
+  void setMaterial(std::shared_ptr<SpriteMaterial> m) { m_material = std::move(m); }
+
   // Source rectangle of the current frame, in texture pixels.
   Rect2 frameRect() const;
   // Where the frame lands, in local coordinates.
@@ -41,6 +48,7 @@ class Sprite : public Node2D {
  private:
   void clampFrame();
   TexturePtr m_texture;
+  std::shared_ptr<SpriteMaterial> m_material;
   bool m_regionEnabled = false;
   Rect2 m_region;
   Vec2 m_offset;

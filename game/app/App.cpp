@@ -28,6 +28,7 @@
 #include "game/app/ScriptPlayer.h"
 #include "game/app/PlayerWiring.h"
 #include "game/player/Player.h"
+#include "game/app/BlastWiring.h"
 #include "game/app/SessionScenes.h"
 #include "game/app/SessionWiring.h"
 #include "game/session/Settings.h"
@@ -43,6 +44,7 @@ namespace {
 // A script's blast: a hole a miner fits through, breaking any block (and dropping none).
 constexpr int SCRIPT_BLAST_RADIUS = 3;
 constexpr int SCRIPT_BLAST_STRENGTH = 100;
+constexpr const char* SCRIPT_BLAST_LOOK = "explosion_blast";
 
 // Per-frame upkeep of the singletons that are not nodes; it runs while the game is paused.
 class FrameDriver : public engine::Node {
@@ -197,7 +199,12 @@ void App::startScript() {
       engine::Log::warn("Script blast skipped: no tile world or no local player");
       return;
     }
-    maps->blast(chunkcoords::tileOf(p->globalPosition() + offset), SCRIPT_BLAST_RADIUS, SCRIPT_BLAST_STRENGTH);
+    const engine::Vec2i tile = chunkcoords::tileOf(p->globalPosition() + offset);
+    maps->blast(tile, SCRIPT_BLAST_RADIUS, SCRIPT_BLAST_STRENGTH);
+    // Seen and heard as a blast; its record breaks and pushes nothing, so the tiles stay
+    // exactly the script's circle on every machine.
+    if (const Record* look = m_collections->findData("Explosion", SCRIPT_BLAST_LOOK))
+      maps->explode(*look, engine::Vec2{float(tile.x), float(tile.y)} * float(TileMaps::TILESIZE));
   };
   h.save = [this] { m_gameInstance->saveGame(); };
   m_script = std::make_unique<ScriptPlayer>(parsePlayScript(*text), m_options.script, std::move(h));
@@ -287,6 +294,8 @@ void App::bootContent() {
   c.toggleFullscreen = [this] {
     if (engine::Window* w = window()) w->setFullscreen(!w->isFullscreen());
   };
+  // The effect scenes and the singletons they read exist from the first frame on.
+  c.warmUpEffects = [this] { m_tree->callDeferred([this] { warmUpBlastEffects(*this); }); };
   m_tileSets->attach(c);
   c.start();
 }
@@ -311,6 +320,7 @@ void App::bootUi() {
 void App::registerScenes() {
   registerSessionScenes(*m_tree, m_scenes, *m_globals, *m_gameInstance, *m_visibility);
   registerShotScenes(*this, m_shots);
+  registerBlastScenes(*this);
   m_tree->onSceneChanged.connect([](const std::string& name) {
     if (!name.empty()) engine::Log::info("Scene: " + name);
   });

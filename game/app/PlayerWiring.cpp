@@ -88,8 +88,9 @@ BodyServices PlayerFactory::services() {
   s.sendDebris = [&app](Vec2 from, const BlockData* block, engine::Node2D* target) {
     app.factory().spawnDebris(from, 0, block, {}, false, target, 1);
   };
+  // A mine the body touched: the blast has no cause, so no tool widens it.
   s.explode = [&g](const Record& explosion, Vec2 p) {
-    if (TileMaps* w = worldOf(g); w && w->explodeHook) w->explodeHook(explosion, p);
+    if (TileMaps* w = worldOf(g)) w->explode(explosion, p);
   };
   s.playSound = [&app](std::string_view name, std::optional<Vec2> at, float db) {
     app.collections().playSound(name, at, db);

@@ -1,7 +1,9 @@
 #include "game/content/Collections.h"
 
+#include "engine/core/CanvasItem.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
 #include "engine/core/Utf8.h"
 #include "engine/input/InputEvent.h"
 #include "game/content/PackageData.h"
@@ -43,6 +45,29 @@ Collections::~Collections() {
     m_packages.packageSystemData = nullptr;
     m_packages.installedWorkshopPackages.clear();
   }
+}
+
+engine::Node* Collections::warmUpEffectsIn(engine::Node& root, const std::vector<std::string>& scenes,
+                                           const std::function<void(engine::Node&)>& stop) {
+  if (engine::Node* old = m_warmUpLayer.get()) {
+    if (engine::Node* p = old->parent()) p->removeChild(old);
+    m_warmUpLayer.reset();
+  }
+  engine::SceneTree* tree = root.tree();
+  if (!tree) return nullptr;
+  auto* layer = root.makeChild<engine::CanvasLayer>(WARM_UP_LAYER, -100);
+  auto* tint = layer->makeChild<engine::Node2D>("Tint");
+  tint->setModulate({0.01f, 0.01f, 0.01f, 0.01f});
+  // Everything drawn lands in a 2 x 2 pixel corner: the effect shrunk to nearly nothing.
+  tint->setScale({0.01f, 0.01f});
+  for (const std::string& name : scenes) {
+    std::unique_ptr<engine::Node> effect = tree->instantiate(name);
+    if (!effect) continue;
+    engine::Node* made = tint->addChild(std::move(effect));
+    if (stop) stop(*made);
+  }
+  m_warmUpLayer = engine::Ref<engine::Node>(layer);
+  return layer;
 }
 
 void Collections::start() {

@@ -23,6 +23,7 @@
 
 namespace engine {
 struct InputEvent;
+class Node;
 }
 
 namespace game {
@@ -66,6 +67,13 @@ class Collections : public engine::Object {
   void loadCollections(bool includeDefaultData = false, const std::vector<std::string>& onlyPackageData = {});
   // Runs calls queued without a `deferToFrameEnd` hook.
   void flushFrameEnd();
+  // The effect warm-up (what `warmUpEffects` runs): a hidden layer under `root` holding a
+  // container tinted to 0.01 in every channel and clipped to 2 x 2 pixels, with one
+  // instance of each registered scene of `scenes`, each handed to `stop` at once so it stays.
+  // Run again, it first frees the layer it made before. The layer, or null without a tree.
+  engine::Node* warmUpEffectsIn(engine::Node& root, const std::vector<std::string>& scenes,
+                                const std::function<void(engine::Node&)>& stop);
+  static constexpr const char* WARM_UP_LAYER = "EffectWarmUp";
 
   // --- lookup
   Record* findData(std::string_view sysname, std::string_view dataName) const;
@@ -136,6 +144,7 @@ class Collections : public engine::Object {
 
   PackageManager& m_packages;
   WorkshopSource* m_steam;
+  engine::Ref<engine::Node> m_warmUpLayer;
   std::vector<std::unique_ptr<SystemData>> m_systems;
   std::vector<std::unique_ptr<Record>> m_retired;
   OrderedRecords m_none;

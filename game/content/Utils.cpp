@@ -11,6 +11,8 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+#include "engine/physics/CollisionObject2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Texture.h"
 #include "game/content/PackageData.h"
 #include "game/content/SystemData.h"
@@ -658,6 +660,21 @@ std::string Utils::bytesToString(int64_t bytes) {
 bool Utils::sortData(const Record* a, const Record* b) {
   if (!a || !b) return a && !b;
   return a->pan < b->pan;
+}
+
+std::vector<engine::CollisionObject2D*> Utils::collidersInCircle(const engine::PhysicsWorld& world, Vec2 centre,
+                                                               float radius, uint32_t mask, const engine::Node* source) {
+  std::vector<engine::CollisionObject2D*> out;
+  if (!(radius > 0)) return out;
+  engine::QueryFilter f;
+  f.mask = mask;
+  f.bodies = true;
+  f.areas = true;
+  f.tiles = false;
+  if (source) f.exclude.push_back(source);
+  for (const engine::PhysicsHit& h : world.intersectCircle(centre, radius, f, MAX_CIRCLE_RESULTS))
+    if (h.collider && std::find(out.begin(), out.end(), h.collider) == out.end()) out.push_back(h.collider);
+  return out;
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@
 #include "game/content/RecordFactories.h"
 
 namespace engine {
+class CollisionObject2D;
+class Node;
+class PhysicsWorld;
 class Texture;
 }
 
@@ -174,6 +177,27 @@ class Utils {
   static std::string unixTimestampToString(int64_t seconds);
   static std::string bytesToString(int64_t bytes);
   static bool sortData(const Record* a, const Record* b);
+
+  // Every collision object (bodies and areas, not tiles) on the layers of `mask` whose shape
+  // reaches within `radius` of `centre` that offers T (tested with dynamic_cast) gets
+  // `call`(its T), once each, in the world's order; `source` (the caller) is skipped. The
+  // number called. Collision layers 2 and 3 (mask 6) are the blasts'.
+  static constexpr uint32_t EXPLOSION_MASK = 6;
+  static constexpr int MAX_CIRCLE_RESULTS = 256;
+  static std::vector<engine::CollisionObject2D*> collidersInCircle(const engine::PhysicsWorld& world,
+                                                                   engine::Vec2 centre, float radius, uint32_t mask,
+                                                                   const engine::Node* source = nullptr);
+  template <class T, class Fn>
+  static int testCircleCollision(const engine::PhysicsWorld& world, const engine::Node* source, engine::Vec2 centre,
+                                 float radius, Fn&& call, uint32_t mask = EXPLOSION_MASK) {
+    int n = 0;
+    for (engine::CollisionObject2D* o : collidersInCircle(world, centre, radius, mask, source))
+      if (T* t = dynamic_cast<T*>(o)) {
+        call(*t);
+        ++n;
+      }
+    return n;
+  }
 
  private:
   ContentPaths m_paths;

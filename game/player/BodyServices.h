@@ -14,6 +14,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
+#include "game/entities/ExplosionTarget.h"
 
 namespace engine {
 class PhysicsWorld;
@@ -90,12 +91,6 @@ struct MachineEntrance {
   virtual void playerEnter(engine::Node* body) = 0;  // null: the player left
   // Each physics frame the body stands in it while playing: the interact flag.
   virtual void interact(bool pressed, double delta, engine::Node* body) {}
-};
-
-// Offered by what a blast pushes or hurts.
-struct ExplosionTarget {
-  virtual ~ExplosionTarget() = default;
-  virtual void on_explosion(const Record* explosion, engine::Vec2 pos, float radius) = 0;
 };
 
 }  // namespace game

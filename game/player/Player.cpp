@@ -248,6 +248,11 @@ void Player::on_explosion(const Record* explosion, Vec2 pos, float radius) {
   if (impact > 0.7f && !(explosion && explosion->name == "blast_drill")) _decreaseHealth();
 }
 
+int Player::explosionRadiusBonus() const {
+  const Equipment* tool = m_state->getSelectedTool();
+  return tool ? tool->getRadius() : 0;
+}
+
 void Player::decreaseResist(double amount) {
   if (healthValue() <= 0 || !m_state->jetpack || !resistStat) return;
   // A player without the stat has no armour to wear down.

@@ -46,6 +46,7 @@ class Player : public engine::KinematicBody2D,
                public DebrisCatcher,
                public Hittable,
                public ExplosionTarget,
+               public ExplosionCause,
                public Possessor {
  public:
   // The body's shape: a capsule 10 px wide and 22 px tall whose bottom lies 12 px below
@@ -113,6 +114,8 @@ class Player : public engine::KinematicBody2D,
   bool takesFallingDebris() const override;
   bool hit(engine::Vec2 pos, engine::Vec2 velocity, engine::Node* by, double charge = 1.0) override;
   void on_explosion(const Record* explosion, engine::Vec2 pos, float radius) override;
+  // The selected tool's radius bonus for the blasts this body's shots set off.
+  int explosionRadiusBonus() const override;
   void decreaseResist(double amount);
   void _decreaseHealth();
   void onDeath();

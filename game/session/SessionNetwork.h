@@ -39,6 +39,9 @@ class SessionNetwork {
   virtual engine::Node* createPlayer(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state) = 0;
   virtual void sendCreateEntity(int oid, Record& data, engine::Vec2 position, const engine::Json& dataDic) = 0;
   virtual void sendRemoveEntity(int oid) = 0;
+  // The host's blast: every client breaks the same tiles (centre tile, radius in tiles,
+  // strength). Nothing without a transport.
+  virtual void sendDestroyTiles(engine::Vec2i tilepos, int radius, int strength) {}
 
   // A join that could not connect, was refused or timed out, or a host that went away:
   // the text to show the player (the loading overlay and the menu listen).

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "game/content/Collections.h"
+#include "game/content/ExplosionData.h"
 #include "game/content/LayoutData.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/TileSets.h"
@@ -139,7 +140,7 @@ TileMaps::TileMaps(Deps deps)
   };
   h.explode = [this](const Record& explosion, Vec2 pos) {
     if (explodeHook) explodeHook(explosion, pos);
-    else defaultExplode(pos);
+    else explode(explosion, pos);
   };
   h.spawnEnemy = [this](const Record& enemy, Vec2 pos) {
     engine::Json dic = {{"conf", engine::Json::object()}};
@@ -491,9 +492,11 @@ void TileMaps::receiveDebrisCollision(const engine::Json& landings, bool fromHos
   m_hits->receiveDebrisCollision(landings, fromHost);
 }
 
-void TileMaps::defaultExplode(Vec2 worldpos) {
-  // Until explosions have their own scene, a flash shows where one went off.
-  onSetLightSource(worldpos + Vec2{4, 4}, engine::Color{1.0f, 0.6f, 0.3f, 1}, 200, 0.5f, -1);
+engine::Node* TileMaps::explode(const Record& explosion, Vec2 worldpos, engine::Node* cause) {
+  const auto* blast = dynamic_cast<const ExplosionData*>(&explosion);
+  engine::Node* root = parent();
+  if (!blast || !root) return nullptr;
+  return blast->explode(root, worldpos, cause);
 }
 
 }  // namespace game

@@ -81,7 +81,7 @@ class TileMaps : public engine::Node2D, public TileGrid, public Hittable, public
   std::function<void(Vec2 worldpos, int rand, const BlockData& block,
                      const std::vector<BlockData::dropTableData>& dropTable, bool grounded)>
       spawnDebrisHook;
-  // An explosion record going off (the explosions' own scene). Unset: a flash of light.
+  // Replaces what an explosion record going off does here (tests); unset: explode().
   std::function<void(const Record& explosion, Vec2 worldpos)> explodeHook;
   // The paint scene of projectile and beam hits.
   std::function<std::unique_ptr<engine::Node>()> makePaint;
@@ -152,6 +152,10 @@ class TileMaps : public engine::Node2D, public TileGrid, public Hittable, public
   void spawnDebris(Vec2i tile, const BlockData* block);
   void collideDebris(Vec2 position, const BlockData* block, int count, bool share) override;
   bool collideDebrisInternal(Vec2 position, const BlockData* block);
+  // Sets an explosion record off under the game scene (this node's parent), through the
+  // record's registered scene; `cause` is the body whose tool widens it. The blast's node,
+  // or null (no record of that system, no parent, no scene registered).
+  engine::Node* explode(const Record& explosion, Vec2 worldpos, engine::Node* cause = nullptr);
   // An explosion's tile damage: in a network game only the host breaks tiles and tells
   // the clients; a single-player game breaks them at once.
   void blast(Vec2i tilepos, int radius, int strength);
@@ -177,7 +181,6 @@ class TileMaps : public engine::Node2D, public TileGrid, public Hittable, public
   void applyTileSets();
   engine::TileSetPtr tileset() const;
   engine::TileSetPtr dataTileset() const;
-  void defaultExplode(Vec2 worldpos);
 
   Globals& m_globals;
   Visibility& m_visibility;

@@ -23,6 +23,7 @@ bool writePromptSheet(const std::string& res, Doc& doc);
 bool writeSkySheets(const std::string& res, Doc& doc);
 bool writeHudImages(const std::string& res, Doc& doc);
 bool writeObjectSheet(const std::string& res, Doc& doc);  // machines, creature parts, hazards
+bool writeBlastSheet(const std::string& res, Doc& doc);   // explosion animations, beam weapons
 bool writeFontSheet(const std::string& res, Doc& doc);
 bool writePlayerImages(const std::string& res, Doc& doc);  // the miner, its jet flame, the landing craft
 bool writeWeaponSheet(const std::string& res, Doc& doc);   // held tools, their shots, small puffs

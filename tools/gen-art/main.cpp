@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
   ok &= art::writeSkySheets(res, doc);
   ok &= art::writeHudImages(res, doc);
   ok &= art::writeObjectSheet(res, doc);
+  ok &= art::writeBlastSheet(res, doc);
   ok &= art::writePlayerImages(res, doc);
   ok &= art::writeWeaponSheet(res, doc);
   ok &= art::writeTaskImages(res, doc);

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const auto& s : snd::makeEffects()) ok &= snd::writeWav(res + sounds + "/" + s.name + ".wav", s.samples);
   for (const auto& s : snd::makeWeaponSounds()) ok &= snd::writeWav(res + sounds + "/" + s.name + ".wav", s.samples);
+  for (const auto& s : snd::makeBlastSounds()) ok &= snd::writeWav(res + sounds + "/" + s.name + ".wav", s.samples);
   for (const auto& s : snd::makeMusic()) ok &= snd::writeWav(res + sounds + "/music/" + s.name + ".wav", s.samples);
   return ok ? 0 : 1;
 }

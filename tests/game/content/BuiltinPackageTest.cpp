@@ -14,12 +14,14 @@
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "game/content/BeamData.h"
 #include "game/content/BiomeData.h"
 #include "game/content/BlockData.h"
 #include "game/content/Collections.h"
 #include "game/content/ConstructData.h"
 #include "game/content/EnemyData.h"
 #include "game/content/EquipmentData.h"
+#include "game/content/ExplosionData.h"
 #include "game/content/ImageData.h"
 #include "game/content/LayoutData.h"
 #include "game/content/MachineData.h"
@@ -96,7 +98,7 @@ std::vector<Named> namesTheGameLooksUp() {
   // counted by name.
   for (const char* s : {"sky_far", "sky_layer1", "sky_layer2", "clouds", "moon", "stars_twinkle", "star_small", "star_pixel"})
     n.push_back({"Image", s});
-  for (const char* s : {"cave_ambience", "menu", "debris", "stone", "tool_select", "tool_select_empty"})
+  for (const char* s : {"cave_ambience", "menu", "debris", "stone", "tool_select", "tool_select_empty", "rock_explosion"})
     n.push_back({"Sound", s});
   for (int i = 1; i <= 5; ++i) n.push_back({"Sound", "game_" + std::to_string(i)});
   for (const char* s : {"blocks_destroyed", "max_tools", "fuel", "money_earnt"}) n.push_back({"Stat", s});
@@ -107,6 +109,8 @@ std::vector<Named> namesTheGameLooksUp() {
     n.push_back({"Equipment", s});
   n.push_back({"Sound", "beam_end_1"});
   n.push_back({"Explosion", "blast_drill"});
+  // The look of the play script's blast.
+  n.push_back({"Explosion", "explosion_blast"});
   return n;
 }
 
@@ -524,6 +528,60 @@ TEST(BuiltinPackage, EveryTradeTakesResolvedInputsAndGivesSomething) {
       EXPECT_TRUE(t->hasIcon()) << n << " icon cell";
     }
     EXPECT_TRUE(t->getPrevewTexture()) << n << " shows no picture";
+  }
+}
+
+TEST(BuiltinPackage, BlastsBeamsAndBeamWeaponsResolveWhatTheyShowAndPlay) {
+  auto& c = content();
+  struct Blast {
+    const char* name;
+    bool full;
+    bool corrosive;
+  };
+  for (const Blast& b : {Blast{"explosion_rock", true, false}, Blast{"explosion_mine", true, false},
+                         Blast{"explosion_corrosive", true, true}, Blast{"explosion_heat", true, false},
+                         Blast{"explosion_blast", true, false}}) {
+    auto* e = c.collections->find<game::ExplosionData>(b.name);
+    ASSERT_NE(e, nullptr) << b.name;
+    EXPECT_LINKED(e->sound, b.name << " sound");
+    EXPECT_LINKED(e->image, b.name << " image");
+    EXPECT_LINKED(e->projectile, b.name << " projectile");
+    EXPECT_NE(e->image.data, nullptr) << b.name << " shows no animation";
+    if (e->image.data) {
+      EXPECT_FALSE(e->image.data->looping) << b.name << ": a blast plays once";
+      EXPECT_GT(e->image.data->hFrames(), 1) << b.name;
+    }
+    EXPECT_EQ(e->isAnimationOnly(), !b.full) << b.name;
+    EXPECT_EQ(e->isCorrosive(), b.corrosive) << b.name;
+  }
+  EXPECT_EQ(c.collections->find<game::ExplosionData>("explosion_blast")->radius, 0)
+      << "the script breaks its own circle; its look must push and break nothing";
+  // The blocks that go off name a real blast.
+  for (const char* block : {"explosive", "proximity_mine"}) {
+    auto* b = c.collections->find<game::BlockData>(block);
+    ASSERT_NE(b, nullptr) << block;
+    EXPECT_NE(b->special_explosion.data, nullptr) << block;
+  }
+  struct Weapon {
+    const char* name;
+    const char* beam;
+  };
+  for (const Weapon& w : {Weapon{"beam_weapon_1", "beam_1"}, Weapon{"beam_weapon_2", "beam_2"}}) {
+    auto* e = c.collections->find<game::EquipmentData>(w.name);
+    ASSERT_NE(e, nullptr) << w.name;
+    EXPECT_EQ(e->type, "weapon") << w.name;
+    EXPECT_GT(e->shoot_delay, 0) << w.name << " would never fire";
+    ASSERT_NE(e->beam.data, nullptr) << w.name;
+    EXPECT_EQ(e->beam.data->pan, w.beam);
+    EXPECT_TRUE(e->beam.data->charges()) << w.name;
+    EXPECT_TRUE(e->beam.data->lightsWorld()) << w.name;
+    EXPECT_NE(e->beam.data->explosion.data, nullptr) << w.name << ": heated tiles burst";
+    EXPECT_EQ(e->beam.data->prefab, "beam");
+    for (const auto* link : {&e->image.name, &e->fire_sound.name, &e->loop_sound.name}) EXPECT_FALSE(link->empty()) << w.name;
+    EXPECT_LINKED(e->image, w.name << " image");
+    EXPECT_LINKED(e->fire_sound, w.name << " fire_sound");
+    EXPECT_LINKED(e->loop_sound, w.name << " loop_sound");
+    EXPECT_TRUE(e->image.data && e->image.data->getPreviewRegion()) << w.name << " has no icon";
   }
 }
 
