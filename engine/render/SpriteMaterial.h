@@ -2,7 +2,9 @@
 // How one sprite is drawn, beyond its picture: the looks that would be small shaders
 // elsewhere, made from SDL's blend modes, colour modulation and pictures prepared on the CPU.
 //  - blend: ordinary transparency, or additive glow (flashes, sparks, beams);
-//  - tint: a colour multiplied over the picture (the placement and deletion highlights);
+//  - tint: a colour multiplied over the picture (the placement and deletion highlights),
+//    applied to a copy prepared on the CPU, since SDL's software renderer blends a
+//    colour-modulated copy several times slower than a plain one;
 //  - flash: the picture mixed towards `flashColor` where it is opaque (0 none, 1 wholly),
 //    drawn as the picture and then its silhouette (a white copy with the picture's alpha)
 //    modulated by the flash colour at the flash's strength;
@@ -44,22 +46,25 @@ class SpriteMaterial {
   // The CPU-prepared pictures (also used by the draw): the silhouette and the swapped copy.
   static Image silhouette(const Image& src);
   static Image swapPalette(const Image& src, const std::vector<std::pair<Rgba8, Rgba8>>& swaps);
+  static Image tinted(const Image& src, Color tint);
 
   // Draws `src` of `tex` into `dst` (local coordinates) with this material.
   void draw(Canvas& canvas, const TexturePtr& tex, const Rect2& src, const Rect2& dst, bool flipX = false,
             bool flipY = false);
 
  private:
+  enum class Kind { Mask, Picture };
   struct Prepared {
     std::weak_ptr<Texture> source;
     uint64_t version = 0;
+    Color tint;
     TexturePtr made;
   };
-  const TexturePtr& prepared(std::vector<Prepared>& cache, const TexturePtr& tex, bool mask);
+  Image prepare(const Image& src, Kind kind) const;
+  const TexturePtr& prepared(std::vector<Prepared>& cache, const TexturePtr& tex, Kind kind);
 
   std::vector<std::pair<Rgba8, Rgba8>> m_palette;
-  uint64_t m_paletteVersion = 0;
-  std::vector<Prepared> m_masks, m_swapped;
+  std::vector<Prepared> m_masks, m_pictures;
 };
 
 }  // namespace engine

@@ -107,6 +107,12 @@ TEST(SpriteMaterial, PreparedPicturesFollowEditsOfTheirSource) {
   EXPECT_TRUE(near(after.pixel(0, 0), Rgba8{1, 2, 3, 255}, 0)) << "an unlisted colour stays: " << str(after.pixel(0, 0));
   EXPECT_TRUE(near(after.pixel(1, 0), Rgba8{10, 20, 30, 255})) << "the rest is still swapped";
 
+  // A tint changed after the first draw is drawn with the new tint.
+  auto highlight = SpriteMaterial::placementHighlight();
+  EXPECT_TRUE(near(drawWith(highlight, tex).pixel(1, 0), Rgba8{110, 100, 28, 255}));
+  highlight->tint = SpriteMaterial::kDeletionTint;
+  EXPECT_TRUE(near(drawWith(highlight, tex).pixel(1, 0), Rgba8{200, 35, 15, 255}));
+
   const engine::Image mask = SpriteMaterial::silhouette(tex->image());
   EXPECT_EQ(mask.pixel(0, 0), (Rgba8{255, 255, 255, 255}));
   EXPECT_EQ(mask.pixel(3, 0).a, 0);

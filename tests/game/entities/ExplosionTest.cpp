@@ -434,3 +434,26 @@ TEST(Explosion, NothingStaysBehindOnceABlastHasPlayed) {
     EXPECT_EQ(w.scene->childCount(), before) << c.what;
   }
 }
+
+TEST(Explosion, PlaysItsSoundAndTheRockSoundOnlyWhenOnScreen) {
+  struct Case {
+    const char* what;
+    Vec2i tile;
+    bool rockSound;
+    std::vector<std::string> heard;
+  };
+  // The local player's view is 64 px square around (0, 32).
+  const Case cases[] = {
+      {"on screen", {0, kTop}, true, {"blast boom", "rock_explosion"}},
+      {"on screen, rock sound off", {0, kTop}, false, {"blast boom"}},
+      {"just off screen", {8, kTop}, true, {"blast boom"}},
+  };
+  for (const Case& c : cases) {
+    BlastWorld w;
+    w.addPlayer(1, {0, kTop * 8.f}, true);
+    ExplosionData d = w.record(0, 0);
+    d.rock_sound_enabled = c.rockSound;
+    ASSERT_NE(w.fire(d, c.tile), nullptr);
+    EXPECT_EQ(w.sounds, c.heard) << c.what;
+  }
+}
