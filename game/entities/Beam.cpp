@@ -19,19 +19,33 @@ namespace game {
 using engine::Color;
 using engine::Vec2;
 
+namespace {
+
+// The outer band is a faint haze: it is 50 px wide at full strength.
+engine::TexturePtr outerProfile() {
+  constexpr int kHeight = 16;
+  engine::Image img(1, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    const float t = 1.f - std::fabs((float(y) + 0.5f) / float(kHeight) * 2.f - 1.f);
+    img.setPixel(0, y, engine::Rgba8{255, 255, 255, Color::to8(0.2f * t * t)});
+  }
+  return engine::Texture::make(std::move(img));
+}
+
+}  // namespace
+
 Beam::Beam(Globals& globals, BeamServices services)
     : engine::Node2D("Beam"), m_globals(globals), m_services(std::move(services)) {
   m_noise.setOctaves(2);
   m_noise.setPeriod(1.0);
   const engine::TexturePtr profile = engine::LineStrip::softProfile(8);
   m_outer = makeChild<engine::LineStrip>("Outer");
+  m_outer->setTexture(outerProfile());
   m_innerGroup = makeChild<engine::Node2D>("Inner");
   m_inner = m_innerGroup->makeChild<engine::LineStrip>("Line");
   m_inner2 = m_innerGroup->makeChild<engine::LineStrip>("Line2");
-  for (engine::LineStrip* l : {m_outer, m_inner, m_inner2}) {
-    l->setTexture(profile);
-    l->setBlend(engine::BlendMode::Add);
-  }
+  for (engine::LineStrip* l : {m_inner, m_inner2}) l->setTexture(profile);
+  for (engine::LineStrip* l : {m_outer, m_inner, m_inner2}) l->setBlend(engine::BlendMode::Add);
   m_sparks = makeChild<engine::Particles>("Sparks");
   engine::Particles::Settings s;
   s.amount = 8;
