@@ -9,12 +9,15 @@
 
 #include "AppFolders.h"
 #include "game/app/App.h"
+#include "game/content/BlockData.h"
 #include "game/content/Collections.h"
 #include "game/entities/Beam.h"
 #include "game/entities/Explosion.h"
 #include "game/entities/ExplosionSprite.h"
+#include "game/player/Player.h"
 #include "game/session/Globals.h"
 #include "game/world/ChunkCoords.h"
+#include "game/world/TileMapChunks.h"
 #include "game/world/TileMaps.h"
 
 namespace {
@@ -90,4 +93,69 @@ TEST(BlastScenes, TheScriptsBlastBreaksItsCircleAndShowsABlastThatGoesAway) {
   for (int i = 0; i < 4 * 60; ++i) app.loop().step(1.0 / 60);
   EXPECT_EQ(countUnder<game::Explosion>(scene), 0) << "and gone once it has played";
   EXPECT_EQ(countUnder<game::ExplosionSprite>(scene), 0);
+}
+
+namespace {
+
+// A listen game whose miner has landed and stands on generated ground.
+struct LandedGame {
+  AppFolders folders;
+  game::App app{[this] {
+    game::AppOptions o = folders.options(KORVAN_SOURCE_DIR "/res", {"listen"});
+    o.logToFile = false;
+    return o;
+  }()};
+  game::TileMaps* maps() { return dynamic_cast<game::TileMaps*>(app.globals().tilemaps.get()); }
+  game::Player* player() { return dynamic_cast<game::Player*>(app.globals().localPlayer.get()); }
+  void step(int n) {
+    for (int i = 0; i < n; ++i) app.loop().step(1.0 / 60);
+  }
+  bool land() {
+    for (int frame = 0; frame < 1500; ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      step(1);
+      game::Player* p = player();
+      if (frame > 420 && p && maps() && maps()->getTileDataWorldPos(p->globalPosition() + engine::Vec2{0, 16}) >= 0 &&
+          p->isVisibleInTree())
+        return true;
+    }
+    return false;
+  }
+  const game::BlockData* block(const char* name) { return app.collections().find<game::BlockData>(name); }
+};
+
+}  // namespace
+
+TEST(BlastScenes, AMineBesideTheMinerGoesOffHurtsItAndTakesItselfOut) {
+  LandedGame g;
+  ASSERT_TRUE(g.land());
+  game::Player* p = g.player();
+  const double health = p->healthValue();
+  // In the wall beside the miner's legs: within one tile of the body's middle.
+  const engine::Vec2i mine = game::chunkcoords::tileOf(p->globalPosition()) + engine::Vec2i{1, 1};
+  ASSERT_NE(g.block("proximity_mine"), nullptr);
+  g.maps()->tilemapchunks()->setTile(mine, g.block("proximity_mine"));
+  g.step(2);
+  engine::Node* scene = g.app.tree().currentScene();
+  EXPECT_GE(countUnder<game::Explosion>(scene), 1);
+  EXPECT_LT(p->healthValue(), health) << "a mine hurts";
+  EXPECT_EQ(g.maps()->getTileData(mine), -1) << "the mine is gone with its blast";
+  g.step(4 * 60);
+  EXPECT_EQ(countUnder<game::Explosion>(scene), 0) << "no mine left to go off again";
+}
+
+TEST(BlastScenes, ABrokenExplosiveBlockBlastsTheTilesAroundIt) {
+  LandedGame g;
+  ASSERT_TRUE(g.land());
+  // Two tiles under the miner's feet, far enough down to be in solid ground.
+  const engine::Vec2i at = game::chunkcoords::tileOf(g.player()->globalPosition() + engine::Vec2{40, 40});
+  for (int x = -4; x <= 4; ++x)
+    for (int y = -4; y <= 4; ++y) g.maps()->tilemapchunks()->setTile(at + engine::Vec2i{x, y}, g.block("dirt"));
+  g.maps()->tilemapchunks()->setTile(at, g.block("explosive"));
+  g.maps()->destroyTile(at);
+  g.step(12);  // past the special's delay
+  EXPECT_EQ(countUnder<game::Explosion>(g.app.tree().currentScene()), 1);
+  for (engine::Vec2i d : {engine::Vec2i{2, 0}, engine::Vec2i{-2, 0}, engine::Vec2i{0, 2}, engine::Vec2i{0, -2}})
+    EXPECT_EQ(g.maps()->getTileData(at + d), -1) << d.x << "," << d.y;
+  EXPECT_GE(g.maps()->getTileData(at + engine::Vec2i{4, 4}), 0) << "beyond the blast";
 }
