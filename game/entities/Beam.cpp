@@ -75,7 +75,12 @@ void Beam::setData(const BeamData* data) {
   s.colorStart = {std::min(1.f, c.r + 0.4f), std::min(1.f, c.g + 0.4f), std::min(1.f, c.b + 0.4f), 1};
   s.colorEnd = {c.r, c.g, c.b, 0};
   m_sparks->setSettings(s);
+  auto look = engine::SpriteMaterial::additive();
+  look->tint = c;
+  m_glow->setMaterial(std::move(look));
 }
+
+const Record* Beam::hitData() const { return m_data; }
 
 void Beam::drawLines(double length, double charge) {
   if (!m_data) return;
@@ -128,7 +133,7 @@ void Beam::spawnBeam(double delta, engine::Node* shooter, double tick, double ch
   applyFade(charge);
 
   // The first object up the chain that takes hits; nothing when the chain leads to the shooter.
-  m_lastHit = nullptr;
+  m_lastHit.reset();
   Hittable* target = nullptr;
   engine::Node* start = hit.collider ? static_cast<engine::Node*>(hit.collider)
                         : (m_struck && hit.isTile && m_services.tileWorld) ? m_services.tileWorld()
@@ -137,7 +142,7 @@ void Beam::spawnBeam(double delta, engine::Node* shooter, double tick, double ch
     if (shooter && n == shooter) break;
     if (auto* h = dynamic_cast<Hittable*>(n)) {
       target = h;
-      m_lastHit = n;
+      m_lastHit = engine::Ref<engine::Node>(n);
       break;
     }
   }
@@ -148,11 +153,6 @@ void Beam::spawnBeam(double delta, engine::Node* shooter, double tick, double ch
     m_sparks->restart();
     m_sparks->setEmitting(true);
     m_glow->setGlobalPosition(m_hitPoint);
-    m_glow->setMaterial([&] {
-      auto look = engine::SpriteMaterial::additive();
-      look->tint = d.light_color;
-      return look;
-    }());
     m_glow->show();
   } else {
     m_sparks->setEmitting(false);

@@ -17,9 +17,11 @@
 
 #include "engine/core/CanvasItem.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/noise/OpenSimplexNoise.h"
 #include "engine/render/Texture.h"
 #include "game/content/ShotNodes.h"
+#include "game/world/TilePaint.h"
 
 namespace engine {
 class LineStrip;
@@ -39,7 +41,7 @@ struct BeamServices {
   engine::TexturePtr glowPicture;  // unset: made when needed
 };
 
-class Beam : public engine::Node2D, public BeamNode {
+class Beam : public engine::Node2D, public BeamNode, public TileHitter {
  public:
   static constexpr uint32_t RAY_MASK = 3;   // layers 1 and 2
   static constexpr float STEP = 10;         // pixels between the points of the lines
@@ -61,12 +63,14 @@ class Beam : public engine::Node2D, public BeamNode {
   void editorUpdate(double delta);
 
   const BeamData* data() const { return m_data; }
+  // What the tiles it heats are painted with: its record.
+  const Record* hitData() const override;
   double beamVisibility() const { return m_visibility; }
   // The last tick: the length drawn, the point struck (when something was) and what was hit.
   double beamLength() const { return m_length; }
   bool struck() const { return m_struck; }
   engine::Vec2 hitPoint() const { return m_hitPoint; }
-  engine::Node* lastHit() const { return m_lastHit; }
+  engine::Node* lastHit() const { return m_lastHit.get(); }
 
   engine::LineStrip* outerLine() const { return m_outer; }
   engine::LineStrip* innerLine() const { return m_inner; }
@@ -89,7 +93,7 @@ class Beam : public engine::Node2D, public BeamNode {
   double m_length = 0;
   bool m_struck = false;
   engine::Vec2 m_hitPoint;
-  engine::Node* m_lastHit = nullptr;  // only compared and reported, never called later
+  engine::Ref<engine::Node> m_lastHit;
   engine::LineStrip* m_outer = nullptr;
   engine::Node2D* m_innerGroup = nullptr;
   engine::LineStrip* m_inner = nullptr;

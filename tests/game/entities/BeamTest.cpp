@@ -17,8 +17,10 @@
 #include "game/entities/Beam.h"
 #include "game/session/Globals.h"
 #include "game/world/Hittable.h"
+#include "game/world/tilemaps/TileMapsFixture.h"
 
 using engine::Vec2;
+using engine::Vec2i;
 using game::Beam;
 using game::BeamData;
 
@@ -213,6 +215,8 @@ TEST(Beam, TheRayKeepsToItsMaskAndLeavesTheShooterOut) {
     EXPECT_EQ(target->hits.size(), c.targetHit ? 1u : 0u) << c.what;
     EXPECT_EQ(s.tiles->hits.size(), c.tilesHit ? 1u : 0u) << c.what;
     EXPECT_TRUE(shooter->hits.empty()) << c.what << ": never the shooter";
+    engine::Node* struckNode = c.targetHit ? static_cast<engine::Node*>(target) : c.tilesHit ? s.tiles : nullptr;
+    EXPECT_EQ(s.beam->lastHit(), struckNode) << c.what;
     EXPECT_EQ(s.beam->sparks()->isEmitting(), c.sparks) << c.what;
     EXPECT_EQ(s.beam->glow()->isVisible(), c.sparks) << c.what;
     const std::vector<Hit>& got = c.targetHit ? target->hits : s.tiles->hits;
@@ -296,4 +300,37 @@ TEST(Beam, TheEditorPreviewShowsTheWholeBeam) {
   EXPECT_TRUE(s.beam->isVisible());
   EXPECT_EQ(s.beam->innerLine()->points().size(), 11u);
   EXPECT_FLOAT_EQ(s.beam->innerLine()->width(), 2);
+}
+
+TEST(Beam, TheTilesItStrikesInTheTileWorldAreHeatedWithItsRecord) {
+  tilemapstest::World w;
+  ASSERT_TRUE(w.settle());
+  std::vector<tilemapstest::FakePaint*> paints;
+  w.maps->makePaint = [&paints] {
+    auto p = std::make_unique<tilemapstest::FakePaint>();
+    paints.push_back(p.get());
+    return p;
+  };
+  // A brick wall 5 tiles right of the muzzle, in open air.
+  for (int x = -2; x <= 8; ++x)
+    for (int y = -6; y <= -2; ++y) w.maps->tilemapchunks()->setTile({x, y}, x == 5 ? w.block("brick") : nullptr);
+  BeamData data;
+  data.name = data.pan = "heater";
+  data.length = 100;
+  data.postLoad();
+  game::BeamServices s;
+  s.physicsWorld = [&w] { return w.maps->physicsWorld(); };
+  s.tileWorld = [&w]() -> engine::Node* { return w.maps; };
+  auto* beam = w.scene->makeChild<Beam>(w.globals, std::move(s));
+  beam->setData(&data);
+  const Vec2 muzzle{4, -4 * 8 + 4};
+  for (int i = 0; i < 3; ++i) beam->spawnBeam(1.0 / 60, nullptr, 0.05, 0.7, muzzle, 0);
+  ASSERT_TRUE(beam->struck());
+  EXPECT_NEAR(beam->hitPoint().x, 40, 0.1) << "the wall's face";
+  EXPECT_EQ(beam->lastHit(), w.maps);
+  ASSERT_EQ(paints.size(), 1u) << "one paint for the tile, heated again by every tick";
+  EXPECT_EQ(paints[0]->starts, 3);
+  EXPECT_EQ(paints[0]->startedTile, (Vec2i{5, -4}));
+  EXPECT_EQ(paints[0]->startedData, &data);
+  EXPECT_DOUBLE_EQ(paints[0]->startedCharge, 0.7);
 }
