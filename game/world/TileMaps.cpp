@@ -462,7 +462,9 @@ void TileMaps::blast(Vec2i tilepos, int radius, int strength) {
     // Clients break the tiles when the host's message arrives.
     if (!isHost()) return;
     m_hits->destroyTiles(tilepos, radius, strength);
+    // The same message an explosion sends; the hook, when set, replaces the session's network.
     if (network.sendDestroyTiles) network.sendDestroyTiles(tilepos, radius, strength);
+    else if (SessionNetwork* net = m_globals.services.network) net->sendDestroyTiles(tilepos, radius, strength);
     return;
   }
   m_hits->destroyTiles(tilepos, radius, strength);

@@ -233,6 +233,23 @@ TEST(TileMapsWorld, ABlastInANetworkGameIsTheHostsAndReachesTheClients) {
   EXPECT_EQ(sent[0], std::make_tuple(*at, 0, 1000));
 }
 
+TEST(TileMapsWorld, WithoutItsOwnHookAHostsBlastGoesOutThroughTheSessionsNetwork) {
+  struct Sending : TestNetwork {
+    std::vector<std::tuple<Vec2i, int, int>> sent;
+    void sendDestroyTiles(Vec2i t, int r, int s) override { sent.emplace_back(t, r, s); }
+  } net;
+  World w;
+  w.globals.services.network = &net;
+  ASSERT_TRUE(w.settle());
+  auto at = someBlock(w, true);
+  ASSERT_TRUE(at.has_value());
+  net.m = game::LOCALHOST;
+  w.maps->blast(*at, 1, 1000);
+  EXPECT_EQ(w.maps->getTileData(*at), -1);
+  ASSERT_EQ(net.sent.size(), 1u);
+  EXPECT_EQ(net.sent[0], std::make_tuple(*at, 1, 1000));
+}
+
 TEST(TileMapsWorld, PeerTileDestructionIsAcceptedOnlyFromTheHostAndWithinBounds) {
   World w;
   ASSERT_TRUE(w.settle());
