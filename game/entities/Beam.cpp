@@ -132,14 +132,15 @@ void Beam::spawnBeam(double delta, engine::Node* shooter, double tick, double ch
   drawLines(m_length, charge);
   applyFade(charge);
 
-  // The first object up the chain that takes hits; nothing when the chain leads to the shooter.
+  // The first object up the chain that takes hits.
   m_lastHit.reset();
   Hittable* target = nullptr;
   engine::Node* start = hit.collider ? static_cast<engine::Node*>(hit.collider)
                         : (m_struck && hit.isTile && m_services.tileWorld) ? m_services.tileWorld()
                                                                             : nullptr;
+  // A part of the shooter (its own limb, its vehicle's hull) is never hit, however it takes hits.
+  if (shooter && start && (start == shooter || shooter->isAncestorOf(start))) start = nullptr;
   for (engine::Node* n = start; n; n = n->parent()) {
-    if (shooter && n == shooter) break;
     if (auto* h = dynamic_cast<Hittable*>(n)) {
       target = h;
       m_lastHit = engine::Ref<engine::Node>(n);

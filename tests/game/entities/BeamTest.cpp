@@ -187,11 +187,13 @@ TEST(Beam, TheRayKeepsToItsMaskAndLeavesTheShooterOut) {
     bool tilesHit;
     bool sparks;
   };
-  // 0: the shooter's own body in the way; 1: a part of the shooter in the way; 2: a body
-  // on layer 3 in the way; 3: a plain wall in the way; 4: a tile in the way.
+  // 0: the shooter's own body in the way; 1: a part of the shooter in the way; 5: a part
+  // of the shooter that takes hits itself; 2: a body on layer 3 in the way; 3: a plain wall
+  // in the way; 4: a tile in the way.
   const Case cases[] = {
       {"the shooter's own body", 0, true, false, true},
       {"a part of the shooter", 1, false, false, false},
+      {"a part of the shooter that takes hits", 5, false, false, false},
       {"a body on layer 3", 2, true, false, true},
       {"a wall that takes no hits", 3, false, false, false},
       {"a tile", 4, false, true, true},
@@ -201,6 +203,7 @@ TEST(Beam, TheRayKeepsToItsMaskAndLeavesTheShooterOut) {
     Body* target = s.add<Body>(s.tree.root(), {60, 0}, Vec2{8, 8}, 2u);
     Body* shooter = s.add<Body>(s.tree.root(), {0, 0}, Vec2{12, 20}, 2u);
     if (c.setup == 1) s.add<Part>(shooter, {20, 0}, Vec2{4, 30});
+    Body* limb = c.setup == 5 ? s.add<Body>(shooter, {20, 0}, Vec2{4, 30}, 1u) : nullptr;
     if (c.setup == 2) s.add<Body>(s.tree.root(), {30, 0}, Vec2{4, 30}, 4u);
     if (c.setup == 3) s.add<Part>(s.tree.root(), {30, 0}, Vec2{4, 30});
     if (c.setup == 4) {
@@ -215,6 +218,7 @@ TEST(Beam, TheRayKeepsToItsMaskAndLeavesTheShooterOut) {
     EXPECT_EQ(target->hits.size(), c.targetHit ? 1u : 0u) << c.what;
     EXPECT_EQ(s.tiles->hits.size(), c.tilesHit ? 1u : 0u) << c.what;
     EXPECT_TRUE(shooter->hits.empty()) << c.what << ": never the shooter";
+    if (limb) EXPECT_TRUE(limb->hits.empty()) << c.what;
     engine::Node* struckNode = c.targetHit ? static_cast<engine::Node*>(target) : c.tilesHit ? s.tiles : nullptr;
     EXPECT_EQ(s.beam->lastHit(), struckNode) << c.what;
     EXPECT_EQ(s.beam->sparks()->isEmitting(), c.sparks) << c.what;
