@@ -125,8 +125,9 @@ void App::boot() {
     return m_visibility->isInScreen(at, clearance);
   };
   m_debug = std::make_unique<Debug>(*m_tree, m_options.openWindow ? Debug::findFont(m_options.resDir) : std::string());
-  m_multiplayer = std::make_unique<Multiplayer>();
+  m_multiplayer = std::make_unique<Multiplayer>(*m_globals);
   m_gameInstance = std::make_unique<GameInstance>(*m_globals, *m_tree);
+  m_multiplayer->attach(m_gameInstance.get(), m_debug.get());
   m_playerFactory = std::make_unique<PlayerFactory>(*this);
   m_multiplayer->playerFactory = [this](bool isLocal, std::optional<int64_t> id, const engine::Json* state) {
     return static_cast<engine::Node*>(m_playerFactory->createPlayer(isLocal, id, state));
@@ -200,6 +201,7 @@ void App::startScript() {
       return;
     }
     const engine::Vec2i tile = chunkcoords::tileOf(p->globalPosition() + offset);
+    engine::Log::info("Script blast at tile " + std::to_string(tile.x) + "," + std::to_string(tile.y));
     maps->blast(tile, SCRIPT_BLAST_RADIUS, SCRIPT_BLAST_STRENGTH);
     // Seen and heard as a blast; its record breaks and pushes nothing, so the tiles stay
     // exactly the script's circle on every machine.
@@ -225,6 +227,7 @@ void App::startReport() {
   });
   m_report->addSection("save", [this] { return m_lastSave; });
   m_report->addSection("shots", [this] { return m_shots.report(); });
+  m_report->addSection("network", [this] { return m_multiplayer->report(); });
 }
 
 bool App::writeReport() {

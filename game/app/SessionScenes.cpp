@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "game/entities/Factory.h"
+#include "game/online/Multiplayer.h"
 #include "game/app/App.h"
 #include "game/app/ShotWiring.h"
 #include "game/session/AudioController.h"
@@ -50,6 +51,16 @@ void registerSessionScenes(engine::SceneTree& tree, SessionScenes& parts, Global
             factory->spawnDebris(pos, rand, &block, table, grounded);
           };
         }
+    // What the world tells the other players goes through the multiplayer core.
+    if (auto* maps = dynamic_cast<TileMaps*>(root->findChild("Tilemaps")))
+      if (App* app = App::of(&tree)) {
+        Multiplayer* mp = &app->multiplayer();
+        if (!maps->network.sendSetBlocks) maps->network.sendSetBlocks = [mp](const TileBlocks& b) { mp->sendSetBlocks(b); };
+        if (!maps->network.sendDestroyTiles)
+          maps->network.sendDestroyTiles = [mp](Vec2i t, int r, int s) { mp->sendDestroyTiles(t, r, s); };
+        if (!maps->network.sendDebrisCollision)
+          maps->network.sendDebrisCollision = [mp](const engine::Json& l) { mp->sendDebrisCollision(l); };
+      }
     if (!root->findChild("Tilemaps")) root->makeChild<engine::Node2D>("Tilemaps");
     if (!root->findChild("AudioController"))
       if (App* app = App::of(&tree))

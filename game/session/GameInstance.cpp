@@ -124,9 +124,11 @@ void GameInstance::gameOpened() {
       if (m_tree.hasScene("menu")) m_tree.changeScene("menu");
     }, 0.1);
   } else if (args[0] == "join") {
-    m_globals.timeout(driver(), [this] {
+    // "join ADDRESS" joins a host elsewhere; plain "join" the one on this machine.
+    const std::string address = args.size() > 1 && !args[1].empty() && args[1].rfind("--", 0) != 0 ? args[1] : "127.0.0.1";
+    m_globals.timeout(driver(), [this, address] {
       if (m_globals.services.setWindowTitle) m_globals.services.setWindowTitle("CLIENT");
-      joinGame("127.0.0.1", LOCALCLIENT);
+      joinGame(address, LOCALCLIENT);
     }, 0.1);
   }
 }
@@ -260,6 +262,7 @@ void GameInstance::finishStart(PendingStart& p) {
   }
   step("notify settings");
   if (m_globals.services.notifyAllSettings) m_globals.services.notifyAllSettings();
+  onGameStarted.emit();
 }
 
 void GameInstance::regenerateBackground(int64_t sseed) { onRegenerate.emit(sseed, nullptr); }

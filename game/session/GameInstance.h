@@ -60,6 +60,9 @@ class GameInstance {
   engine::Signal<int64_t, Record*> onRegenerate;  // (sseed, layout or null)
   engine::Signal<const std::string&> onLoading;
   engine::Signal<const std::string&> onSetName;
+  // The start sequence has run to its end (the game state, when given, is loaded): a
+  // joining client counts as connected from here.
+  engine::Signal<> onGameStarted;
 
   // The open dialog layer; the layer resets it when it closes (a freed layer counts as closed).
   engine::Ref<engine::Node> dialog;

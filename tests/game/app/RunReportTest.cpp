@@ -63,9 +63,12 @@ TEST(RunReport, TheAppsReportHasEverySectionAndAFailedWriteFailsTheRun) {
     const Json r = Json::parse(*text, nullptr, false);
     std::vector<std::string> keys;
     for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frames", "players", "world", "entities", "frame_ms", "hud", "save", "shots"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frames", "players", "world", "entities", "frame_ms", "hud", "save",
+                                              "shots", "network"}));
     EXPECT_EQ(r["frames"], 4);
     EXPECT_EQ(r["shots"], (Json{{"projectiles", 0}, {"refused", 0}, {"flying", 0}, {"paints", 0}}));
+    EXPECT_EQ(r["network"]["mode"], "SINGLEPLAYER");
+    EXPECT_EQ(r["network"]["sent"]["total"]["packets"], 0);
     EXPECT_TRUE(r["save"].is_null()) << "no save in the run";
     EXPECT_EQ(r["players"], Json::array());
     EXPECT_TRUE(r["hud"].is_null()) << "no heads-up display outside a game";

@@ -35,6 +35,7 @@ namespace {
 constexpr int kTop = 4;  // tile row of the middle of the brick block the blasts go off in
 
 struct Recording : TestNetwork {
+  using TestNetwork::TestNetwork;
   std::vector<std::vector<int>> sentBlasts;
   void sendDestroyTiles(Vec2i tile, int radius, int strength) override {
     sentBlasts.push_back({tile.x, tile.y, radius, strength});
@@ -82,7 +83,7 @@ struct FakeShot : engine::Node2D, game::ProjectileNode {
 };
 
 struct BlastWorld : World {
-  Recording recording;
+  Recording recording{globals};
   game::Factory factory{globals, 3};
   std::map<std::string, Json> settings;
   std::vector<std::string> sounds;

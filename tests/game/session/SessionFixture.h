@@ -10,6 +10,7 @@
 #include "game/session/Entity.h"
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
+#include "engine/net/MemoryNetwork.h"
 #include "game/online/Multiplayer.h"
 #include "game/app/SessionScenes.h"
 #include "game/session/Visibility.h"
@@ -40,6 +41,12 @@ struct FakeThing : game::RecordT<FakeThing> {
 
 // Records the calls the session makes of the multiplayer layer.
 struct RecordingNetwork : game::Multiplayer {
+  // On a network of its own in memory: hosting and joining never touch a real port.
+  explicit RecordingNetwork(game::Globals& g) : Multiplayer(g) {
+    listenNet = [this](uint16_t port, size_t n, std::string*) { return memory->listen(port, n); };
+    connectNet = [this](const std::string&, uint16_t port, std::string*) { return memory->connect(port); };
+  }
+  std::shared_ptr<engine::net::MemoryNetwork> memory = engine::net::MemoryNetwork::make();
   std::vector<std::string>* trace = nullptr;
   std::vector<int> created, removed;
   std::vector<std::string> hosted;
@@ -69,7 +76,7 @@ struct Session {
   game::Globals globals{tree};
   game::Visibility visibility{globals, tree};
   game::GameInstance gi{globals, tree};
-  RecordingNetwork net;
+  RecordingNetwork net{globals};
   std::vector<std::string> trace;
   std::map<std::string, std::unique_ptr<game::Record>> records;  // "System/name"
   std::vector<game::Record*> scenarioList;

@@ -265,6 +265,7 @@ struct Hits {
 };
 
 struct TestNetwork : game::Multiplayer {
+  using game::Multiplayer::Multiplayer;
   int m = game::SINGLEPLAYER;
   int mode() const override { return m; }
 };
@@ -277,7 +278,7 @@ struct World {
   game::GenFixture fx;
   engine::TileSetPtr tileset = std::make_shared<engine::TileSet>();
   engine::TileSetPtr dataTileset = std::make_shared<engine::TileSet>();
-  TestNetwork net;
+  TestNetwork net{globals};
   std::unique_ptr<game::GameInstance> gi;
   engine::Node2D* scene = nullptr;
   game::TileMaps* maps = nullptr;

@@ -235,10 +235,12 @@ TEST(TileMapsWorld, ABlastInANetworkGameIsTheHostsAndReachesTheClients) {
 
 TEST(TileMapsWorld, WithoutItsOwnHookAHostsBlastGoesOutThroughTheSessionsNetwork) {
   struct Sending : TestNetwork {
+    using TestNetwork::TestNetwork;
     std::vector<std::tuple<Vec2i, int, int>> sent;
     void sendDestroyTiles(Vec2i t, int r, int s) override { sent.emplace_back(t, r, s); }
-  } net;
+  };
   World w;
+  Sending net{w.globals};
   w.globals.services.network = &net;
   ASSERT_TRUE(w.settle());
   auto at = someBlock(w, true);

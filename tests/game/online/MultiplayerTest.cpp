@@ -1,0 +1,189 @@
+// The multiplayer core between real games in one process: joining (the queue replayed
+// after the game state, in order, a buffer unpacked), what is and is not sent, buffered
+// updates, leaving and coming back, failed joins and the host going away.
+#include <gtest/gtest.h>
+
+#include "NetGames.h"
+#include "engine/core/Log.h"
+#include "engine/net/WireValue.h"
+#include "game/player/PlayerStateComp.h"
+
+using engine::Json;
+using game::Multiplayer;
+
+TEST(Multiplayer, AJoiningClientReplaysWhatCameBeforeItsGameStateInOrder) {
+  HostAndClient g;
+  g.startHost();
+  Lockstep{{&g.host}}.step(60);
+  EXPECT_EQ(g.host.mp().sent.size(), 0u) << "a host alone sends nothing";
+  g.startJoin();
+  Lockstep{{&g.client}}.step(30);
+  EXPECT_EQ(g.client.sent("playerState"), 0u) << "no state before the game started";
+
+  // Two clock values wait in the queue, the second inside a buffer; the one replayed last wins.
+  g.client.mp().receivePacket(Json{{"type", Multiplayer::gameSync}, {"data", {500.0}}}, 0);
+  g.client.mp().receivePacket(
+      Json{{"type", Multiplayer::buffer}, {"data", {Multiplayer::gameSync, {900.0}}}}, 0);
+  EXPECT_EQ(g.client.mp().queuedPackets(), 2u);
+  double clockAtStart = -1;
+  std::vector<int64_t> idsAtStart;
+  g.client.app->gameInstance().onGameStarted.connect([&] {
+    clockAtStart = g.client.globals().timeSinceStart;
+    idsAtStart = g.client.ids();
+  });
+  ASSERT_TRUE(g.both.until([&] { return g.client.mp().connected(); }));
+  EXPECT_DOUBLE_EQ(clockAtStart, 900.0);
+  EXPECT_EQ(idsAtStart, (std::vector<int64_t>{1, 0}));
+  EXPECT_EQ(g.client.mp().queuedPackets(), 0u);
+  ASSERT_TRUE(g.client.local());
+  EXPECT_EQ(g.client.local()->id, 1);
+  EXPECT_EQ(g.client.local()->name(), "Player@1");
+  EXPECT_EQ(g.host.ids(), (std::vector<int64_t>{0, 1}));
+
+  // Once connected, states flow both ways and a second game state changes nothing.
+  ASSERT_TRUE(g.both.until([&] { return g.host.received("playerState") > 3 && g.client.received("playerState") > 3; }));
+  g.client.mp().receivePacket(Json{{"type", Multiplayer::gameState},
+                                   {"data", {{"world", {{"gameName", "other"}, {"seed", 99}, {"scenario", "custom"}}},
+                                             {"players", Json::object()},
+                                             {"playerid", 7}}}},
+                              0);
+  g.both.step(10);
+  EXPECT_FALSE(g.client.app->gameInstance().isStarting());
+  EXPECT_EQ(g.client.local()->id, 1);
+  EXPECT_EQ(g.client.globals().seed, 12);
+}
+
+TEST(Multiplayer, OnlyReliableAndUnreliablePacketsAreDelivered) {
+  HostAndClient g;
+  g.join();
+  const struct {
+    int sendType;
+    bool delivered;
+  } cases[] = {{Multiplayer::UNRELIABLE, true},
+               {Multiplayer::UNRELIABLE_NO_DELAY, false},
+               {Multiplayer::RELIABLE, true},
+               {Multiplayer::RELIABLE_BUFFERING, false}};
+  for (const auto& c : cases) {
+    const uint64_t before = g.client.received("updateEntity");
+    // An update for no entity: counted on arrival, then ignored.
+    g.host.mp().sendPacket(1, Multiplayer::updateEntity, Json{{"oid", 999999}, {"c", 1}}, c.sendType);
+    g.both.step(3);
+    EXPECT_EQ(g.client.received("updateEntity") - before, c.delivered ? 1u : 0u) << "send type " << c.sendType;
+  }
+}
+
+TEST(Multiplayer, UpdatesBufferedForAPlayerArriveInOnePacketInTheirOrder) {
+  HostAndClient g;
+  g.join();
+  const uint64_t before = g.client.received("buffer");
+  g.host.mp().bufferPacketMulticast(Multiplayer::gameSync, Json::array({200.0}));
+  g.host.mp().bufferPacketMulticast(Multiplayer::gameSync, Json::array({100.0}));
+  EXPECT_EQ(g.host.mp().bufferedItems(1), 2u);
+  ASSERT_TRUE(g.both.until([&] { return g.client.received("buffer") > before; }, 10));
+  EXPECT_EQ(g.client.received("buffer") - before, 1u);
+  EXPECT_EQ(g.host.mp().bufferedItems(1), 0u);
+  EXPECT_GE(g.client.globals().timeSinceStart, 100.0);
+  EXPECT_LT(g.client.globals().timeSinceStart, 101.0);
+}
+
+TEST(Multiplayer, APlayerWhoLeavesComesBackWithItsStateAndANewOneStartsFresh) {
+  HostAndClient g;
+  g.startHost();
+  Multiplayer& mp = g.host.mp();
+  mp.serverPlayerConnected(5);
+  game::Player* p = g.host.player(5);
+  ASSERT_TRUE(p);
+  const engine::Vec2 start = p->globalPosition();
+  p->setGlobalPosition({start.x + 320, start.y - 40});
+  mp.serverPlayerDisconnected(5);
+  Lockstep{{&g.host}}.step(2);
+  EXPECT_FALSE(g.host.player(5));
+  EXPECT_TRUE(mp.notConnectedPlayerStates.contains("5"));
+
+  mp.serverPlayerConnected(5);
+  mp.serverPlayerConnected(6);
+  ASSERT_TRUE(g.host.player(5) && g.host.player(6));
+  EXPECT_NEAR(g.host.player(5)->globalPosition().x, start.x + 320, 1);
+  EXPECT_NEAR(g.host.player(5)->globalPosition().y, start.y - 40, 1);
+  EXPECT_NEAR(g.host.player(6)->globalPosition().x, start.x, 1);
+}
+
+TEST(Multiplayer, AResetForgetsTheQueueTheBuffersAndTheAbsentPlayersOfTheLastGame) {
+  HostAndClient g;
+  g.startHost();
+  g.host.mp().serverPlayerConnected(5);
+  g.host.mp().serverPlayerDisconnected(5);
+  g.host.mp().serverPlayerConnected(6);
+  g.host.mp().bufferPacketMulticast(Multiplayer::updateEntity, Json{{"oid", 1}, {"c", 1}});
+  g.startJoin();
+  g.client.mp().receivePacket(Json{{"type", Multiplayer::gameSync}, {"data", {5.0}}}, 0);
+  ASSERT_EQ(g.client.mp().queuedPackets(), 1u);
+  ASSERT_EQ(g.host.mp().bufferedItems(6), 1u);
+  ASSERT_FALSE(g.host.mp().notConnectedPlayerStates.empty());
+  g.host.mp().reset();
+  g.client.mp().reset();
+  EXPECT_EQ(g.client.mp().queuedPackets(), 0u);
+  EXPECT_EQ(g.host.mp().bufferedItems(6), 0u);
+  EXPECT_TRUE(g.host.mp().notConnectedPlayerStates.empty());
+  EXPECT_EQ(g.host.mp().mode(), game::SINGLEPLAYER);
+  EXPECT_EQ(g.host.mp().hostId, -1);
+}
+
+TEST(Multiplayer, AJoinThatCannotConnectEndsInTheMenuWithAMessage) {
+  auto net = engine::net::MemoryNetwork::make();
+  // Full: four raw peers hold every place of the host.
+  NetApp host{{"listen"}, net};
+  Lockstep h{{&host}};
+  ASSERT_TRUE(h.until([&] { return host.local() != nullptr; }));
+  std::vector<std::unique_ptr<engine::net::NetHost>> squatters;
+  for (int i = 0; i < 4; ++i) squatters.push_back(net->connect(Multiplayer::DEFAULT_PORT));
+  h.step(2);
+
+  struct Case {
+    const char* what;
+    std::function<void(NetApp&)> prepare;
+    const char* message;
+    int frames;
+  } cases[] = {
+      {"nobody there", [](NetApp& c) { c.mp().port = 1; }, "Could not connect: no answer", 120},
+      {"the game is full", [](NetApp&) {}, "the game is full", 120},
+      {"no game state comes", [](NetApp& c) { c.mp().port = 7777; }, "did not answer in time",
+       int(Multiplayer::JOIN_TIMEOUT * 60) + 120},
+  };
+  auto silent = net->listen(7777, 4);  // takes a client and never answers
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetApp client{{"join"}, net};
+    c.prepare(client);
+    std::vector<std::string> failures;
+    client.mp().onConnectionFailed.connect([&](const std::string& m) { failures.push_back(m); });
+    engine::LogCapture log;
+    Lockstep both{{&host, &client}};
+    ASSERT_TRUE(both.until([&] { return !failures.empty(); }, c.frames));
+    EXPECT_NE(failures[0].find(c.message), std::string::npos) << failures[0];
+    EXPECT_TRUE(log.contains("Join failed"));
+    both.step(3);
+    EXPECT_EQ(client.app->tree().currentSceneName(), "menu");
+    EXPECT_EQ(client.mp().mode(), game::SINGLEPLAYER);
+    engine::net::NetEvent ev;
+    while (silent->poll(ev)) {
+    }
+  }
+  EXPECT_EQ(host.ids(), (std::vector<int64_t>{0, 1, 2, 3, 4})) << "the squatters only";
+}
+
+TEST(Multiplayer, WhenTheHostGoesTheClientSaysSoAndReturnsToTheMenu) {
+  HostAndClient g;
+  g.join();
+  std::vector<std::string> failures, loading;
+  g.client.mp().onConnectionFailed.connect([&](const std::string& m) { failures.push_back(m); });
+  g.client.app->gameInstance().onLoading.connect([&](const std::string& m) { loading.push_back(m); });
+  g.host.app.reset();  // the host quits
+  Lockstep c{{&g.client}};
+  c.step(5);
+  EXPECT_EQ(failures, (std::vector<std::string>{"Server disconnected!"}));
+  EXPECT_EQ(loading, (std::vector<std::string>{"Server disconnected!"}));
+  EXPECT_EQ(g.client.app->tree().currentSceneName(), "game") << "the message shows for 2 s first";
+  ASSERT_TRUE(c.until([&] { return g.client.app->tree().currentSceneName() == "menu"; }, 200));
+  EXPECT_EQ(g.client.mp().mode(), game::SINGLEPLAYER);
+}
