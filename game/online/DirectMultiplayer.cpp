@@ -64,6 +64,9 @@ engine::net::WireLimits DirectMultiplayer::limits() {
   engine::net::WireLimits l;
   l.maxDepth = 48;
   l.maxInputBytes = 32u << 20;
+  // A value costs far more in memory than its one byte on the wire: bound what one
+  // packet can make us build (a large world's state holds well under 100,000).
+  l.maxValues = 2u << 20;
   return l;
 }
 
@@ -74,11 +77,10 @@ void DirectMultiplayer::sendPacket(int64_t playerId, const Json& packet, int sen
   if (sendType == Multiplayer::UNRELIABLE) d = Delivery::Unreliable;
   else if (sendType == Multiplayer::RELIABLE) d = Delivery::Reliable;
   else return;
-  if (playerId < 0 || playerId > int64_t(UINT32_MAX)) return;
+  if (playerId < 0 || playerId > int64_t(UINT32_MAX) || (m_server && playerId == 0)) return;
   // A client reaches everyone through the host.
   const uint32_t peer = m_server ? uint32_t(playerId) : NetHost::SERVER_PEER;
   const std::string bytes = frame(uint64_t(playerId), 0, engine::net::encodeValue(packet));
-  if (m_server && playerId == 0) return;  // the host itself
   if (!m_net->send(peer, bytes, d)) return;
   const int type = engine::json::get<int>(packet, "type", -1);
   m_core.countSent(Multiplayer::typeName(type), bytes.size());
@@ -130,16 +132,17 @@ void DirectMultiplayer::received(const NetEvent& ev) {
   const std::optional<Frame> f = parseFrame(ev.data);
   if (!f) {
     ++m_core.refusedPackets;
+    m_core.countReceived("refused", ev.data.size());
     engine::Log::warn("Packet from peer " + std::to_string(ev.peer) + " refused: no frame of this game");
     return;
   }
   if (!m_server) {
     // The host stamped the sender: 0 for its own packets, the client's id for relayed ones.
-    deliver(f->payload, int64_t(f->from));
+    deliver(f->payload, int64_t(f->from), ev.data.size());
     return;
   }
   if (f->to == 0) {
-    deliver(f->payload, int64_t(ev.peer));
+    deliver(f->payload, int64_t(ev.peer), ev.data.size());
     return;
   }
   // Passed on to the client it names, with the real sender stamped.
@@ -147,17 +150,17 @@ void DirectMultiplayer::received(const NetEvent& ev) {
   if (f->to != ev.peer && m_net->send(uint32_t(f->to), bytes, ev.delivery)) m_core.countSent("relay", bytes.size());
 }
 
-void DirectMultiplayer::deliver(std::string_view payload, int64_t sender) {
+void DirectMultiplayer::deliver(std::string_view payload, int64_t sender, size_t size) {
   std::string problem;
   std::optional<Json> packet = engine::net::decodeValue(payload, limits(), &problem);
   if (!packet) {
     ++m_core.refusedPackets;
     engine::Log::warn("Packet from player " + std::to_string(sender) + " refused: " + problem);
-    m_core.countReceived("refused", payload.size());
+    m_core.countReceived("refused", size);
     return;
   }
   const int type = engine::json::get<int>(*packet, "type", -1);
-  m_core.countReceived(Multiplayer::typeName(type), payload.size());
+  m_core.countReceived(Multiplayer::typeName(type), size);
   m_core.receivePacket(*packet, sender);
 }
 

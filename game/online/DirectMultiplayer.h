@@ -57,7 +57,8 @@ class DirectMultiplayer : public Transport {
 
  private:
   void received(const engine::net::NetEvent& ev);
-  void deliver(std::string_view payload, int64_t sender);
+  // `size`: the whole frame's, for the figures.
+  void deliver(std::string_view payload, int64_t sender, size_t size);
 
   Multiplayer& m_core;
   std::unique_ptr<engine::net::NetHost> m_net;

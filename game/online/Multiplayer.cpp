@@ -18,7 +18,9 @@
 #include "game/session/GameRoot.h"
 #include "game/session/Globals.h"
 #include "game/world/ChunkCoords.h"
+#include "game/world/TileMapChunks.h"
 #include "game/world/TileMaps.h"
+#include "game/world/chunkData.h"
 
 namespace game {
 
@@ -206,6 +208,7 @@ void Multiplayer::reset() {
   // states of its absent players (already written into its save) go.
   m_packetQueue.clear();
   m_unreliableBuffer.clear();
+  m_pendingDestroys.clear();
   notConnectedPlayerStates = Json::object();
   listenAddresses.clear();
   m_gameRoot = nullptr;
@@ -289,6 +292,7 @@ void Multiplayer::physicsStep(double delta) {
 
 void Multiplayer::frame(double delta) {
   m_retired.clear();
+  if (isConnected) applyPendingDestroys();
   if (!m_failNextFrame.empty()) {
     const std::string why = std::move(m_failNextFrame);
     m_failNextFrame.clear();
@@ -486,9 +490,7 @@ void Multiplayer::dispatch(int type, const Json& data, int64_t sender, bool inBu
       case playerStates: receivePlayerStates(data); return;
       case gameState: return;  // a connected game is not started again
       case gameSync: receiveGameSync(data); return;
-      case destroyTile:
-        if (TileMaps* maps = tileMaps()) maps->receiveDestroyTiles(data, true);
-        return;
+      case destroyTile: receiveDestroyTile(data); return;
       case debris:
         if (TileMaps* maps = tileMaps()) maps->receiveDebrisCollision(data, true);
         return;
@@ -547,6 +549,67 @@ void Multiplayer::startedFromGameState() {
   for (const Queued& q : queue) receivePacket(q.packet, q.sender);
 }
 
+namespace {
+
+bool areaGenerated(TileMaps& maps, engine::Vec2i tile, int radius) {
+  TileMapChunks* chunks = maps.tilemapchunks();
+  if (!chunks) return true;
+  const engine::Vec2i lo = chunkcoords::chunkOfTile(tile - engine::Vec2i{radius, radius});
+  const engine::Vec2i hi = chunkcoords::chunkOfTile(tile + engine::Vec2i{radius, radius});
+  for (int x = lo.x; x <= hi.x; ++x)
+    for (int y = lo.y; y <= hi.y; ++y) {
+      const chunkData* c = chunks->findChunk({x, y});
+      if (!c || c->state != ChunkState::GENERATED) return false;
+    }
+  return true;
+}
+
+bool overlaps(engine::Vec2i a, int ra, engine::Vec2i b, int rb) {
+  const int64_t reach = int64_t(ra) + rb + 2;  // the growth above a blasted column too
+  return std::llabs(int64_t(a.x) - b.x) <= reach && std::llabs(int64_t(a.y) - b.y) <= reach;
+}
+
+}  // namespace
+
+void Multiplayer::receiveDestroyTile(const Json& data) {
+  TileMaps* maps = tileMaps();
+  if (!maps) return;
+  const Json& pos = json::array(data, "tilepos");
+  const int64_t x = json::at<int64_t>(pos, 0, INT64_MIN), y = json::at<int64_t>(pos, 1, INT64_MIN);
+  const int64_t radius = json::get<int64_t>(data, "radius", -1);
+  const int64_t limit = int64_t(chunkcoords::kMaxChunkCoord) * chunkcoords::CHUNKSIZE;
+  if (x == INT64_MIN || y == INT64_MIN || std::llabs(x) > limit || std::llabs(y) > limit || radius < 0 ||
+      radius > TileHits::MAX_BLAST_RADIUS) {
+    maps->receiveDestroyTiles(data, true);  // refuses it, with its reason
+    return;
+  }
+  const engine::Vec2i tile{int(x), int(y)};
+  bool waitsBehind = false;
+  for (const PendingDestroy& p : m_pendingDestroys) waitsBehind = waitsBehind || overlaps(p.tile, p.radius, tile, int(radius));
+  if (!waitsBehind && areaGenerated(*maps, tile, int(radius))) {
+    maps->receiveDestroyTiles(data, true);
+    return;
+  }
+  if (m_pendingDestroys.size() >= MAX_PENDING_DESTROYS) {
+    engine::Log::warn("Too many tile destructions wait for their chunks; the oldest is dropped");
+    m_pendingDestroys.pop_front();
+  }
+  m_pendingDestroys.push_back({tile, int(radius), data});
+}
+
+void Multiplayer::applyPendingDestroys() {
+  TileMaps* maps = tileMaps();
+  if (!maps || m_pendingDestroys.empty()) return;
+  std::deque<PendingDestroy> waiting;
+  for (PendingDestroy& p : m_pendingDestroys) {
+    bool behind = false;
+    for (const PendingDestroy& w : waiting) behind = behind || overlaps(w.tile, w.radius, p.tile, p.radius);
+    if (!behind && areaGenerated(*maps, p.tile, p.radius)) maps->receiveDestroyTiles(p.data, true);
+    else waiting.push_back(std::move(p));
+  }
+  m_pendingDestroys.swap(waiting);
+}
+
 void Multiplayer::receiveBuffer(const Json& data, int64_t sender) {
   if (!data.is_array() || data.size() % 2 != 0) {
     refuse(buffer, sender, "not a list of type and data pairs");
@@ -585,6 +648,7 @@ void Multiplayer::receivePlayerDisconnected(const Json& data) {
   const std::optional<int64_t> id = idv ? idOf(*idv) : std::nullopt;
   Player* p = id ? playerById(*id) : nullptr;
   if (p && p != localPlayer()) p->remove();
+  if (id) m_unreliableBuffer.erase(*id);
 }
 
 void Multiplayer::receivePlayerState(const Json& data, int64_t sender) {

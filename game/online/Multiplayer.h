@@ -75,6 +75,8 @@ class Multiplayer : public SessionNetwork {
   static constexpr size_t MAX_BUFFER_ITEMS = 4096;   // pairs in one buffer packet
   static constexpr size_t MAX_SET_BLOCKS = 4096;     // tiles in one setBlocks packet
   static constexpr float BUILD_REACH = 400;          // pixels from the builder
+  // Tile destructions waiting for their chunks to be generated here, at most.
+  static constexpr size_t MAX_PENDING_DESTROYS = 1024;
 
   explicit Multiplayer(Globals& globals);
   ~Multiplayer() override;
@@ -105,6 +107,7 @@ class Multiplayer : public SessionNetwork {
   Transport* transport() const { return m_transport.get(); }
   size_t queuedPackets() const { return m_packetQueue.size(); }
   size_t bufferedItems(int64_t playerId) const;
+  size_t pendingDestroys() const { return m_pendingDestroys.size(); }
   double cumulativeTime = 0, nextTickTime = 0, nextSyncTime = 0.02;
   // The port `hostGame` listens on and `joinGame` connects to: "--port N" of the game's
   // command line, else this.
@@ -192,6 +195,11 @@ class Multiplayer : public SessionNetwork {
   Player* localPlayer() const;
   TileMaps* tileMaps() const;
   void retireTransport();
+  // The host's tile destruction, now when this world has every chunk it touches, else
+  // once it has (a destruction on tiles not generated yet would be lost). Later ones that
+  // overlap a waiting one wait behind it, so the order on each tile stays the host's.
+  void receiveDestroyTile(const engine::Json& data);
+  void applyPendingDestroys();
   void showText(const std::string& text);
 
   Globals& m_globals;
@@ -205,6 +213,12 @@ class Multiplayer : public SessionNetwork {
   std::vector<std::unique_ptr<Transport>> m_retired;
   std::deque<Queued> m_packetQueue;
   std::map<int64_t, engine::Json> m_unreliableBuffer;
+  struct PendingDestroy {
+    engine::Vec2i tile;
+    int radius;
+    engine::Json data;
+  };
+  std::deque<PendingDestroy> m_pendingDestroys;
   bool m_joining = false;
   bool m_awaitingStart = false;
   double m_joinClock = 0;

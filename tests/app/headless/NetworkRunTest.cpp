@@ -74,10 +74,14 @@ struct Game {
     for (size_t at = l.find(needle); at != std::string::npos; at = l.find(needle, at + 1)) ++n;
     return n;
   }
-  // Asks it to quit (as closing the window would) and waits; killed after 20 s.
+  // Asks it to quit, as closing the window would.
+  void ask() {
+    if (pid > 0) kill(pid, SIGTERM);
+  }
+  // Asks it to quit and waits; killed after 20 s.
   void stop() {
     if (pid <= 0) return;
-    kill(pid, SIGTERM);
+    ask();
     int status = 0;
     for (int i = 0; i < 2000; ++i) {
       if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -132,6 +136,8 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
   host.stop();
   EXPECT_EQ(host.exitCode, 0) << host.log();
   for (auto& c : clients) EXPECT_TRUE(waitFor([&] { return c->count("Server disconnected!") >= 1; }, 10)) << c->log();
+  // All at once: each keeps its players for the 2 s the message shows.
+  for (auto& c : clients) c->ask();
   for (auto& c : clients) c->stop();
 
   const Json hostReport = host.report();

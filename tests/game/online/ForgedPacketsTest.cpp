@@ -39,6 +39,9 @@ TEST(ForgedPackets, TheHostRefusesThemAndKeepsItsWorldClockAndPlayers) {
   const engine::Vec2 where1 = g.host.player(1)->globalPosition();
   std::string huge = std::string("K\x01\x00\x00", 4) + "\x08";
   engine::net::putVarint(huge, uint64_t(1) << 40);
+  std::string oversized = std::string("K\x01\x00\x00", 4) + "\x07";
+  engine::net::putVarint(oversized, 17u << 20);
+  oversized += std::string(17u << 20, 'x');
 
   const Json far = Json::array({900000.0, 900000.0});
   const struct Case {
@@ -65,6 +68,7 @@ TEST(ForgedPackets, TheHostRefusesThemAndKeepsItsWorldClockAndPlayers) {
       {"a change of a field other than a trade's lock",
        framed(packet(Multiplayer::changeData, {{"type", "Block"}, {"pan", "rock"}, {"field", "hardness"}, {"val", 0}}))},
       {"a list that claims 2^40 elements", huge},
+      {"a text larger than a packet may hold", oversized},
       {"nesting far too deep", framed(packet(Multiplayer::updateEntity, {{"oid", 0}, {"c", nested(200)}}))},
       {"garbage", std::string("\xff\x00garbage\x13\x37", 11)},
       {"a frame of no type", framed(Json{{"data", 1}})},

@@ -6,7 +6,10 @@
 #include "NetGames.h"
 #include "engine/core/Log.h"
 #include "engine/net/WireValue.h"
+#include "game/content/Collections.h"
 #include "game/player/PlayerStateComp.h"
+#include "game/world/ChunkCoords.h"
+#include "game/world/chunkData.h"
 
 using engine::Json;
 using game::Multiplayer;
@@ -186,4 +189,60 @@ TEST(Multiplayer, WhenTheHostGoesTheClientSaysSoAndReturnsToTheMenu) {
   EXPECT_EQ(g.client.app->tree().currentSceneName(), "game") << "the message shows for 2 s first";
   ASSERT_TRUE(c.until([&] { return g.client.app->tree().currentSceneName() == "menu"; }, 200));
   EXPECT_EQ(g.client.mp().mode(), game::SINGLEPLAYER);
+}
+
+TEST(Multiplayer, OnlyTheHostBreaksTilesAndPlacedBlocksReachEveryone) {
+  HostAndClient g;
+  g.join();
+  auto maps = [](NetApp& a) { return dynamic_cast<game::TileMaps*>(a.globals().tilemaps.get()); };
+  const std::string untouched = g.host.tilesHash();
+  ASSERT_TRUE(g.both.until([&] { return g.client.tilesHash() == untouched && !untouched.empty(); }));
+  // Under the landing site, once both worlds have it.
+  const engine::Vec2i below{0, 6};
+  auto generated = [&](NetApp& a) {
+    auto* c = maps(a)->tilemapchunks()->findChunkWorldPos(engine::Vec2(below.x * 8.f, below.y * 8.f));
+    return c && c->state >= game::ChunkState::GENERATED;
+  };
+  ASSERT_TRUE(g.both.until([&] { return generated(g.host) && generated(g.client); }));
+  ASSERT_NE(maps(g.host)->getTileData(below), -1) << "solid ground there";
+
+  // The client's own blast breaks nothing, here or there.
+  maps(g.client)->blast(below, 3, 100);
+  g.both.step(10);
+  EXPECT_EQ(g.client.tilesHash(), untouched);
+  EXPECT_EQ(g.host.tilesHash(), untouched);
+
+  // The host's reaches the client.
+  maps(g.host)->blast(below, 3, 100);
+  const std::string blasted = g.host.tilesHash();
+  ASSERT_NE(blasted, untouched);
+  EXPECT_TRUE(g.both.until([&] { return g.client.tilesHash() == blasted; }, 60));
+
+  // A block the client places reaches the host, and is not sent back.
+  const game::BlockData* block = nullptr;
+  for (game::BlockData* b : g.client.app->collections().all<game::BlockData>())
+    if (!b->pan.empty() && b->id > 0) block = b;
+  ASSERT_TRUE(block);
+  const uint64_t before = g.host.sent("setBlocks");
+  maps(g.client)->setBlocks({{below, block}}, {}, {}, true);
+  const std::string placed = g.client.tilesHash();
+  ASSERT_NE(placed, blasted);
+  EXPECT_TRUE(g.both.until([&] { return g.host.tilesHash() == placed; }, 60));
+  EXPECT_EQ(g.host.sent("setBlocks"), before);
+}
+
+TEST(Multiplayer, ATileDestructionBeforeItsChunksExistWaitsForThem) {
+  HostAndClient g;
+  g.startHost();
+  g.startJoin();
+  // Arrives before the game state: replayed right after the start, before any chunk is made.
+  g.client.mp().receivePacket(
+      Json{{"type", Multiplayer::destroyTile}, {"data", {{"tilepos", {0, 6}}, {"radius", 3}, {"strength", 100}}}}, 0);
+  size_t waitingAtStart = 0;
+  g.client.app->gameInstance().onGameStarted.connect([&] { waitingAtStart = g.client.mp().pendingDestroys(); });
+  ASSERT_TRUE(g.both.until([&] { return g.client.mp().connected(); }));
+  EXPECT_EQ(waitingAtStart, 1u);
+  const std::string untouched = g.host.tilesHash();
+  ASSERT_TRUE(g.both.until([&] { return g.client.mp().pendingDestroys() == 0; }));
+  EXPECT_NE(g.client.tilesHash(), untouched) << "applied once its chunks were there";
 }
