@@ -124,6 +124,7 @@ class EnetHost : public NetHost {
         if (ENetPacket* welcome = enet_packet_create("W", 1, ENET_PACKET_FLAG_RELIABLE))
           if (enet_peer_send(ev.peer, 0, welcome) < 0) enet_packet_destroy(welcome);
         out = {NetEvent::Type::Connected, id, {}};
+        out.hello = ev.data;
         return true;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
@@ -200,7 +201,8 @@ std::unique_ptr<NetHost> listenEnet(uint16_t port, size_t maxClients, std::strin
   return std::make_unique<EnetHost>(h, true, maxClients);
 }
 
-std::unique_ptr<NetHost> connectEnet(const std::string& ip, uint16_t port, std::string* error, uint32_t timeoutMs) {
+std::unique_ptr<NetHost> connectEnet(const std::string& ip, uint16_t port, std::string* error, uint32_t timeoutMs,
+                                     uint32_t hello) {
   if (!isIpAddress(ip)) {
     if (error) *error = "'" + ip + "' is not an IP address";
     return nullptr;
@@ -218,7 +220,7 @@ std::unique_ptr<NetHost> connectEnet(const std::string& ip, uint16_t port, std::
   enet_address_set_host_ip(&address, ip.c_str());
   address.port = port;
   auto host = std::make_unique<EnetHost>(h, false, 1);
-  ENetPeer* peer = enet_host_connect(h, &address, kChannels, 0);
+  ENetPeer* peer = enet_host_connect(h, &address, kChannels, hello);
   if (!peer) {
     if (error) *error = "cannot start the connection";
     return nullptr;

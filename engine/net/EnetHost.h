@@ -15,8 +15,9 @@ std::unique_ptr<NetHost> listenEnet(uint16_t port, size_t maxClients, std::strin
 // A client connecting to `ip` (a numeric IPv4 address) at `port`; null, with `error` set,
 // when the address is no IP address or ENet cannot start. The attempt gives up after
 // `timeoutMs` (a ConnectFailed event).
+// `hello` reaches the server with the connection (NetEvent::hello).
 std::unique_ptr<NetHost> connectEnet(const std::string& ip, uint16_t port, std::string* error = nullptr,
-                                     uint32_t timeoutMs = 5000);
+                                     uint32_t timeoutMs = 5000, uint32_t hello = 0);
 // Whether `text` is a numeric IPv4 address.
 bool isIpAddress(const std::string& text);
 

@@ -86,7 +86,7 @@ std::unique_ptr<NetHost> MemoryNetwork::listen(uint16_t port, size_t maxClients)
   return std::make_unique<MemoryHost>(shared_from_this(), e);
 }
 
-std::unique_ptr<NetHost> MemoryNetwork::connect(uint16_t port) {
+std::unique_ptr<NetHost> MemoryNetwork::connect(uint16_t port, uint32_t hello) {
   auto c = std::make_shared<Endpoint>();
   auto it = m_servers.find(port);
   std::shared_ptr<Endpoint> s = it == m_servers.end() ? nullptr : it->second.lock();
@@ -103,7 +103,9 @@ std::unique_ptr<NetHost> MemoryNetwork::connect(uint16_t port) {
       c->idAtServer = id;
       c->peers[NetHost::SERVER_PEER] = s;
       s->peers[id] = c;
-      s->inbox.push_back({NetEvent::Type::Connected, id, {}});
+      NetEvent ev{NetEvent::Type::Connected, id, {}};
+      ev.hello = hello;
+      s->inbox.push_back(std::move(ev));
       c->inbox.push_back({NetEvent::Type::Connected, NetHost::SERVER_PEER, {}});
     }
   }

@@ -21,7 +21,7 @@ class MemoryNetwork : public std::enable_shared_from_this<MemoryNetwork> {
   // Null when the port is taken; port 0 picks a free one.
   std::unique_ptr<NetHost> listen(uint16_t port, size_t maxClients);
   // The attempt fails (a ConnectFailed event) when nobody listens there or it is full.
-  std::unique_ptr<NetHost> connect(uint16_t port);
+  std::unique_ptr<NetHost> connect(uint16_t port, uint32_t hello = 0);
 
   bool dropUnreliable = false;
   // Bytes and packets that went through, for benchmarks and tests.

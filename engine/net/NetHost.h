@@ -27,6 +27,7 @@ struct NetEvent {
   uint32_t peer = 0;
   std::string data;
   Delivery delivery = Delivery::Reliable;  // how a received packet came
+  uint32_t hello = 0;  // server, Connected: the number the client connected with
 };
 
 // Why a server turned a client away (ENet's disconnect data).

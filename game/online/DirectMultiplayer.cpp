@@ -29,7 +29,7 @@ int DirectMultiplayer::host(int port) {
 
 int DirectMultiplayer::join(const std::string& ip, int port) {
   m_server = false;
-  if (m_core.connectNet) m_net = m_core.connectNet(ip, uint16_t(port), &m_error);
+  if (m_core.connectNet) m_net = m_core.connectNet(ip, uint16_t(port), m_core.playerKey(), &m_error);
   if (!m_net) {
     engine::Log::error("Join error: " + m_error);
     return -1;
@@ -105,7 +105,7 @@ void DirectMultiplayer::poll() {
     switch (ev.type) {
       case NetEvent::Type::Connected:
         if (m_server) {
-          m_core.serverPlayerConnected(ev.peer);
+          m_core.serverPlayerConnected(ev.peer, ev.hello);
         } else {
           engine::Log::info("Connected to the host");
           m_core.setHostId(0);

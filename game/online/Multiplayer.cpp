@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <random>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "engine/net/EnetHost.h"
@@ -105,8 +107,8 @@ Multiplayer::Multiplayer(Globals& globals) : m_globals(globals) {
   listenNet = [](uint16_t port, size_t maxClients, std::string* error) {
     return engine::net::listenEnet(port, maxClients, error);
   };
-  connectNet = [](const std::string& ip, uint16_t port, std::string* error) {
-    return engine::net::connectEnet(ip, port, error);
+  connectNet = [](const std::string& ip, uint16_t port, uint32_t hello, std::string* error) {
+    return engine::net::connectEnet(ip, port, error, 5000, hello);
   };
 }
 
@@ -209,6 +211,7 @@ void Multiplayer::reset() {
   m_packetQueue.clear();
   m_unreliableBuffer.clear();
   m_pendingDestroys.clear();
+  m_keyIds.clear();
   notConnectedPlayerStates = Json::object();
   listenAddresses.clear();
   m_gameRoot = nullptr;
@@ -411,8 +414,45 @@ TradeChangeSender Multiplayer::tradeChangeSender() {
 
 // --- joining and leaving (host)
 
-void Multiplayer::serverPlayerConnected(int64_t newPlayerId) {
+uint32_t Multiplayer::playerKey() {
+  if (m_playerKey) return m_playerKey;
+  const std::string& dir = m_globals.services.userDataDir;
+  const std::string path = dir.empty() ? std::string() : engine::files::join(dir, "network_key");
+  if (!path.empty())
+    if (auto text = engine::files::readText(path)) {
+      uint32_t k = 0;
+      auto [p, ec] = std::from_chars(text->data(), text->data() + text->size(), k);
+      if (ec == std::errc() && k != 0) m_playerKey = k;
+    }
+  if (!m_playerKey) {
+    std::random_device rd;
+    do m_playerKey = uint32_t(rd());
+    while (m_playerKey == 0);
+    if (!path.empty() && !engine::files::writeAtomic(path, std::to_string(m_playerKey) + "\n"))
+      engine::Log::warn("The player key is not kept: " + path + " cannot be written");
+  }
+  return m_playerKey;
+}
+
+void Multiplayer::serverPlayerConnected(int64_t newPlayerId, uint32_t key) {
   engine::Log::info("New player connected: " + std::to_string(newPlayerId));
+  if (key != 0) {
+    // A returning player: its kept state moves to its new id (never while the old id
+    // still plays, so a copied key takes nothing from anyone).
+    auto it = m_keyIds.find(key);
+    if (it != m_keyIds.end() && it->second != newPlayerId && !playerById(it->second)) {
+      const std::string was = std::to_string(it->second);
+      if (Json* kept = notConnectedPlayerStates.is_object() && notConnectedPlayerStates.contains(was)
+                           ? &notConnectedPlayerStates[was]
+                           : nullptr) {
+        Json state = std::move(*kept);
+        notConnectedPlayerStates.erase(was);
+        notConnectedPlayerStates[std::to_string(newPlayerId)] = std::move(state);
+        engine::Log::info("Player " + std::to_string(newPlayerId) + " comes back (was player " + was + ")");
+      }
+    }
+    if (it == m_keyIds.end() || !playerById(it->second)) m_keyIds[key] = newPlayerId;
+  }
   serverPlayerConnectedSignal.emit(newPlayerId);
   const Json* saved = json::find(notConnectedPlayerStates, std::to_string(newPlayerId));
   if (saved && !saved->is_object()) saved = nullptr;

@@ -120,7 +120,10 @@ class Multiplayer : public SessionNetwork {
   std::function<engine::Node*(bool isLocal, std::optional<int64_t> playerId, const engine::Json* state)> playerFactory;
   // The network the direct transport opens (ENet unless a test gives its own).
   std::function<std::unique_ptr<engine::net::NetHost>(uint16_t port, size_t maxClients, std::string* error)> listenNet;
-  std::function<std::unique_ptr<engine::net::NetHost>(const std::string& ip, uint16_t port, std::string* error)> connectNet;
+  // `hello`: this machine's player key (playerKey), which the host hears on connection.
+  std::function<std::unique_ptr<engine::net::NetHost>(const std::string& ip, uint16_t port, uint32_t hello,
+                                                      std::string* error)>
+      connectNet;
 
   // --- addressing
   void sendPacket(int64_t playerId, int type, const engine::Json& data, int sendType);
@@ -145,7 +148,12 @@ class Multiplayer : public SessionNetwork {
   // --- from the transport
   // A packet that `sender` sent (the transport's stamp, never the packet's claim).
   void receivePacket(const engine::Json& packet, int64_t sender);
-  void serverPlayerConnected(int64_t playerId);
+  // `key`: the player key the client connected with (0: none). A key that belonged to a
+  // player who left this game brings that player's kept state to the new id.
+  void serverPlayerConnected(int64_t playerId, uint32_t key = 0);
+  // This machine's player key: made once at random and kept in "network_key" of the user
+  // data folder, so the host of a game knows a player who comes back.
+  uint32_t playerKey();
   void serverPlayerDisconnected(int64_t playerId);
   void setHostId(int64_t value) { hostId = value; }
   void closeSession(const std::string& message);
@@ -224,6 +232,8 @@ class Multiplayer : public SessionNetwork {
   double m_joinClock = 0;
   std::string m_joinAddress;
   int64_t m_sender = -1;  // of the packet being handled, for log lines
+  std::map<uint32_t, int64_t> m_keyIds;  // host: player key -> the id it had last
+  uint32_t m_playerKey = 0;
   std::string m_failNextFrame;
 };
 

@@ -246,3 +246,38 @@ TEST(Multiplayer, ATileDestructionBeforeItsChunksExistWaitsForThem) {
   ASSERT_TRUE(g.both.until([&] { return g.client.mp().pendingDestroys() == 0; }));
   EXPECT_NE(g.client.tilesHash(), untouched) << "applied once its chunks were there";
 }
+
+TEST(Multiplayer, APlayerWhoQuitsAndJoinsAgainGetsItsStateBackUnderANewId) {
+  HostAndClient g;
+  g.join();
+  // An ore: a plain item (some blocks stand for stats such as fuel).
+  const game::BlockData* block = nullptr;
+  for (game::BlockData* b : g.client.app->collections().all<game::BlockData>())
+    if (!block && b->category == "ore" && !b->name.empty()) block = b;
+  ASSERT_TRUE(block);
+  g.client.local()->state().onAddItem.emit(block, 5);
+  const std::string ore = block->name;  // the record goes with its app
+  auto carries = [&](game::Player* p) {
+    if (!p) return 0;
+    for (const auto& [b, n] : p->state().items)
+      if (b && b->name == ore) return n;
+    return 0;
+  };
+  ASSERT_TRUE(g.both.until([&] { return carries(g.host.player(1)) == 5; }));
+
+  const std::string machine = g.client.folders.root + "/user";  // its player key lives here
+  g.client.app.reset();
+  Lockstep h{{&g.host}};
+  ASSERT_TRUE(h.until([&] { return !g.host.player(1); }));
+  ASSERT_TRUE(g.host.mp().notConnectedPlayerStates.contains("1"));
+
+  NetApp again{{"join"}, g.net, machine};
+  NetApp stranger{{"join"}, g.net};
+  Lockstep all{{&g.host, &again, &stranger}};
+  ASSERT_TRUE(all.until([&] { return again.mp().connected() && stranger.mp().connected(); }));
+  EXPECT_EQ(again.local()->id, 2) << "ids are never given twice";
+  EXPECT_EQ(carries(again.local()), 5);
+  EXPECT_EQ(carries(g.host.player(2)), 5);
+  EXPECT_EQ(carries(stranger.local()), 0);
+  EXPECT_FALSE(g.host.mp().notConnectedPlayerStates.contains("1"));
+}

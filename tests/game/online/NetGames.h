@@ -24,13 +24,18 @@ struct NetApp {
   AppFolders folders;
   std::unique_ptr<game::App> app;
 
-  NetApp(std::vector<std::string> args, const std::shared_ptr<engine::net::MemoryNetwork>& net) {
+  // `userDir`: another app's user folder (the same machine's player), else its own.
+  NetApp(std::vector<std::string> args, const std::shared_ptr<engine::net::MemoryNetwork>& net,
+         const std::string& userDir = "") {
     game::AppOptions o = folders.options(KORVAN_SOURCE_DIR "/res", std::move(args));
+    if (!userDir.empty()) o.userDataDir = userDir;
     o.logToFile = false;
     app = std::make_unique<game::App>(o);
     // The command line acts 0.1 s after start-up, so the network is in place before.
     mp().listenNet = [net](uint16_t port, size_t n, std::string*) { return net->listen(port, n); };
-    mp().connectNet = [net](const std::string&, uint16_t port, std::string*) { return net->connect(port); };
+    mp().connectNet = [net](const std::string&, uint16_t port, uint32_t hello, std::string*) {
+      return net->connect(port, hello);
+    };
   }
   game::Multiplayer& mp() { return app->multiplayer(); }
   game::Globals& globals() { return app->globals(); }

@@ -44,7 +44,7 @@ struct RecordingNetwork : game::Multiplayer {
   // On a network of its own in memory: hosting and joining never touch a real port.
   explicit RecordingNetwork(game::Globals& g) : Multiplayer(g) {
     listenNet = [this](uint16_t port, size_t n, std::string*) { return memory->listen(port, n); };
-    connectNet = [this](const std::string&, uint16_t port, std::string*) { return memory->connect(port); };
+    connectNet = [this](const std::string&, uint16_t port, uint32_t, std::string*) { return memory->connect(port); };
   }
   std::shared_ptr<engine::net::MemoryNetwork> memory = engine::net::MemoryNetwork::make();
   std::vector<std::string>* trace = nullptr;
