@@ -1,7 +1,8 @@
 // The built game over the network on 127.0.0.1, at a port picked for the run: a headless
 // host and four headless clients, each with its own play script and user folder. The host
 // blasts holes (before the clients are in, and after), the clients walk; a fifth client
-// is turned away and ends in the menu. Every report of the game shows the same five
+// is turned away and ends in the menu, and one client quits and comes back from the same
+// machine under a new id with its old state. Every report of the game shows the same five
 // players and the same changed tiles; the host stops first and its clients hear it.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -129,6 +130,13 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
   ASSERT_TRUE(waitFor([&] { return fifth.count("Scene: menu") >= 1; }, 10)) << fifth.log();
   fifth.stop();
 
+  // The first client quits and plays again from the same machine: a new id, its old state.
+  clients[0]->stop();
+  ASSERT_TRUE(waitFor([&] { return host.count("Player disconnected: 1") == 1; }, 30)) << host.log();
+  clients[0] = std::make_unique<Game>(root, "client0", walks[0], std::vector<std::string>{"join", "127.0.0.1", "--port", port});
+  ASSERT_TRUE(waitFor([&] { return host.count("Player 5 comes back (was player 1)") == 1; }, 60)) << host.log();
+  ASSERT_TRUE(waitFor([&] { return clients[0]->count("joined the game") == 1; }, 30)) << clients[0]->log();
+
   ASSERT_TRUE(waitFor([&] { return host.count("Script blast at tile") == 3; }, 60)) << host.log();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the last destruction travels
 
@@ -156,10 +164,10 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
     EXPECT_EQ(r.value("scene", ""), "game");
     std::set<int64_t> ids;
     for (const Json& p : r["players"]) ids.insert(p.value("id", int64_t(-1)));
-    EXPECT_EQ(ids, (std::set<int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(ids, (std::set<int64_t>{0, 2, 3, 4, 5}));
     EXPECT_EQ(r["world"].value("changed_tiles_hash", ""), hash);
     localIds.insert(r["network"].value("local_id", int64_t(-1)));
     EXPECT_EQ(r["network"]["refused"], 0);
   }
-  EXPECT_EQ(localIds, (std::set<int64_t>{0, 1, 2, 3, 4})) << "each its own id";
+  EXPECT_EQ(localIds, (std::set<int64_t>{0, 2, 3, 4, 5})) << "each its own id";
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -20,14 +21,16 @@ namespace {
 struct Net {
   const char* name;
   std::function<std::unique_ptr<NetHost>(size_t maxClients)> listen;
-  std::function<std::unique_ptr<NetHost>(uint16_t port)> connect;
+  std::function<std::unique_ptr<NetHost>(uint16_t port, uint32_t hello)> connect;
 };
 
 std::vector<Net> nets() {
   auto memory = MemoryNetwork::make();
   return {
-      {"memory", [memory](size_t n) { return memory->listen(0, n); }, [memory](uint16_t p) { return memory->connect(p); }},
-      {"enet", [](size_t n) { return listenEnet(0, n); }, [](uint16_t p) { return connectEnet("127.0.0.1", p, nullptr, 2000); }},
+      {"memory", [memory](size_t n) { return memory->listen(0, n); },
+       [memory](uint16_t p, uint32_t hello) { return memory->connect(p, hello); }},
+      {"enet", [](size_t n) { return listenEnet(0, n); },
+       [](uint16_t p, uint32_t hello) { return connectEnet("127.0.0.1", p, nullptr, 2000, hello); }},
   };
 }
 
@@ -63,7 +66,7 @@ TEST(NetHost, ServerGivesOwnIdsRefusesAFifthAndCarriesBothChannels) {
     ASSERT_TRUE(server);
     ASSERT_GT(server->port(), 0);
     std::vector<std::unique_ptr<NetHost>> clients;
-    for (int i = 0; i < 5; ++i) clients.push_back(net.connect(server->port()));
+    for (int i = 0; i < 5; ++i) clients.push_back(net.connect(server->port(), 100 + i));
     std::vector<NetHost*> all{server.get()};
     for (auto& c : clients) all.push_back(c.get());
     Pump pump(all);
@@ -74,9 +77,15 @@ TEST(NetHost, ServerGivesOwnIdsRefusesAFifthAndCarriesBothChannels) {
       return settled == 5 && pump.count(0, NetEvent::Type::Connected) == 4;
     }));
     std::vector<uint32_t> ids;
+    std::set<uint32_t> hellos;
     for (const auto& e : pump.events[0])
-      if (e.type == NetEvent::Type::Connected) ids.push_back(e.peer);
+      if (e.type == NetEvent::Type::Connected) {
+        ids.push_back(e.peer);
+        hellos.insert(e.hello);
+      }
     EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(hellos.size(), 4u) << "each client's own number";
+    for (uint32_t h : hellos) EXPECT_TRUE(h >= 100 && h < 105) << h;
     size_t full = 0, accepted = 0;
     for (size_t k = 1; k < all.size(); ++k) {
       accepted += pump.count(k, NetEvent::Type::Connected);
@@ -106,7 +115,7 @@ TEST(NetHost, ServerGivesOwnIdsRefusesAFifthAndCarriesBothChannels) {
     // A client that leaves is reported; the one that comes next gets a new id.
     clients[first - 1]->close();
     ASSERT_TRUE(pump.until([&] { return pump.count(0, NetEvent::Type::Disconnected) == 1; }));
-    auto again = net.connect(server->port());
+    auto again = net.connect(server->port(), 0);
     pump.hosts.push_back(again.get());
     pump.events.emplace_back();
     ASSERT_TRUE(pump.until([&] { return pump.count(0, NetEvent::Type::Connected) == 5; }));
@@ -128,7 +137,7 @@ TEST(NetHost, JoiningNothingFailsAndABadAddressIsRefusedAtOnce) {
   EXPECT_TRUE(isIpAddress("192.168.1.20"));
 
   auto memory = MemoryNetwork::make();
-  auto lonely = memory->connect(1234);
+  auto lonely = memory->connect(1234, 0);
   Pump pump({lonely.get()});
   ASSERT_TRUE(pump.until([&] { return pump.count(0, NetEvent::Type::ConnectFailed) == 1; }));
 
