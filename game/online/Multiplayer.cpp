@@ -212,6 +212,7 @@ void Multiplayer::reset() {
   m_unreliableBuffer.clear();
   m_pendingDestroys.clear();
   m_keyIds.clear();
+  m_waitingConnections.clear();
   notConnectedPlayerStates = Json::object();
   listenAddresses.clear();
   m_gameRoot = nullptr;
@@ -295,6 +296,12 @@ void Multiplayer::physicsStep(double delta) {
 
 void Multiplayer::frame(double delta) {
   m_retired.clear();
+  if (!m_waitingConnections.empty() && dynamic_cast<GameRoot*>(m_gameRoot.get()) &&
+      !(m_gameInstance && m_gameInstance->isStarting())) {
+    auto waiting = std::move(m_waitingConnections);
+    m_waitingConnections.clear();
+    for (const auto& [id, key] : waiting) serverPlayerConnected(id, key);
+  }
   if (isConnected) applyPendingDestroys();
   if (!m_failNextFrame.empty()) {
     const std::string why = std::move(m_failNextFrame);
@@ -435,6 +442,13 @@ uint32_t Multiplayer::playerKey() {
 }
 
 void Multiplayer::serverPlayerConnected(int64_t newPlayerId, uint32_t key) {
+  // A client that comes while the host's own game is still starting waits for it: its
+  // player needs the game scene, and it needs the game state.
+  if (!dynamic_cast<GameRoot*>(m_gameRoot.get()) || (m_gameInstance && m_gameInstance->isStarting())) {
+    engine::Log::info("Player " + std::to_string(newPlayerId) + " waits until the game has started");
+    m_waitingConnections.emplace_back(newPlayerId, key);
+    return;
+  }
   engine::Log::info("New player connected: " + std::to_string(newPlayerId));
   if (key != 0) {
     // A returning player: its kept state moves to its new id (never while the old id
@@ -467,6 +481,7 @@ void Multiplayer::serverPlayerConnected(int64_t newPlayerId, uint32_t key) {
 }
 
 void Multiplayer::serverPlayerDisconnected(int64_t playerId) {
+  std::erase_if(m_waitingConnections, [&](const auto& w) { return w.first == playerId; });
   Player* p = playerById(playerId);
   engine::Log::info("Player disconnected: " + std::to_string(playerId));
   m_unreliableBuffer.erase(playerId);

@@ -234,6 +234,7 @@ class Multiplayer : public SessionNetwork {
   int64_t m_sender = -1;  // of the packet being handled, for log lines
   std::map<uint32_t, int64_t> m_keyIds;  // host: player key -> the id it had last
   uint32_t m_playerKey = 0;
+  std::vector<std::pair<int64_t, uint32_t>> m_waitingConnections;  // host: (id, key) before its game is up
   std::string m_failNextFrame;
 };
 

@@ -281,3 +281,15 @@ TEST(Multiplayer, APlayerWhoQuitsAndJoinsAgainGetsItsStateBackUnderANewId) {
   EXPECT_EQ(carries(stranger.local()), 0);
   EXPECT_FALSE(g.host.mp().notConnectedPlayerStates.contains("1"));
 }
+
+TEST(Multiplayer, AClientThatComesWhileTheHostsGameStartsWaitsForIt) {
+  HostAndClient g;
+  // The host's game is only starting when the client connects: the connection waits.
+  Lockstep h{{&g.host}};
+  ASSERT_TRUE(h.until([&] { return g.host.mp().isHost(); }));
+  ASSERT_TRUE(g.host.app->gameInstance().isStarting() || !g.host.local());
+  g.host.mp().serverPlayerConnected(3);
+  EXPECT_FALSE(g.host.player(3));
+  ASSERT_TRUE(h.until([&] { return g.host.player(3) != nullptr; }));
+  EXPECT_TRUE(g.host.local()) << "after the host's own player";
+}
