@@ -546,9 +546,7 @@ void Multiplayer::dispatch(int type, const Json& data, int64_t sender, bool inBu
       case gameState: return;  // a connected game is not started again
       case gameSync: receiveGameSync(data); return;
       case destroyTile: receiveDestroyTile(data); return;
-      case debris:
-        if (TileMaps* maps = tileMaps()) maps->receiveDebrisCollision(data, true);
-        return;
+      case debris: receiveDebris(data); return;
       case build: receiveBuild(data, sender); return;
       case setBlocks: receiveSetBlocks(data); return;
       case createEntity: receiveCreateEntity(data); return;
@@ -626,6 +624,20 @@ bool overlaps(engine::Vec2i a, int ra, engine::Vec2i b, int rb) {
 
 }  // namespace
 
+bool Multiplayer::waitsBehindPending(engine::Vec2i tile, int radius) const {
+  for (const PendingDestroy& p : m_pendingDestroys)
+    if (overlaps(p.tile, p.radius, tile, radius)) return true;
+  return false;
+}
+
+void Multiplayer::keepPending(engine::Vec2i tile, int radius, bool isDebris, Json data) {
+  if (m_pendingDestroys.size() >= MAX_PENDING_DESTROYS) {
+    engine::Log::warn("Too many tile changes wait for their chunks; the oldest is dropped");
+    m_pendingDestroys.pop_front();
+  }
+  m_pendingDestroys.push_back({tile, radius, isDebris, std::move(data)});
+}
+
 void Multiplayer::receiveDestroyTile(const Json& data) {
   TileMaps* maps = tileMaps();
   if (!maps) return;
@@ -639,17 +651,33 @@ void Multiplayer::receiveDestroyTile(const Json& data) {
     return;
   }
   const engine::Vec2i tile{int(x), int(y)};
-  bool waitsBehind = false;
-  for (const PendingDestroy& p : m_pendingDestroys) waitsBehind = waitsBehind || overlaps(p.tile, p.radius, tile, int(radius));
-  if (!waitsBehind && areaGenerated(*maps, tile, int(radius))) {
+  if (!waitsBehindPending(tile, int(radius)) && areaGenerated(*maps, tile, int(radius))) {
     maps->receiveDestroyTiles(data, true);
     return;
   }
-  if (m_pendingDestroys.size() >= MAX_PENDING_DESTROYS) {
-    engine::Log::warn("Too many tile destructions wait for their chunks; the oldest is dropped");
-    m_pendingDestroys.pop_front();
+  keepPending(tile, int(radius), false, data);
+}
+
+void Multiplayer::receiveDebris(const Json& data) {
+  TileMaps* maps = tileMaps();
+  if (!maps) return;  // before the tile layers exist, as the host meant: nothing lands
+  if (!data.is_array() || data.size() > TileHits::MAX_DEBRIS_PER_MESSAGE) {
+    maps->receiveDebrisCollision(data, true);  // refuses or cuts it, with its reason
+    return;
   }
-  m_pendingDestroys.push_back({tile, int(radius), data});
+  Json now = Json::array();
+  for (const Json& e : data) {
+    static const Json none;
+    const std::optional<engine::Vec2> pos = position(e.is_array() && !e.empty() ? e[0] : none);
+    if (!pos) {
+      now.push_back(e);  // skipped there, with the count of broken entries
+      continue;
+    }
+    const engine::Vec2i tile = chunkcoords::tileOf(*pos);
+    if (!waitsBehindPending(tile, 1) && areaGenerated(*maps, tile, 1)) now.push_back(e);
+    else keepPending(tile, 1, true, Json::array({e}));
+  }
+  if (!now.empty()) maps->receiveDebrisCollision(now, true);
 }
 
 void Multiplayer::applyPendingDestroys() {
@@ -659,8 +687,13 @@ void Multiplayer::applyPendingDestroys() {
   for (PendingDestroy& p : m_pendingDestroys) {
     bool behind = false;
     for (const PendingDestroy& w : waiting) behind = behind || overlaps(w.tile, w.radius, p.tile, p.radius);
-    if (!behind && areaGenerated(*maps, p.tile, p.radius)) maps->receiveDestroyTiles(p.data, true);
-    else waiting.push_back(std::move(p));
+    if (behind || !areaGenerated(*maps, p.tile, p.radius)) {
+      waiting.push_back(std::move(p));
+    } else if (p.debris) {
+      maps->receiveDebrisCollision(p.data, true);
+    } else {
+      maps->receiveDestroyTiles(p.data, true);
+    }
   }
   m_pendingDestroys.swap(waiting);
 }

@@ -107,6 +107,7 @@ class Multiplayer : public SessionNetwork {
   Transport* transport() const { return m_transport.get(); }
   size_t queuedPackets() const { return m_packetQueue.size(); }
   size_t bufferedItems(int64_t playerId) const;
+  // Tile destructions and debris landings waiting for their chunks.
   size_t pendingDestroys() const { return m_pendingDestroys.size(); }
   double cumulativeTime = 0, nextTickTime = 0, nextSyncTime = 0.02;
   // The port `hostGame` listens on and `joinGame` connects to: "--port N" of the game's
@@ -207,6 +208,10 @@ class Multiplayer : public SessionNetwork {
   // once it has (a destruction on tiles not generated yet would be lost). Later ones that
   // overlap a waiting one wait behind it, so the order on each tile stays the host's.
   void receiveDestroyTile(const engine::Json& data);
+  // Debris landings likewise, each landing on its own.
+  void receiveDebris(const engine::Json& data);
+  bool waitsBehindPending(engine::Vec2i tile, int radius) const;
+  void keepPending(engine::Vec2i tile, int radius, bool debris, engine::Json data);
   void applyPendingDestroys();
   void showText(const std::string& text);
 
@@ -224,6 +229,7 @@ class Multiplayer : public SessionNetwork {
   struct PendingDestroy {
     engine::Vec2i tile;
     int radius;
+    bool debris;        // a list of landings for receiveDebrisCollision, else a destruction
     engine::Json data;
   };
   std::deque<PendingDestroy> m_pendingDestroys;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -48,6 +49,8 @@ struct Game {
   Game(const std::string& root, const std::string& name, const std::string& script, std::vector<std::string> args)
       : dir(root + "/" + name), tag(name) {
     engine::files::makeDirs(dir + "/home");
+    std::error_code ec;
+    std::filesystem::remove(dir + "/report.json", ec);  // a run before this one's
     EXPECT_TRUE(engine::files::writeAtomic(dir + "/script.txt", script));
     std::vector<std::string> argv{std::string(KORVAN_BINARY_DIR) + "/korvanshade", "--headless", "--script",
                                   dir + "/script.txt", "--report", dir + "/report.json"};
@@ -131,10 +134,18 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
   fifth.stop();
 
   // The first client quits and plays again from the same machine: a new id, its old state.
+  // Its id is the host's order of arrival, which the log says.
+  const std::string firstLog = clients[0]->log();
+  const size_t at = firstLog.find("player id ");
+  ASSERT_NE(at, std::string::npos) << firstLog;
+  const int64_t leaver = std::stoll(firstLog.substr(at + 10));
   clients[0]->stop();
-  ASSERT_TRUE(waitFor([&] { return host.count("Player disconnected: 1") == 1; }, 30)) << host.log();
+  ASSERT_TRUE(waitFor([&] { return host.count("Player disconnected: " + std::to_string(leaver)) == 1; }, 30))
+      << host.log();
   clients[0] = std::make_unique<Game>(root, "client0", walks[0], std::vector<std::string>{"join", "127.0.0.1", "--port", port});
-  ASSERT_TRUE(waitFor([&] { return host.count("Player 5 comes back (was player 1)") == 1; }, 60)) << host.log();
+  ASSERT_TRUE(waitFor([&] {
+    return host.count("Player 5 comes back (was player " + std::to_string(leaver) + ")") == 1;
+  }, 60)) << host.log();
   ASSERT_TRUE(waitFor([&] { return clients[0]->count("joined the game") == 1; }, 30)) << clients[0]->log();
 
   ASSERT_TRUE(waitFor([&] { return host.count("Script blast at tile") == 3; }, 60)) << host.log();
@@ -154,6 +165,8 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
   EXPECT_NE(hash, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855") << "the blasts changed tiles";
   EXPECT_EQ(hostReport["network"].value("mode", ""), "LOCALHOST");
   EXPECT_GT(hostReport["network"]["sent"]["destroyTile"].value("packets", 0), 0) << hostReport["network"];
+  std::set<int64_t> playing{0, 1, 2, 3, 4, 5};
+  playing.erase(leaver);
   std::vector<Json> reports{hostReport};
   for (auto& c : clients) reports.push_back(c->report());
   std::set<int64_t> localIds;
@@ -164,10 +177,10 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
     EXPECT_EQ(r.value("scene", ""), "game");
     std::set<int64_t> ids;
     for (const Json& p : r["players"]) ids.insert(p.value("id", int64_t(-1)));
-    EXPECT_EQ(ids, (std::set<int64_t>{0, 2, 3, 4, 5}));
+    EXPECT_EQ(ids, playing);
     EXPECT_EQ(r["world"].value("changed_tiles_hash", ""), hash);
     localIds.insert(r["network"].value("local_id", int64_t(-1)));
     EXPECT_EQ(r["network"]["refused"], 0);
   }
-  EXPECT_EQ(localIds, (std::set<int64_t>{0, 2, 3, 4, 5})) << "each its own id";
+  EXPECT_EQ(localIds, playing) << "each its own id";
 }

@@ -238,10 +238,13 @@ TEST(Multiplayer, ATileDestructionBeforeItsChunksExistWaitsForThem) {
   // Arrives before the game state: replayed right after the start, before any chunk is made.
   g.client.mp().receivePacket(
       Json{{"type", Multiplayer::destroyTile}, {"data", {{"tilepos", {0, 6}}, {"radius", 3}, {"strength", 100}}}}, 0);
+  // A debris landing there too: it waits behind the destruction.
+  g.client.mp().receivePacket(
+      Json{{"type", Multiplayer::debris}, {"data", Json::array({Json::array({Json::array({4.0, 52.0}), "rock"})})}}, 0);
   size_t waitingAtStart = 0;
   g.client.app->gameInstance().onGameStarted.connect([&] { waitingAtStart = g.client.mp().pendingDestroys(); });
   ASSERT_TRUE(g.both.until([&] { return g.client.mp().connected(); }));
-  EXPECT_EQ(waitingAtStart, 1u);
+  EXPECT_EQ(waitingAtStart, 2u);
   const std::string untouched = g.host.tilesHash();
   ASSERT_TRUE(g.both.until([&] { return g.client.mp().pendingDestroys() == 0; }));
   EXPECT_NE(g.client.tilesHash(), untouched) << "applied once its chunks were there";
