@@ -313,6 +313,9 @@ void Multiplayer::frame(double delta) {
     m_joinClock += delta;
     if (m_joinClock > JOIN_TIMEOUT && !m_awaitingStart)
       joinFailed("The host at " + m_joinAddress + " did not answer in time");
+    // The start from the host's state gave up (it said why on the loading overlay).
+    else if (m_awaitingStart && m_gameInstance && !m_gameInstance->isStarting())
+      joinFailed("The host's game could not start here");
   }
   if (m_transport) m_transport->flush();
 }

@@ -296,3 +296,37 @@ TEST(Multiplayer, AClientThatComesWhileTheHostsGameStartsWaitsForIt) {
   ASSERT_TRUE(h.until([&] { return g.host.player(3) != nullptr; }));
   EXPECT_TRUE(g.host.local()) << "after the host's own player";
 }
+
+TEST(Multiplayer, AGameStateThisClientCannotStartEndsTheJoinWithAMessage) {
+  auto net = engine::net::MemoryNetwork::make();
+  auto silent = net->listen(Multiplayer::DEFAULT_PORT, 4);  // a host that only sends what the test says
+  const struct {
+    const char* what;
+    Json state;
+    const char* message;
+  } cases[] = {
+      {"unknown scenario", Json{{"world", {{"gameName", "x"}, {"seed", 1}, {"scenario", "nosuch"}}}, {"playerid", 1}},
+       "'nosuch' is not loaded here"},
+      {"no player id", Json{{"world", {{"gameName", "x"}, {"seed", 1}, {"scenario", "custom"}}}}, "broken game state"},
+      {"not a dictionary", Json::array({1, 2}), "broken game state"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetApp client{{"join"}, net};
+    std::vector<std::string> failures;
+    client.mp().onConnectionFailed.connect([&](const std::string& m) { failures.push_back(m); });
+    Lockstep step{{&client}};
+    ASSERT_TRUE(step.until([&] { return client.mp().mode() == game::LOCALCLIENT && client.mp().hostId == 0; }));
+    engine::net::NetEvent ev;
+    uint32_t peer = 0;
+    while (silent->poll(ev))
+      if (ev.type == engine::net::NetEvent::Type::Connected) peer = ev.peer;
+    ASSERT_NE(peer, 0u);
+    silent->send(peer, game::DirectMultiplayer::frame(peer, 0, engine::net::encodeValue(Json{{"type", 5}, {"data", c.state}})),
+                 engine::net::Delivery::Reliable);
+    ASSERT_TRUE(step.until([&] { return !failures.empty(); }, 60));
+    EXPECT_NE(failures[0].find(c.message), std::string::npos) << failures[0];
+    step.step(2);
+    EXPECT_EQ(client.app->tree().currentSceneName(), "menu");
+  }
+}
