@@ -110,7 +110,7 @@ bool playable(game::App& client) {
 
 void join(benchmark::State& state, int chunks) {
   engine::Log::setStderr(false);
-  double joinMs = 0, playableMs = 0, bytes = 0, total = 0;
+  double joinMs = 0, playableMs = 0, bytes = 0, total = 0, records = 0;
   for (auto _ : state) {
     Folder f;
     const std::string port = std::to_string(freePort());
@@ -136,6 +136,9 @@ void join(benchmark::State& state, int chunks) {
     state.SetIterationTime(ms / 1000.0);
     joinMs += joined;
     playableMs += ms;
+    // What the client's world holds, to show the chunks arrived.
+    if (auto* maps = dynamic_cast<game::TileMaps*>(client->globals().tilemaps.get()))
+      if (maps->tilemapchunks()) records += double(maps->tilemapchunks()->chunks().size());
     const auto& sent = host->multiplayer().sent;
     if (auto it = sent.find("gameState"); it != sent.end()) bytes += double(it->second.bytes);
     for (const auto& [type, c] : sent) total += double(c.bytes);
@@ -147,6 +150,7 @@ void join(benchmark::State& state, int chunks) {
   state.counters["playable_ms"] = playableMs / n;
   state.counters["gameState_kB"] = bytes / n / 1000;
   state.counters["host_sent_kB"] = total / n / 1000;
+  state.counters["client_chunks"] = records / n;
 }
 
 void BM_JoinEmptyWorld(benchmark::State& state) { join(state, 0); }
