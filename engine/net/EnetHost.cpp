@@ -3,8 +3,6 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 
-#include <algorithm>
-#include <deque>
 #include <map>
 #include <mutex>
 
@@ -58,11 +56,6 @@ class EnetHost : public NetHost {
   }
 
   bool poll(NetEvent& out) override {
-    if (!m_pending.empty()) {
-      out = std::move(m_pending.front());
-      m_pending.pop_front();
-      return true;
-    }
     if (m_closed) return false;
     ENetEvent ev;
     while (enet_host_service(m_host, &ev, 0) > 0) {
@@ -175,7 +168,6 @@ class EnetHost : public NetHost {
   bool m_connected = false;
   uint32_t m_nextId = 1;
   std::map<uint32_t, ENetPeer*> m_peers;
-  std::deque<NetEvent> m_pending;
 };
 
 }  // namespace
