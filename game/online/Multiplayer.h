@@ -135,7 +135,7 @@ class Multiplayer : public SessionNetwork {
   // --- senders
   void sendPlayerState();
   void sendGameState(int64_t playerId);
-  void sendDestroyTiles(engine::Vec2i tilepos, int radius, int strength);
+  void sendDestroyTiles(engine::Vec2i tilepos, int radius, int strength) override;
   void sendDebrisCollision(const engine::Json& debrisArray);
   void sendBuild(const Record& entityData, engine::Vec2 buildingPosition);
   void sendSetBlocks(const TileBlocks& blocks);
