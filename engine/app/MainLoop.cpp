@@ -48,6 +48,10 @@ EngineOptions parseEngineOptions(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (takeValue(args, i, "--frames", "a number", v)) {
       if (v.empty()) continue;
       int n = 0;

@@ -26,6 +26,8 @@ struct EngineOptions {
   std::string screenshot;
   std::string script;  // FRAME COMMAND lines that drive the input actions
   std::string report;  // JSON written at exit
+  bool help = false;     // --help / -h: print the options and exit
+  bool version = false;  // --version: print the version and exit
   std::vector<std::string> gameArgs;
 };
 // `args` excludes the program name. A bad value is logged and the option ignored.

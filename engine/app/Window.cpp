@@ -203,4 +203,6 @@ bool Window::saveScreenshot(const std::string& path) {
   return ok;
 }
 
+bool Window::hasTouchScreen() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0; }
+
 }  // namespace engine

@@ -70,6 +70,8 @@ class Window {
   void endFrame();
   // The last frame's base-resolution picture as a PNG.
   bool saveScreenshot(const std::string& path);
+  // Whether the system reports a touch screen (the on-screen sticks show only then).
+  static bool hasTouchScreen();
   // The last frame's picture (ARGB8888, caller frees), or null.
   SDL_Surface* readPicture();
 

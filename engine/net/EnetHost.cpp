@@ -1,6 +1,7 @@
 #include "engine/net/EnetHost.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <enet/enet.h>
 
 #include <map>
@@ -172,6 +173,18 @@ class EnetHost : public NetHost {
 
 }  // namespace
 
+namespace {
+
+// Letters, digits, '-' and '.', as a host name is written; anything else is never looked up.
+bool isHostName(const std::string& text) {
+  if (text.empty() || text.size() > 253 || text.front() == '.' || text.front() == '-') return false;
+  for (char c : text)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.')) return false;
+  return true;
+}
+
+}  // namespace
+
 bool isIpAddress(const std::string& text) {
   in_addr a{};
   return inet_pton(AF_INET, text.c_str(), &a) == 1;
@@ -195,22 +208,25 @@ std::unique_ptr<NetHost> listenEnet(uint16_t port, size_t maxClients, std::strin
 
 std::unique_ptr<NetHost> connectEnet(const std::string& ip, uint16_t port, std::string* error, uint32_t timeoutMs,
                                      uint32_t hello) {
-  if (!isIpAddress(ip)) {
-    if (error) *error = "'" + ip + "' is not an IP address";
-    return nullptr;
-  }
   if (!startEnet()) {
     if (error) *error = "ENet could not start";
     return nullptr;
   }
+  // An IPv4 address, or a name looked up once here (a LAN machine's name).
+  ENetAddress address{};
+  const bool ok = isIpAddress(ip)   ? enet_address_set_host_ip(&address, ip.c_str()) == 0
+                  : isHostName(ip) ? enet_address_set_host(&address, ip.c_str()) == 0
+                                   : false;
+  if (!ok) {
+    if (error) *error = "'" + ip + "' is neither an IPv4 address nor a known host name";
+    return nullptr;
+  }
+  address.port = port;
   ENetHost* h = enet_host_create(nullptr, 1, kChannels, 0, 0);
   if (!h) {
     if (error) *error = "cannot open a socket";
     return nullptr;
   }
-  ENetAddress address{};
-  enet_address_set_host_ip(&address, ip.c_str());
-  address.port = port;
   auto host = std::make_unique<EnetHost>(h, false, 1);
   ENetPeer* peer = enet_host_connect(h, &address, kChannels, hello);
   if (!peer) {

@@ -1,6 +1,7 @@
 #include "game/app/App.h"
 #include "game/app/ShotWiring.h"
 
+#include <ctime>
 #include <filesystem>
 
 #include "engine/audio/MixerAudioBackend.h"
@@ -10,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/SdlInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LineEdit.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UiRoot.h"
 #include "game/content/Collections.h"
@@ -24,6 +27,7 @@
 #include "game/session/GameInstance.h"
 #include "game/session/Persist.h"
 #include "game/session/Globals.h"
+#include "game/app/MenuWiring.h"
 #include "game/app/PlayScript.h"
 #include "game/app/ScriptPlayer.h"
 #include "game/app/PlayerWiring.h"
@@ -61,6 +65,32 @@ class FrameDriver : public engine::Node {
   App& m_app;
 };
 
+// The last shown, enabled button or text field named like the path's last part whose ancestors hold the
+// path's other parts in order ("LoadGame/Back": a "Back" inside "LoadGame").
+engine::Control* findShownControl(engine::Node* root, const std::string& path) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  engine::Control* found = nullptr;
+  std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
+    auto* b = dynamic_cast<engine::Control*>(n);
+    if (b && !dynamic_cast<engine::Button*>(b) && !dynamic_cast<engine::LineEdit*>(b)) b = nullptr;
+    if (b && b->name() == parts.back() && b->isVisibleInTree() && !b->isDisabled() && !b->isQueuedForDeletion()) {
+      size_t want = parts.size() - 1;
+      for (engine::Node* a = n->parent(); a && want > 0; a = a->parent())
+        if (a->name() == parts[want - 1]) --want;
+      if (want == 0) found = b;
+    }
+    for (const auto& c : n->children()) walk(c.get());
+  };
+  walk(root);
+  return found;
+}
+
 }  // namespace
 
 AppOptions AppOptions::defaults(const engine::EngineOptions& engine) {
@@ -95,6 +125,14 @@ App::App(AppOptions options) : m_options(std::move(options)) {
       engine::Log::warn("Not writing log.txt: it is a symbolic link that leads out of " + m_options.userDataDir);
   }
 
+  {
+    // Runs append to one log: each starts its part with the date, so they can be told apart.
+    const std::time_t now = std::time(nullptr);
+    char when[64] = "";
+    std::tm utc{};
+    if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    engine::Log::info(std::string("==== Korvanshade run started ") + when + " ====");
+  }
   m_tree = std::make_unique<engine::SceneTree>();
   m_tree->setContext(this);
   m_loop = std::make_unique<engine::MainLoop>(*m_tree);
@@ -209,6 +247,27 @@ void App::startScript() {
       maps->explode(*look, engine::Vec2{float(tile.x), float(tile.y)} * float(TileMaps::TILESIZE));
   };
   h.save = [this] { m_gameInstance->saveGame(); };
+  h.click = [this](const std::string& name) {
+    engine::Control* c = findShownControl(m_tree->root(), name);
+    if (!c) return false;
+    engine::Log::info("Script: click " + c->path());
+    if (auto* b = dynamic_cast<engine::Button*>(c)) {
+      b->press();
+    } else if (auto* field = dynamic_cast<engine::LineEdit*>(c)) {
+      // A field is focused and emptied, so that the next "type" fills it.
+      field->grabFocus();
+      field->clear();
+    } else {
+      c->grabFocus();
+    }
+    return true;
+  };
+  h.type = [this](const std::string& text) {
+    engine::InputEvent e;
+    e.type = engine::InputEventType::Text;
+    e.text = text;
+    m_loop->injectInput(e);
+  };
   m_script = std::make_unique<ScriptPlayer>(parsePlayScript(*text), m_options.script, std::move(h));
   // Frame n's commands are queued once n frames have run, so they are handled at the start
   // of frame n like a device's events; a quit there ends the run after n frames.
@@ -315,8 +374,9 @@ void App::bootUi() {
   });
   auto ui = std::make_unique<engine::UiRoot>(m_theme);
   ui->setName("UiRoot");
-  // The input map turns the arrows, Enter and Escape into "ui_*" actions.
-  ui->setRawNavigation(false);
+  // The arrows, Enter, Escape and the pad's d-pad, stick, A and B move through the menus;
+  // with no control focused they reach the game unused.
+  ui->setRawNavigation(true);
   m_uiRoot = static_cast<engine::UiRoot*>(m_tree->root()->addChild(std::move(ui)));
 }
 
@@ -324,6 +384,8 @@ void App::registerScenes() {
   registerSessionScenes(*m_tree, m_scenes, *m_globals, *m_gameInstance, *m_visibility);
   registerShotScenes(*this, m_shots);
   registerBlastScenes(*this);
+  // The start menu over its backdrop world, and the game scene's pause layer.
+  wireMenus(*this);
   m_tree->onSceneChanged.connect([](const std::string& name) {
     if (!name.empty()) engine::Log::info("Scene: " + name);
   });

@@ -86,6 +86,31 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
       if (!isActionName(w[2])) return "not an action name: " + quoted(w[2]);
       cmd.action = std::string(w[2]);
       return "";
+    case ScriptArgument::Name: {
+      if (w.size() < 3) return name + " needs the name of a control";
+      if (w.size() > 3) return name + " takes one name, got " + quoted(w[3]);
+      const std::string_view n = w[2];
+      const bool ok = n.size() <= kMaxScriptText && std::all_of(n.begin(), n.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '/' ||
+               c == '-' || c == '.' || c == '!' || c == '?';
+      });
+      if (!ok || n.front() == '/' || n.back() == '/') return "not a control name: " + quoted(n);
+      cmd.text = std::string(n);
+      return "";
+    }
+    case ScriptArgument::Text: {
+      // Everything after the verb, blanks inside kept.
+      const size_t at = size_t(w[1].data() - line.data()) + w[1].size();
+      std::string_view rest = line.substr(at);
+      while (!rest.empty() && isSpace(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && isSpace(rest.back())) rest.remove_suffix(1);
+      if (rest.empty()) return name + " needs a text";
+      if (rest.size() > kMaxScriptText) return name + " text is longer than " + std::to_string(kMaxScriptText) + " bytes";
+      for (char c : rest)
+        if (static_cast<unsigned char>(c) < 0x20) return name + " text holds a control character";
+      cmd.text = std::string(rest);
+      return "";
+    }
     case ScriptArgument::Offset: {
       // "DX,DY", spaces around the comma allowed.
       std::string joined;
@@ -112,6 +137,8 @@ const std::vector<ScriptVerbInfo>& scriptVerbs() {
       {"blast", ScriptVerb::Blast, ScriptArgument::Offset},
       {"save", ScriptVerb::Save, ScriptArgument::None},
       {"quit", ScriptVerb::Quit, ScriptArgument::None},
+      {"click", ScriptVerb::Click, ScriptArgument::Name},
+      {"type", ScriptVerb::Type, ScriptArgument::Text},
   };
   return verbs;
 }

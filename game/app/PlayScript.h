@@ -8,6 +8,9 @@
 //   130  aim 40,-16        (pointer 40 px right of and 16 px above the local player)
 //   300  blast 0,24        (breaks the tiles 24 px below the local player)
 //   400  save              (saves the game under its name)
+//   500  click NewGame     (presses the shown button of that name; "LoadGame/Back" names
+//                          an ancestor too)
+//   510  type my world     (types the text into the focused field)
 //   600  quit
 //
 // FRAME counts the frames already run when the command takes effect: frame 0 is before
@@ -26,10 +29,10 @@
 
 namespace game {
 
-enum class ScriptVerb { Hold, Release, Press, Aim, Blast, Save, Quit };
+enum class ScriptVerb { Hold, Release, Press, Aim, Blast, Save, Quit, Click, Type };
 
 // What a verb takes after its name.
-enum class ScriptArgument { None, Action, Offset };
+enum class ScriptArgument { None, Action, Offset, Name, Text };
 
 struct ScriptVerbInfo {
   std::string_view name;
@@ -46,6 +49,7 @@ struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::Quit;
   std::string action;   // Hold, Release, Press
   engine::Vec2 offset;  // Aim, Blast
+  std::string text;     // Click (a control's name or path), Type (the rest of the line)
   int line = 0;
 };
 
@@ -65,6 +69,7 @@ constexpr int64_t kMaxScriptFrame = 1'000'000'000;
 constexpr float kMaxScriptOffset = 100'000.0f;
 // A larger file is refused unread: no run needs one, and it would all sit in memory.
 constexpr uint64_t kMaxScriptBytes = 16u << 20;
+constexpr size_t kMaxScriptText = 1024;
 
 PlayScript parsePlayScript(std::string_view text);
 

@@ -67,6 +67,14 @@ void ScriptPlayer::beforeFrame(int64_t frame, bool physicsRan) {
         engine::Log::info("Script " + m_source + ": save at frame " + std::to_string(frame));
         if (m_hooks.save) m_hooks.save();
         break;
+      case ScriptVerb::Click:
+        if (!m_hooks.click || !m_hooks.click(c.text))
+          engine::Log::warn("Script " + m_source + ":" + std::to_string(c.line) + ": no shown control '" + c.text +
+                            "' to click at frame " + std::to_string(frame));
+        break;
+      case ScriptVerb::Type:
+        if (m_hooks.type) m_hooks.type(c.text);
+        break;
       case ScriptVerb::Quit:
         engine::Log::info("Script " + m_source + ": quit at frame " + std::to_string(frame));
         m_quit = true;

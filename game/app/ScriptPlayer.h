@@ -9,7 +9,8 @@
 // release in the next; a frame that ran no physics step (its time did not fill one) does
 // not count, so the fixed-rate game loop sees every press. "aim" keeps the pointer at its offset from the local player: the
 // pointer moves again whenever the player or the view moves. "blast" and "save" are no
-// device's events: they call their hooks in the frame they name, before its events.
+// device's events: they call their hooks in the frame they name, before its events, and
+// so do "click" (a menu button pressed as a click would) and "type" (text typed in).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +38,10 @@ class ScriptPlayer {
     std::function<void(engine::Vec2 offset)> blast;
     // Saves the game under its name.
     std::function<void()> save;
+    // Presses the shown control of that name or path (false: none found).
+    std::function<bool(const std::string& name)> click;
+    // Types the text into the focused control.
+    std::function<void(const std::string& text)> type;
   };
 
   // Logs the script's errors and its commands on unknown actions, each with `source`

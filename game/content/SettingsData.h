@@ -147,6 +147,11 @@ class SettingsData {
   bool autoplay = true;
   // Disabled chunks kept built before the farthest are released (negative: all).
   int chunk_budget = 1024;
+  // feedback: where reports go ("https://..."), and the board's label and list ids of the
+  // four report categories, separated by commas; all empty: no reports are sent.
+  std::string feedback_url;
+  std::string feedback_label_ids;
+  std::string feedback_list_ids;
 
   std::string name;  // not a setting, never stored
 
@@ -192,6 +197,10 @@ class SettingsData {
             in("general", Hint::choice({"0%", "25%", "50%", "75%", "100%"})));
     v.field("autoplay", autoplay, in("general", Hint::hidden()));
     v.field("chunk_budget", chunk_budget, in("general", Hint::hidden()));
+    groupMarker(v, "group_feedback");
+    v.field("feedback_url", feedback_url, in("general", Hint::text(512)));
+    v.field("feedback_label_ids", feedback_label_ids, in("general", Hint::text(128)));
+    v.field("feedback_list_ids", feedback_list_ids, in("general", Hint::text(128)));
   }
 
   // Names of the stored fields, in list order.

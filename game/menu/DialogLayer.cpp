@@ -135,6 +135,12 @@ void DialogLayer::submit(Ref<Node> node, const std::string& fun, const Json& yes
 
 void DialogLayer::hideFinished() { queueFree(); }
 
+void DialogLayer::asMessage() {
+  yesBtn->setText(kOk);
+  noBtn->hide();
+  yesBtn->grabFocus();
+}
+
 DialogLayer* DialogSlot::create(Node* scene) {
   if (m_dialog.valid()) return nullptr;
   if (!scene) {

@@ -56,6 +56,7 @@ class DialogLayer : public engine::CanvasLayer {
   static constexpr const char* kNo = "NO";
   static constexpr const char* kSubmit = "SUBMIT";
   static constexpr const char* kCancel = "CANCEL";
+  static constexpr const char* kOk = "OK";
   DialogLayer();
   ~DialogLayer() override;
 
@@ -66,6 +67,8 @@ class DialogLayer : public engine::CanvasLayer {
   // The answer path of both buttons; `value` "lineEdit" appends the field's text.
   void submit(engine::Ref<engine::Node> node, const std::string& fun, const Json& yesArgs, const std::string& value);
   void hideFinished();
+  // A confirmation shown as a message: one "OK" button (Escape still answers "no").
+  void asMessage();
   bool isAnswered() const { return m_answered; }
 
   engine::Label* label = nullptr;

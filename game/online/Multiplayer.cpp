@@ -98,6 +98,23 @@ const char* modeName(int mode) {
 
 }  // namespace
 
+bool Multiplayer::splitHostPort(const std::string& address, uint16_t defaultPort, std::string& host, uint16_t& port) {
+  host = address;
+  port = defaultPort;
+  const size_t colon = address.find(':');
+  if (colon != std::string::npos) {
+    // One colon: HOST:PORT. (An IPv6 address, with several, is not spoken here.)
+    if (address.find(':', colon + 1) != std::string::npos) return false;
+    const std::string digits = address.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long value = std::stoul(digits);
+    if (value == 0 || value > 65535) return false;
+    host = address.substr(0, colon);
+    port = uint16_t(value);
+  }
+  return !host.empty();
+}
+
 const char* Multiplayer::typeName(int type) {
   return type >= 0 && type < PTYPE_COUNT ? kTypeNames[type] : "unknown";
 }
@@ -184,7 +201,12 @@ void Multiplayer::joinGame(const std::string& address, int mode) {
     auto direct = std::make_unique<DirectMultiplayer>(*this);
     DirectMultiplayer* d = direct.get();
     m_transport = std::move(direct);
-    if (d->join(address, gamePort()) != 0) joinFailed("Cannot join '" + address + "': " + d->lastError());
+    std::string host;
+    uint16_t port = 0;
+    if (!splitHostPort(address, gamePort(), host, port))
+      joinFailed("Cannot join '" + address + "': not an address (HOST or HOST:PORT)");
+    else if (d->join(host, port) != 0)
+      joinFailed("Cannot join '" + address + "': " + d->lastError());
   } else {
     // Told on the next frame, once the caller has finished starting the join.
     m_failNextFrame = "Steam lobbies are not available in this build";

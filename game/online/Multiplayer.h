@@ -88,6 +88,8 @@ class Multiplayer : public SessionNetwork {
   // --- SessionNetwork
   int mode() const override { return MultiplayerGameMode; }
   void hostGame(const std::string& gameName, int mode, const engine::Json& settings) override;
+  // "HOST" or "HOST:PORT" (PORT 1 to 65535; without one `defaultPort`): false for anything else.
+  static bool splitHostPort(const std::string& address, uint16_t defaultPort, std::string& host, uint16_t& port);
   void joinGame(const std::string& address, int mode) override;
   void reset() override;
   void onGameSceneLoaded() override;

@@ -106,7 +106,7 @@ void GameInstance::gameOpened() {
   if (args.empty()) return;
   if (args[0] == "listen") {
     m_globals.timeout(driver(), [this] {
-      if (m_globals.services.setWindowTitle) m_globals.services.setWindowTitle("HOST");
+      if (m_globals.services.setWindowTitle) m_globals.services.setWindowTitle("Korvanshade (host)");
       Record* custom = findScenario("custom");
       if (!custom) engine::Log::warn("Scenario 'custom' not found; the first scenario is used");
       startNewGame("testWorld", 12, custom, LOCALHOST, engine::Json::object());
@@ -127,7 +127,7 @@ void GameInstance::gameOpened() {
     // "join ADDRESS" joins a host elsewhere; plain "join" the one on this machine.
     const std::string address = args.size() > 1 && !args[1].empty() && args[1].rfind("--", 0) != 0 ? args[1] : "127.0.0.1";
     m_globals.timeout(driver(), [this, address] {
-      if (m_globals.services.setWindowTitle) m_globals.services.setWindowTitle("CLIENT");
+      if (m_globals.services.setWindowTitle) m_globals.services.setWindowTitle("Korvanshade (client)");
       joinGame(address, LOCALCLIENT);
     }, 0.1);
   }

@@ -132,7 +132,7 @@ TEST(NetHost, ServerGivesOwnIdsRefusesAFifthAndCarriesBothChannels) {
 TEST(NetHost, JoiningNothingFailsAndABadAddressIsRefusedAtOnce) {
   std::string error;
   EXPECT_FALSE(connectEnet("not an address", 8910, &error));
-  EXPECT_NE(error.find("not an IP address"), std::string::npos);
+  EXPECT_NE(error.find("neither an IPv4 address nor a known host name"), std::string::npos);
   EXPECT_FALSE(isIpAddress("localhost"));
   EXPECT_TRUE(isIpAddress("192.168.1.20"));
 

@@ -35,6 +35,8 @@ std::string describe(const game::ScriptCommand& c) {
     }
     case ScriptVerb::Save: s += "save"; break;
     case ScriptVerb::Quit: s += "quit"; break;
+    case ScriptVerb::Click: s += "click " + c.text; break;
+    case ScriptVerb::Type: s += "type [" + c.text + "]"; break;
   }
   return s + " @" + std::to_string(c.line);
 }
@@ -77,6 +79,11 @@ TEST(PlayScriptParse, ReadsGoodLinesAndSkipsBadOnesByLineNumber) {
        {1, 2, 3, 4, 5, 6, 7}},
       {"bad actions", "1 hold\n1 hold A B\n1 press A-B\n1 release \xc3\xa9\n", {}, {1, 2, 3, 4}},
       {"bad offsets", "1 aim\n1 aim 3\n1 aim a,b\n1 aim 1,2,3\n1 aim inf,0\n1 aim 1e9,0\n1 aim ,4\n", {},
+       {1, 2, 3, 4, 5, 6, 7}},
+      {"menu verbs: a control's name or path, the rest of the line as text",
+       "1 click NewGame\n2 click LoadGame/Back\n3 type  my world  # named\n4 type Grüße!\n",
+       {"1 click NewGame @1", "2 click LoadGame/Back @2", "3 type [my world] @3", "4 type [Grüße!] @4"}, {}},
+      {"bad menu verbs", "1 click\n1 click A B\n1 click /A\n1 click A/\n1 click a,b\n1 type\n1 type \x01x\n", {},
        {1, 2, 3, 4, 5, 6, 7}},
       {"a bad line leaves its neighbours", "1 hold A\n2 hod A\n3 release A", {"1 hold A @1", "3 release A @3"}, {2}},
       {"no final newline, empty text", "", {}, {}},
@@ -121,6 +128,11 @@ struct Played {
       events.push_back("blast " + std::to_string(int(o.x)) + "," + std::to_string(int(o.y)));
     };
     h.save = [this] { events.push_back("save"); };
+    h.click = [this](const std::string& n) {
+      events.push_back("click " + n);
+      return n != "Missing";
+    };
+    h.type = [this](const std::string& t) { events.push_back("type " + t); };
     player_ = std::make_unique<game::ScriptPlayer>(parsePlayScript(text), "test.txt", std::move(h));
   }
   std::vector<std::string> frame(int64_t n, bool physicsRan = true) {
@@ -151,6 +163,15 @@ TEST(ScriptPlayer, BlastAndSaveCallTheirHooksInTheirFrame) {
   EXPECT_EQ(p.frame(2), Events{"+A"});
   EXPECT_EQ(p.frame(3), Events{"save"});
   EXPECT_TRUE(p.player_->finished());
+}
+
+TEST(ScriptPlayer, ClickAndTypeCallTheirHooksAndAMissingControlIsLogged) {
+  engine::LogCapture log;
+  Played p("1 click Start\n1 type hello there\n2 click Missing\n");
+  EXPECT_EQ(p.frame(1), (Events{"click Start", "type hello there"}));
+  EXPECT_FALSE(log.contains("no shown control"));
+  EXPECT_EQ(p.frame(2), Events{"click Missing"});
+  EXPECT_TRUE(log.contains("test.txt:3: no shown control 'Missing'"));
 }
 
 TEST(ScriptPlayer, APressOutlastsFramesThatRanNoPhysicsStep) {

@@ -330,3 +330,32 @@ TEST(Multiplayer, AGameStateThisClientCannotStartEndsTheJoinWithAMessage) {
     EXPECT_EQ(client.app->tree().currentSceneName(), "menu");
   }
 }
+
+TEST(Multiplayer, AJoinAddressIsAHostWithAnOptionalPort) {
+  struct Case {
+    const char* address;
+    bool ok;
+    const char* host;
+    uint16_t port;
+  } cases[] = {
+      {"192.168.1.20", true, "192.168.1.20", 8910},
+      {"192.168.1.20:7777", true, "192.168.1.20", 7777},
+      {"miner-box.local:65535", true, "miner-box.local", 65535},
+      {"host:0", false, "", 0},
+      {"host:65536", false, "", 0},
+      {"host:", false, "", 0},
+      {":8910", false, "", 0},
+      {"host:80a", false, "", 0},
+      {"::1", false, "", 0},
+      {"", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    uint16_t port = 0;
+    EXPECT_EQ(game::Multiplayer::splitHostPort(c.address, 8910, host, port), c.ok) << c.address;
+    if (c.ok) {
+      EXPECT_EQ(host, c.host) << c.address;
+      EXPECT_EQ(port, c.port) << c.address;
+    }
+  }
+}

@@ -161,7 +161,7 @@ TEST(GameOpened, ListenHostsTestWorldSeed12CustomAfterATenthOfASecond) {
   EXPECT_EQ(s.sceneRoot(), "AutoLauncher");
   EXPECT_TRUE(s.net.hosted.empty());
   s.frames(6);
-  EXPECT_EQ(title, "HOST");
+  EXPECT_EQ(title, "Korvanshade (host)");
   EXPECT_EQ(s.net.hosted, (std::vector<std::string>{"testWorld"}));
   EXPECT_EQ(s.sceneRoot(), "GameRoot");
   EXPECT_NE(std::find(s.trace.begin(), s.trace.end(), "onRegenerate 12 none"), s.trace.end());

@@ -33,7 +33,8 @@ TEST(SettingsData, DefaultsAreStoredInFieldOrder) {
     "particles": 2, "tileanimations": true, "lighting": true, "target_fps": "60", "vsync": true,
     "lang": "ru", "virt_buttons": true, "showfps": false, "autosave": 2, "vibration": 1.0,
     "discord_username": "", "show_player_names": true, "darkness": true, "camera_speed": 10,
-    "water": 1, "items_lost_on_death": 2, "autoplay": true, "chunk_budget": 1024})");
+    "water": 1, "items_lost_on_death": 2, "autoplay": true, "chunk_budget": 1024, "feedback_url": "",
+    "feedback_label_ids": "", "feedback_list_ids": ""})");
   EXPECT_EQ(j, want);
   EXPECT_EQ(j.dump(), want.dump());  // the order too
   EXPECT_EQ(SettingsData::fieldNames().size(), want.size());
@@ -45,7 +46,7 @@ TEST(SettingsData, DescriptionCarriesGroupsRangesAndChoices) {
   std::vector<std::string> groups;
   for (const auto& f : desc)
     if (f["kind"] == "group") groups.push_back(f["name"]);
-  EXPECT_EQ(groups, (std::vector<std::string>{"group_audio", "group_graphics", "group_general"}));
+  EXPECT_EQ(groups, (std::vector<std::string>{"group_audio", "group_graphics", "group_general", "group_feedback"}));
   auto field = [&](const std::string& n) {
     for (const auto& f : desc)
       if (f["name"] == n) return f;
