@@ -177,8 +177,11 @@ void Inspector::build(VBox* into, const Json& fields, const std::string& prefix,
     }
 
     auto* row = into->makeChild<HBox>("Row_" + name);
-    auto* label = row->makeChild<Label>("Name", name);
-    label->setTranslate(false);
+    std::string shown = name;
+    if (m_translateNames)
+      for (char& ch : shown) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    auto* label = row->makeChild<Label>("Name", shown);
+    label->setTranslate(m_translateNames);
     label->setCustomMinimumSize({std::max(0.f, m_labelWidth - 8.f * float(depth)), 0});
     label->setTooltip(tip);
     label->setMouseFilter(MouseFilter::Pass);
@@ -200,7 +203,12 @@ Control* Inspector::makeEditor(const Json& f, const std::string& path, const Jso
 
   if (!choices.empty() && (kind == "text" || kind == "int")) {
     auto* ob = new OptionButton("Edit");
-    for (const Json& c : choices) ob->addOption(c.is_string() ? c.get<std::string>() : json::dump(c), -1, false);
+    const Json& labels = json::array(hint, "labels");
+    const bool useLabels = m_translateNames && kind == "int" && labels.size() == choices.size();
+    for (size_t i = 0; i < choices.size(); ++i) {
+      const Json& c = useLabels ? labels[i] : choices[i];
+      ob->addOption(c.is_string() ? c.get<std::string>() : json::dump(c), -1, useLabels);
+    }
     if (kind == "int") ob->select(json::as<int>(value).value_or(0));
     else if (auto s = json::as<std::string>(value)) ob->select(ob->indexOfText(*s));
     ob->onItemSelected.connect(this, [this, path, kind, ob](int i) {

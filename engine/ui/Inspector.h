@@ -39,6 +39,9 @@ class Inspector : public ScrollContainer {
   void setPickerHook(PickerHook h) { m_picker = std::move(h); }
   void setFilePickerHook(PickerHook h) { m_filePicker = std::move(h); }
   void setLabelWidth(float w) { m_labelWidth = w; }
+  // Players' screens: a field's label is the translation of its upper-case name, and a
+  // whole-number choice shows the translations of its hint's "labels" when it has them.
+  void setTranslateNames(bool on) { m_translateNames = on; }
 
   // Reports an edit unless the value is unchanged.
   void commit(const std::string& path, const Json& newValue);
@@ -62,6 +65,7 @@ class Inspector : public ScrollContainer {
   std::string m_defaultAllowed;
   PickerHook m_picker, m_filePicker;
   float m_labelWidth = 90;
+  bool m_translateNames = false;
   VBox* m_list = nullptr;
   std::vector<std::pair<std::string, Ref<Control>>> m_editors;
   std::vector<std::pair<std::string, Json>> m_fieldOf;

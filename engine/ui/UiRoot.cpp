@@ -15,7 +15,8 @@
 namespace engine {
 
 namespace {
-constexpr int kPadA = 0, kPadB = 1, kPadUp = 11, kPadDown = 12, kPadLeft = 13, kPadRight = 14;
+// The d-pad in the game's numbering (engine/input/SdlNumbering): 11 is Start.
+constexpr int kPadA = 0, kPadB = 1, kPadUp = 12, kPadDown = 13, kPadLeft = 14, kPadRight = 15;
 
 struct DrawEntry {
   int layer, z;

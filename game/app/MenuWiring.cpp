@@ -4,6 +4,9 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "engine/ui/LineEdit.h"
+#include "engine/ui/TextEdit.h"
+#include "engine/ui/UiRoot.h"
 #include "game/app/App.h"
 #include "game/content/Collections.h"
 #include "game/menu/PauseMenu.h"
@@ -143,6 +146,11 @@ class MenuBackdrop : public engine::Node {
 
 void wireMenus(App& app) {
   engine::SceneTree& tree = app.tree();
+  // Typing a name or a seed does not pan the menu camera.
+  app.globals().services.textFieldHasFocus = [&app] {
+    engine::Control* f = app.uiRoot() ? app.uiRoot()->focusOwner() : nullptr;
+    return dynamic_cast<engine::LineEdit*>(f) || dynamic_cast<engine::TextEdit*>(f);
+  };
   tree.registerScene("menu", [&app] {
     auto scene = std::make_unique<MenuScene>(app.globals(), app.gameInstance());
     scene->makeChild<MenuBackdrop>(app);

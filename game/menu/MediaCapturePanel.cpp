@@ -13,6 +13,7 @@ MediaCapturePanel::MediaCapturePanel(MediaCaptureData& data) : PanelContainer("M
   setOffsets(-210, 4, -4, 130);
   inspector = makeChild<Inspector>("Inspector");
   inspector->setLabelWidth(110);
+  inspector->setTranslateNames(true);
   const Json desc = data.describe();
   Json values = Json::object();
   for (const Json& f : desc)

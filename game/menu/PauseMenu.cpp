@@ -36,7 +36,7 @@ PauseMenu::PauseMenu(MenuContext context) : CanvasLayer("PauseMenu", kLayer), m_
   pause->setMouseFilter(MouseFilter::Ignore);
   auto* panel = menulook::framedPanel(pause, "MenuPanel");
   panel->setAnchorsPreset(AnchorPreset::Center);
-  panel->setOffsets(-70, -70, 70, 70);
+  panel->setOffsets(-70, -66, 70, 62);
   menuPanel = panel;
   auto* box = panel->makeChild<VBox>("VBox");
   box->setSeparation(3);

@@ -19,8 +19,8 @@ using namespace engine;
 
 SettingsPanel::SettingsPanel(MenuContext& ctx) : PanelContainer("SettingsPanel"), m_ctx(ctx) {
   setStyle(StyleBox::flat({0.07f, 0.08f, 0.11f, 0.95f}, {0.78f, 0.55f, 0.2f, 1}, 1, 6));
-  setAnchorsPreset(AnchorPreset::Center);
-  setOffsets(-210, -160, 210, 160);
+  // As large as the screen allows: the lists are long.
+  setAnchorsPreset(AnchorPreset::FullRect, 6);
   auto* box = makeChild<VBox>("VBox");
   box->setSeparation(4);
   tabs = box->makeChild<TabBar>("TabContainer");
@@ -41,9 +41,11 @@ SettingsPanel::SettingsPanel(MenuContext& ctx) : PanelContainer("SettingsPanel")
   generalInspector = generalPanel->makeChild<Inspector>("Inspector");
   generalInspector->setSizeFlagsV(SizeExpandFill);
   generalInspector->setLabelWidth(150);
+  generalInspector->setTranslateNames(true);
   graphicsPanel = box->makeChild<Inspector>("GraphicsPanel");
   graphicsPanel->setSizeFlagsV(SizeExpandFill);
   graphicsPanel->setLabelWidth(150);
+  graphicsPanel->setTranslateNames(true);
   controlsPanel = box->makeChild<ControlsPanel>(ctx.settings);
   controlsPanel->setSizeFlagsV(SizeExpandFill);
   auto* langScroll = box->makeChild<ScrollContainer>("LanguagesPanel");
@@ -52,6 +54,7 @@ SettingsPanel::SettingsPanel(MenuContext& ctx) : PanelContainer("SettingsPanel")
   languageButtons = langScroll->makeChild<CardContainer>("Buttons", CardLayout::Column);
   languageButtons->setSeparation(2);
   back = menulook::button(box, "Back", "BACK", 80);
+  back->setSizeFlagsH(SizeShrinkCenter);
 
   back->onPressed.connect(this, [this] { onBack.emit(); });
   generalInspector->onPropertyChanged.connect(

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/core/Files.h"
+#include "engine/input/InputEvent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sha256.h"
 #include "engine/ui/AnimatedPanel.h"
@@ -108,7 +109,7 @@ void StartMenu::buildMain() {
   sub->setColor({0.75f, 0.78f, 0.85f, 1});
   auto* panel = menulook::framedPanel(main, "Buttons");
   panel->setAnchorsPreset(AnchorPreset::Center);
-  panel->setOffsets(-60, -44, 60, 100);
+  panel->setOffsets(-60, -40, 60, 76);
   auto* box = panel->makeChild<VBox>("VBox");
   box->setSeparation(3);
   mainNewGame = menulook::button(box, "NewGame", "NEW_GAME", 108);
@@ -155,6 +156,8 @@ void StartMenu::buildNewGame() {
   seedText->setMaxLength(64);
   randomize = menulook::button(seed, "Randomize", "RANDOMIZE");
   newMultiplayer = box->makeChild<MultiplayerInputBox>();
+  // The screen's own settings button below opens the same panel.
+  newMultiplayer->settingsButton->hide();
   auto* buttons = row(box, "Buttons");
   menulook::button(buttons, "SettingsButton", "MULTIPLAYER_SETTINGS")->onPressed.connect(this, [this] { onOpenGameSettings(); });
   startButton = menulook::button(buttons, "Start", "START", 80);
@@ -162,12 +165,12 @@ void StartMenu::buildNewGame() {
 }
 
 void StartMenu::buildLoadGame() {
-  loadGame = screen(this, "LoadGame", 420, 280);
+  loadGame = screen(this, "LoadGame", 420, 262);
   auto* box = loadGame->makeChild<VBox>("VBox");
   box->setSeparation(4);
   menulook::title(box, "Title", "LOAD_GAME")->setFontSize(16);
   auto* list = box->makeChild<ScrollContainer>("List");
-  list->setCustomMinimumSize({400, 110});
+  list->setCustomMinimumSize({400, 96});
   list->setScrollEnabled(false, true);
   saveCards = list->makeChild<CardContainer>("Saves", CardLayout::Column);
   saveCards->setSeparation(2);
@@ -178,10 +181,12 @@ void StartMenu::buildLoadGame() {
   loadNameText->setSizeFlagsH(SizeExpandFill);
   loadNameText->setMaxLength(Persist::MAX_NAME_LENGTH);
   loadMultiplayer = box->makeChild<MultiplayerInputBox>();
+  loadMultiplayer->settingsButton->hide();
   auto* buttons = row(box, "Buttons");
   menulook::button(buttons, "SettingsButton", "MULTIPLAYER_SETTINGS")->onPressed.connect(this, [this] { onOpenGameSettings(); });
   loadButton = menulook::button(buttons, "Load", "LOAD", 60);
   deleteButton = menulook::button(buttons, "Delete", "DELETE");
+  renameButton = menulook::button(buttons, "Rename", "RENAME");
   auto* exchange = row(box, "Exchange");
   importsavebutton = menulook::button(exchange, "ImportSaveButton", "IMPORT_SAVE", 90);
   exportsavebutton = menulook::button(exchange, "ExportSaveButton", "EXPORT_SAVE", 90);
@@ -255,6 +260,7 @@ void StartMenu::ready() {
   saveCards->onTabChanged.connect(this, [this](const std::string& n, const Json& d) { onSaveSelected(n, d); });
   loadButton->onPressed.connect(this, [this] { onStartLoadGame(); });
   deleteButton->onPressed.connect(this, [this] { onDeleteLoadGame(); });
+  renameButton->onPressed.connect(this, [this] { onRenameSave(); });
   importsavebutton->onPressed.connect(this, [this] { onImportSavePressed(); });
   exportsavebutton->onPressed.connect(this, [this] { onExportSavePressed(); });
   loadBack->onPressed.connect(this, [this] { onBack(mainLoadGame); });
@@ -282,6 +288,9 @@ void StartMenu::ready() {
     if (m_ctx.quit) m_ctx.quit();
     else if (SceneTree* t = tree()) t->quit(0);
   });
+  defineDialogMethod("renameConfirmed", [this](const Json& args) {
+    renameSave(json::at<std::string>(args, 0, ""), json::at<std::string>(args, 1, ""));
+  });
   defineDialogMethod("overwriteConfirmed", [this](const Json&) { startNewGameNow(); });
   defineDialogMethod("joinWithPassword", [this](const Json& args) {
     joinLobby(json::at<std::string>(args, 0, ""), json::at<std::string>(args, 1, ""), json::at<std::string>(args, 2, ""));
@@ -303,6 +312,22 @@ void StartMenu::ready() {
 }
 
 void StartMenu::exitTree() { Control::exitTree(); }
+
+void StartMenu::unhandledInput(const InputEvent& e) {
+  if (!e.pressed || e.echo || m_ctx.gameInstance.isDialogOpen() || loadingRect->isVisible()) return;
+  const bool cancel = (e.type == InputEventType::Key && e.keycode == 27) ||
+                      (e.type == InputEventType::JoypadButton && e.joyButton == 1) ||
+                      (e.type == InputEventType::Action && e.action == "ui_cancel");
+  if (!cancel) return;
+  if (gameSettings->isVisible()) onGameSettingsBack();
+  else if (newGame->isVisible()) onBack(mainNewGame);
+  else if (loadGame->isVisible()) onBack(mainLoadGame);
+  else if (joinGame->isVisible()) onBack(mainJoinGame);
+  else if (settingsScreen->isVisible()) onBack(mainSettings);
+  else if (credits->isVisible()) onBack(mainCredits);
+  else return;
+  if (SceneTree* t = tree()) t->setInputAsHandled();
+}
 
 void StartMenu::setAllInvisible() {
   for (Control* c : {main, settingsScreen, newGame, loadGame, joinGame, credits, static_cast<Control*>(gameSettings)})
@@ -438,6 +463,40 @@ void StartMenu::onStartLoadGame() {
 void StartMenu::onDeleteLoadGame() {
   if (saveCards->pressedData().is_null()) return;
   m_ctx.gameInstance.showConfirmDialog(m_ctx.settings.tr("MSG_DELETE_SAVE"), this, "deleteLoadConfirmed");
+}
+
+void StartMenu::onRenameSave() {
+  Json chosen = saveCards->pressedData();
+  if (chosen.is_null()) return;
+  const std::string from = json::get(chosen, "name", "");
+  const std::string to = GameInstance::cleanGameName(loadNameText->text(), from);
+  if (to == from) return;
+  if (files::exists(m_ctx.persist.savePath(to))) {
+    m_ctx.gameInstance.showConfirmDialog(m_ctx.settings.tr("MSG_OVERWRITE_SAVE"), this, "renameConfirmed", "",
+                                         Json::array({from, to}), false);
+    return;
+  }
+  renameSave(from, to);
+}
+
+bool StartMenu::renameSave(const std::string& from, const std::string& to) {
+  // A save still being written could land under the old name after the move.
+  if (m_ctx.persist.isSaving()) {
+    loadMessage->setText(m_ctx.settings.tr("MSG_SAVE_BUSY"));
+    return false;
+  }
+  const std::string a = m_ctx.persist.savePath(from), b = m_ctx.persist.savePath(to);
+  std::error_code ec;
+  if (a.empty() || b.empty() || (fs::rename(a, b, ec), ec)) {
+    Log::error("Rename of save '" + from + "' to '" + to + "' failed" + (ec ? ": " + ec.message() : ""));
+    loadMessage->setText(m_ctx.settings.tr("MSG_SAVE_NOT_RENAMED"));
+    return false;
+  }
+  Log::info("Save '" + from + "' renamed to '" + to + "'");
+  fillLoadGameList();
+  for (size_t i = 0; i < saveCards->count(); ++i)
+    if (json::get(saveCards->cards()[i]->data(), "name", "") == to) saveCards->pressAt(i);
+  return true;
 }
 
 std::string StartMenu::exchangeFolder() const {

@@ -38,6 +38,8 @@ class StartMenu : public engine::Control, public DialogMethods {
 
   void ready() override;
   void exitTree() override;
+  // Escape or the pad's B on a screen goes back, as its Back button does.
+  void unhandledInput(const engine::InputEvent& e) override;
 
   // Screens.
   void onOpenNewGame();
@@ -57,6 +59,9 @@ class StartMenu : public engine::Control, public DialogMethods {
   void onSaveSelected(const std::string& name, const engine::Json& data);
   void onStartLoadGame();
   void onDeleteLoadGame();
+  // The chosen save takes the name field's (cleaned) name; asks before replacing another.
+  void onRenameSave();
+  bool renameSave(const std::string& from, const std::string& to);
   void fillLoadGameList();
   void onImportSavePressed();
   void onExportSavePressed();
@@ -121,6 +126,7 @@ class StartMenu : public engine::Control, public DialogMethods {
   MultiplayerInputBox* loadMultiplayer = nullptr;
   engine::Button* loadButton = nullptr;
   engine::Button* deleteButton = nullptr;
+  engine::Button* renameButton = nullptr;
   engine::Button* importsavebutton = nullptr;
   engine::Button* exportsavebutton = nullptr;
   engine::Button* loadBack = nullptr;

@@ -49,7 +49,8 @@ const NavCase kCases[] = {
 
 void press(FocusLayout& f, Via via, const std::string& dir) {
   int key = dir == "up" ? SDLK_UP : dir == "down" ? SDLK_DOWN : dir == "left" ? SDLK_LEFT : SDLK_RIGHT;
-  int pad = dir == "up" ? 11 : dir == "down" ? 12 : dir == "left" ? 13 : 14;
+  // The d-pad in engine/input's numbering: 12 up, 13 down, 14 left, 15 right.
+  int pad = dir == "up" ? 12 : dir == "down" ? 13 : dir == "left" ? 14 : 15;
   switch (via) {
     case Via::Key: f.tap(key); break;
     case Via::Action: f.action("ui_" + dir); f.action("ui_" + dir, false); break;

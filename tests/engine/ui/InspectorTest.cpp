@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Inspector.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/OptionButton.h"
 #include "engine/ui/SpinBox.h"
@@ -160,4 +161,28 @@ TEST(InspectorInput, BrokenDescriptionShowsNothing) {
   EXPECT_TRUE(cap.contains("Inspector"));
   in->setObject(*json::parse(R"([{"kind": "int"}, {"name": "x", "kind": "int", "hint": 5}])"), Json("bad"));
   EXPECT_EQ(in->shownPaths(), std::vector<std::string>{"x"});
+}
+
+TEST(InspectorFields, TranslatedNamesAndChoiceLabelsForPlayers) {
+  UiFixture f;
+  f.ui->theme().setTranslator([](std::string_view key) { return "<" + std::string(key) + ">"; });
+  auto* in = f.layer->makeChild<Inspector>();
+  in->setRect({0, 0, 300, 100});
+  in->setTranslateNames(true);
+  in->setObject(*json::parse(R"([
+      {"name": "autosave", "kind": "int", "hint": {"choices": ["Never", "1 minute"], "labels": ["CHOICE_NEVER", "CHOICE_1"]}},
+      {"name": "fps", "kind": "text", "hint": {"choices": ["30", "60"], "labels": ["A", "B"]}}])"),
+                *json::parse(R"({"autosave": 1, "fps": "60"})"));
+  f.frame();
+  auto* name = in->editorFor("autosave")->parent()->getNodeAs<Label>("Name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->displayedText(), "<AUTOSAVE>");
+  auto* ob = dynamic_cast<OptionButton*>(in->editorFor("autosave"));
+  ASSERT_NE(ob, nullptr);
+  EXPECT_EQ(ob->selected(), 1);
+  EXPECT_EQ(ob->selectedText(), "CHOICE_1");
+  // A text choice keeps its texts: they are what is stored.
+  auto* text = dynamic_cast<OptionButton*>(in->editorFor("fps"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->selectedText(), "60");
 }

@@ -40,7 +40,7 @@ TEST(SpinBoxInput, TypedGarbageKeepsTheValue) {
   EXPECT_EQ(sb->value(), 4);
   EXPECT_EQ(sb->lineEdit()->text(), "4");
   sb->lineEdit()->grabFocus();
-  f.padButton(14);  // pad right steps the number
+  f.padButton(15);  // the d-pad's right steps the number
   EXPECT_EQ(sb->value(), 5);
   EXPECT_EQ(changes, 1);
 }

@@ -308,21 +308,61 @@ TEST(StartMenuExit, AsksAndQuitsOnYes) {
   EXPECT_TRUE(m.app.tree().quitRequested());
 }
 
-TEST(StartMenuKeyboard, ArrowsMoveTheFocusAndEnterPresses) {
+TEST(StartMenuNavigation, KeyboardAndPadMoveTheFocusPressAndGoBack) {
   MenuApp m;
   StartMenu* menu = m.menu();
-  auto key = [&](int code) {
+  auto send = [&](InputEventType type, int code) {
     for (bool down : {true, false}) {
       InputEvent e;
-      e.type = InputEventType::Key;
+      e.type = type;
       e.keycode = code;
+      e.joyButton = code;
       e.pressed = down;
       m.app.loop().injectInput(e);
     }
     m.step();
   };
-  key(SDLK_DOWN);
+  send(InputEventType::Key, SDLK_DOWN);
   EXPECT_EQ(m.focus(), menu->mainLoadGame);
-  key(SDLK_RETURN);
+  send(InputEventType::Key, SDLK_RETURN);
   EXPECT_TRUE(menu->loadGame->isVisible());
+  send(InputEventType::Key, SDLK_ESCAPE);
+  EXPECT_TRUE(menu->main->isVisible());
+  EXPECT_EQ(m.focus(), menu->mainLoadGame);
+  send(InputEventType::JoypadButton, 13);  // d-pad down
+  EXPECT_EQ(m.focus(), menu->mainJoinGame);
+  send(InputEventType::JoypadButton, 0);  // A
+  EXPECT_TRUE(menu->joinGame->isVisible());
+  send(InputEventType::JoypadButton, 1);  // B
+  EXPECT_TRUE(menu->main->isVisible());
+  EXPECT_EQ(m.focus(), menu->mainJoinGame);
+}
+
+TEST(StartMenuLoadGame, RenameMovesTheSaveAndAsksBeforeReplacingAnother) {
+  MenuApp m;
+  writeSave(m, "first", 1);
+  writeSave(m, "second", 2);
+  StartMenu* menu = m.menu();
+  menu->mainLoadGame->press();
+  m.step();
+  menu->saveCards->pressAt(1);  // "first", the older
+  menu->loadNameText->setText("my first");
+  menu->renameButton->press();
+  EXPECT_EQ(cardNames(menu->saveCards), (std::vector<std::string>{"second", "my_first"}));
+  EXPECT_EQ(json::get(menu->saveCards->pressedData(), "name", ""), "my_first");
+  EXPECT_FALSE(files::exists(m.app.persist().savePath("first")));
+  EXPECT_TRUE(m.app.persist().loadGame("my_first").has_value());
+  // Onto an existing name: only after a yes.
+  menu->loadNameText->setText("second");
+  menu->renameButton->press();
+  m.step();
+  ASSERT_NE(m.dialog(), nullptr);
+  m.dialog()->noBtn->press();
+  m.step(20);
+  EXPECT_EQ(menu->saveCards->count(), 2u);
+  menu->renameButton->press();
+  m.step();
+  ASSERT_NE(m.dialog(), nullptr);
+  m.dialog()->yesBtn->press();
+  EXPECT_EQ(cardNames(menu->saveCards), (std::vector<std::string>{"second"}));
 }
