@@ -53,6 +53,7 @@ FeedbackReportForm::FeedbackReportForm(MenuContext& ctx)
   preview = top->makeChild<TextureRect>("Preview");
   preview->setCustomMinimumSize({128, 72});
   preview->setStretchMode(StretchMode::KeepAspectCentered);
+  preview->setExpand(true);  // the 1280 x 720 screenshot is shown small
   addressNote = menulook::label(form, "AddressNote", "FEEDBACK_NO_ADDRESS");
   addressNote->setAutowrap(true);
   addressNote->setColor({0.98f, 0.5f, 0.35f, 1});

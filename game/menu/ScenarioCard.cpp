@@ -39,6 +39,7 @@ ScenarioCard::ScenarioCard(Achieved achieved) : Card("ScenarioCard"), m_achieved
   picture = box->makeChild<TextureRect>("Picture");
   picture->setCustomMinimumSize({90, 44});
   picture->setStretchMode(StretchMode::KeepAspectCentered);
+  picture->setExpand(true);
   picture->setMouseFilter(MouseFilter::Ignore);
   label = box->makeChild<Label>("Label");
   label->setTranslate(false);

@@ -161,3 +161,16 @@ TEST(DialogLayerAnswers, AnsweredOnceAndInputStopsInTheDialog) {
   d->noBtn->press();  // during the hide animation
   EXPECT_EQ(f.asker->calls.size(), 1u);
 }
+
+TEST(DialogLayerAnswers, ShowsAndHidesInAPausedGame) {
+  DialogFixture f;
+  f.tree.setPaused(true);
+  DialogLayer* d = f.slot.showConfirmDialog(f.scene, "Leave?", f.asker, "onYes");
+  ASSERT_NE(d, nullptr);
+  f.settle();
+  EXPECT_FLOAT_EQ(d->backdrop->modulate().a, 1.0f);
+  Ref<DialogLayer> ref(d);
+  d->yesBtn->press();
+  f.settle();
+  EXPECT_FALSE(ref.valid());
+}

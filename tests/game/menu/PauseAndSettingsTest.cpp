@@ -10,7 +10,9 @@
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/OptionButton.h"
 #include "engine/ui/TabBar.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/TextEdit.h"
+#include "engine/ui/TextureRect.h"
 #include "game/menu/BindingPopup.h"
 #include "game/menu/ControlsPanel.h"
 #include "game/menu/FeedbackReportForm.h"
@@ -302,6 +304,18 @@ TEST(FeedbackReport, WithoutAnAddressTheFormSaysSoAndCannotSend) {
   EXPECT_FALSE(r.form->addressNote->isVisibleInTree());
   r.form->sendButton->press();
   EXPECT_EQ(r.form->feedbackLabel->text(), "Wrong proxy URL provided, can't send data :-(");
+}
+
+TEST(FeedbackReport, TheScreenshotPreviewKeepsTheFormOnTheScreen) {
+  Report r;
+  r.form->preview->setTexture(TextureRegion::whole(Texture::make(Image(1280, 720))));
+  r.g.step(2);
+  const Rect2 shown = r.form->screenRect();
+  const Vec2 view = r.g.app.tree().viewportSize();
+  EXPECT_GE(shown.position.x, 0);
+  EXPECT_GE(shown.position.y, 0);
+  EXPECT_LE(shown.end().x, view.x);
+  EXPECT_LE(shown.end().y, view.y);
 }
 
 TEST(FeedbackReport, ScreenshotCoversTheReportSize) {
