@@ -175,6 +175,8 @@ void StartMenu::buildLoadGame() {
   saveCards = list->makeChild<CardContainer>("Saves", CardLayout::Column);
   saveCards->setSeparation(2);
   saveCards->setCardFactory([](const Json&) { return std::make_unique<SaveCard>(); });
+  noSaves = menulook::label(box, "NoSaves", "MSG_NO_SAVES");
+  noSaves->setAlign(HAlign::Center);
   auto* name = row(box, "Name");
   menulook::label(name, "Label", "GAME_NAME")->setCustomMinimumSize({80, 0});
   loadNameText = name->makeChild<LineEdit>("NameText");
@@ -207,6 +209,9 @@ void StartMenu::buildJoinGame() {
   lobbyScroll = scroll;
   lobbyList = scroll->makeChild<VBox>("VBox");
   lobbyList->setSeparation(2);
+  noLobbies = menulook::label(box, "NoLobbies", "MSG_NO_LOBBIES");
+  noLobbies->setAutowrap(true);
+  noLobbies->setCustomMinimumSize({340, 0});
   auto* addr = row(box, "Address");
   menulook::label(addr, "Label", "ADDRESS")->setCustomMinimumSize({60, 0});
   joinAddress = addr->makeChild<LineEdit>("AddressText");
@@ -441,6 +446,7 @@ void StartMenu::fillLoadGameList() {
   saveCards->fill(entries);
   if (!entries.empty()) saveCards->pressAt(0);
   else loadNameText->setText("");
+  noSaves->setVisible(entries.empty());
 }
 
 void StartMenu::onSaveSelected(const std::string&, const Json& data) {
@@ -636,6 +642,7 @@ void StartMenu::onOpenJoinGame() {
 
 void StartMenu::onRefresh() {
   for (const auto& c : lobbyList->children()) c->queueFree();
+  noLobbies->show();
   if (m_ctx.requestLobbies) m_ctx.requestLobbies();
 }
 
@@ -652,6 +659,7 @@ void StartMenu::onReceivedLobbies(const Json& lobbies) {
     std::string id;
     if (const Json* j = json::find(l, "id")) id = j->is_string() ? j->get<std::string>() : json::dump(*j);
     const std::string password = json::get(l, "password", "");
+    noLobbies->hide();
     auto* b = lobbyList->makeChild<Button>("lobby_" + id, lobbyCaption(l) + (password.empty() ? "" : "  [#]"));
     b->setTranslate(false);
     b->setFocusMode(FocusMode::All);

@@ -131,6 +131,8 @@ class StartMenu : public engine::Control, public DialogMethods {
   engine::Button* exportsavebutton = nullptr;
   engine::Button* loadBack = nullptr;
   engine::Label* loadMessage = nullptr;
+  engine::Label* noSaves = nullptr;
+  engine::Label* noLobbies = nullptr;
 
   engine::VBox* lobbyList = nullptr;
   engine::Control* lobbyScroll = nullptr;

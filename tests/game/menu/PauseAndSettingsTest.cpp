@@ -19,6 +19,8 @@
 #include "game/menu/MediaCapturePanel.h"
 #include "game/menu/PauseMenu.h"
 #include "game/menu/SettingsPanel.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerStateComp.h"
 #include "game/session/Globals.h"
 #include "game/session/Persist.h"
 #include "support/HttpTestServer.h"
@@ -71,6 +73,21 @@ TEST(PauseMenuFlow, OpenMenuPausesASoloGameAndContinueResumesIt) {
   p->buttonContinue->press();
   EXPECT_FALSE(g.paused());
   EXPECT_FALSE(p->pause->isVisible());
+}
+
+TEST(PauseMenuFlow, OpenMenuClosesTheBagFirstAndLeavesConstructionAlone) {
+  PausedGame g;
+  auto* player = dynamic_cast<Player*>(g.app.globals().localPlayer.get());
+  ASSERT_NE(player, nullptr);
+  player->state().onSetMode.emit("inventory", true);
+  ASSERT_EQ(player->state().mode, "inventory");
+  g.press("OPENMENU");
+  EXPECT_NE(player->state().mode, "inventory");
+  EXPECT_FALSE(g.pauseMenu()->pauseMenuOpen);
+  player->state().onSetMode.emit("construct", true);
+  ASSERT_EQ(player->state().mode, "construct");
+  g.press("OPENMENU");
+  EXPECT_FALSE(g.pauseMenu()->pauseMenuOpen);
 }
 
 TEST(PauseMenuFlow, WithTwoPlayersTheMenuOpensOverTheRunningGame) {

@@ -143,6 +143,7 @@ TEST(StartMenuLoadGame, ListsNewestFirstCopiesTheNameAndDeletesAfterAYes) {
   auto* first = dynamic_cast<SaveCard*>(menu->saveCards->cards()[0]);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->nameLabel->text(), "new mine");
+  EXPECT_FALSE(menu->noSaves->isVisible());
   EXPECT_EQ(menu->loadNameText->text(), "new_mine");
   EXPECT_EQ(m.focus(), menu->loadBack);
   menu->saveCards->pressAt(1);
@@ -177,6 +178,7 @@ TEST(StartMenuLoadGame, EmptyFolderGivesAnEmptyListAndLoadAndDeleteDoNothing) {
   menu->mainLoadGame->press();
   m.step();
   EXPECT_EQ(menu->saveCards->count(), 0u);
+  EXPECT_TRUE(menu->noSaves->isVisibleInTree());
   menu->loadButton->press();
   menu->deleteButton->press();
   m.step(3);
@@ -243,7 +245,8 @@ TEST(StartMenuJoin, JoinsTheTypedAddressAndShowsAFailedJoinInADialog) {
   menu->mainJoinGame->press();
   m.step();
   EXPECT_TRUE(menu->lobbyScroll->isVisible());
-  EXPECT_EQ(menu->lobbyList->childCount(), 0u);  // no Steam: no lobbies
+  EXPECT_EQ(menu->lobbyList->childCount(), 0u);  // no Steam: no lobbies, and a word on why
+  EXPECT_TRUE(menu->noLobbies->isVisibleInTree());
   menu->joinAddress->setText(" 127.0.0.1:1 ");
   std::string joining;
   m.app.gameInstance().onLoading.connect([&](const std::string& t) { joining = t; });
@@ -279,8 +282,23 @@ TEST(StartMenuJoin, LobbiesAreCaptionedAndListedForEveryAnswer) {
   for (const Case& c : cases) all.push_back(c.lobby);
   menu->onReceivedLobbies(all);
   menu->onReceivedLobbies(all);  // two answers after one refresh: listed twice
+  EXPECT_FALSE(menu->noLobbies->isVisible());
   EXPECT_EQ(menu->lobbyList->childCount(), 8u);
   EXPECT_NE(menu->lobbyList->findChild("lobby_10"), nullptr);
+
+  // A locked lobby asks for the password; the right one joins.
+  menu->onReceivedLobbies(Json::array({{{"id", 11}, {"name", "Locked"}, {"count", 1}, {"limit", 4},
+                                        {"password", StartMenu::lobbyPasswordHash("pw")}}}));
+  std::string loading;
+  m.app.gameInstance().onLoading.connect([&](const std::string& t) { loading = t; });
+  menu->lobbyList->getNodeAs<Button>("lobby_11")->press();
+  m.step();
+  ASSERT_NE(m.dialog(), nullptr);
+  EXPECT_TRUE(m.dialog()->lineEdit->isVisible());
+  EXPECT_TRUE(loading.empty());
+  m.dialog()->lineEdit->setText("pw");
+  m.dialog()->yesBtn->press();
+  EXPECT_EQ(loading, "Joining Game...");
 }
 
 TEST(StartMenuJoin, LobbyPasswordsCompareTheSaltedHash) {
