@@ -132,7 +132,7 @@ void StartMenu::buildMain() {
 }
 
 void StartMenu::buildNewGame() {
-  newGame = screen(this, "NewGame", 420, 260);
+  newGame = screen(this, "NewGame", 420, 196);
   auto* box = newGame->makeChild<VBox>("VBox");
   box->setSeparation(4);
   menulook::title(box, "Title", "NEW_GAME")->setFontSize(16);
@@ -198,7 +198,7 @@ void StartMenu::buildLoadGame() {
 }
 
 void StartMenu::buildJoinGame() {
-  joinGame = screen(this, "JoinGame", 360, 240);
+  joinGame = screen(this, "JoinGame", 360, 220);
   auto* box = joinGame->makeChild<VBox>("VBox");
   box->setSeparation(4);
   menulook::title(box, "Title", "JOIN_GAME")->setFontSize(16);
