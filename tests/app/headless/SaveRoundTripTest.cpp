@@ -23,9 +23,11 @@ std::string tempDir(const std::string& name) { return testsupport::runFolder("sa
 
 TEST(HeadlessSave, AGameThatBlastedWalkedAndSavedIsContinuedByLoadingIt) {
   const std::string dir = tempDir("continue");
-  // The miner lands, walks out of the craft, blasts a hole under itself and saves.
+  // The miner lands, walks out of the craft, blasts a hole under itself and, once what the
+  // blast threw has come down and been picked up, saves just before quitting, so the
+  // report at the end shows the state the save holds.
   const GameRun first = runGame(dir, "first",
-                            "400 hold RIGHT\n460 release RIGHT\n480 blast 0,16\n500 save\n540 quit\n", "listen");
+                            "400 hold RIGHT\n460 release RIGHT\n480 blast 0,16\n900 save\n901 quit\n", "listen");
   ASSERT_EQ(first.exitCode, 0) << first.output;
   const Json& save = first.report["save"];
   ASSERT_TRUE(save.is_object()) << first.report;
