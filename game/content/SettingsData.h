@@ -152,6 +152,10 @@ class SettingsData {
   std::string feedback_url;
   std::string feedback_label_ids;
   std::string feedback_list_ids;
+  // Lobby passwords travel as the hash of password + this salt: every copy of the game that
+  // shares lobbies must have the same text (44 Base64 characters).
+  static constexpr const char* kLobbyPasswordSalt = "k0rVaNsHaDe+LoBbY/sAlT7q2XwP9mZr4TnB8cE1vY0=";
+  std::string lobby_password_salt = kLobbyPasswordSalt;
 
   std::string name;  // not a setting, never stored
 
@@ -201,6 +205,7 @@ class SettingsData {
     v.field("feedback_url", feedback_url, in("general", Hint::text(512)));
     v.field("feedback_label_ids", feedback_label_ids, in("general", Hint::text(128)));
     v.field("feedback_list_ids", feedback_list_ids, in("general", Hint::text(128)));
+    v.field("lobby_password_salt", lobby_password_salt, in("general", Hint::hidden()));
   }
 
   // Names of the stored fields, in list order.

@@ -38,10 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Shared by every copy of the game: the host publishes the hash of password + salt and a
-// joiner compares its own.
-constexpr const char* LOBBY_PASSWORD_SALT = "k0rVaNsHaDe+LoBbY/sAlT7q2XwP9mZr4TnB8cE1vY0=";
-
 Control* screen(Control* parent, const std::string& name, float w, float h) {
   auto* panel = menulook::framedPanel(parent, name);
   panel->setAnchorsPreset(AnchorPreset::Center);
@@ -673,15 +669,15 @@ void StartMenu::onReceivedLobbies(const Json& lobbies) {
   }
 }
 
-std::string StartMenu::lobbyPasswordHash(const std::string& password) {
+std::string StartMenu::lobbyPasswordHash(const std::string& password, const std::string& salt) {
   Sha256 h;
   h.update(password);
-  h.update(LOBBY_PASSWORD_SALT);
+  h.update(salt);
   return h.hexDigest().substr(0, 16);
 }
 
 void StartMenu::joinLobby(const std::string& lobbyId, const std::string& testpass, const std::string& password) {
-  const std::string computed = testpass.empty() ? "" : lobbyPasswordHash(password);
+  const std::string computed = testpass.empty() ? "" : lobbyPasswordHash(password, m_ctx.settings.data.lobby_password_salt);
   if (computed == testpass) {
     m_ctx.gameInstance.joinGame(lobbyId, STEAMCLIENT);
     return;

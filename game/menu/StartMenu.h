@@ -80,7 +80,8 @@ class StartMenu : public engine::Control, public DialogMethods {
   void onLoading(const std::string& text);
   void onConnectionFailed(const std::string& text);
   // The first 16 hex digits of SHA-256(password + salt); empty for an empty hash to test.
-  static std::string lobbyPasswordHash(const std::string& password);
+  // The host publishes this of its lobby's password and the shared salt; a joiner compares.
+  static std::string lobbyPasswordHash(const std::string& password, const std::string& salt);
   static std::string lobbyCaption(const engine::Json& lobby);
 
   void onRegenerateBackground(const std::string& seedText);

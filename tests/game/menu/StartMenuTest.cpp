@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LineEdit.h"
 #include "game/menu/MultiplayerInputBox.h"
+#include "game/content/SettingsData.h"
 #include "game/menu/MultiplayerSettingsPanel.h"
 #include "game/menu/SaveCard.h"
 #include "game/menu/ScenarioCard.h"
@@ -288,7 +289,7 @@ TEST(StartMenuJoin, LobbiesAreCaptionedAndListedForEveryAnswer) {
 
   // A locked lobby asks for the password; the right one joins.
   menu->onReceivedLobbies(Json::array({{{"id", 11}, {"name", "Locked"}, {"count", 1}, {"limit", 4},
-                                        {"password", StartMenu::lobbyPasswordHash("pw")}}}));
+                                        {"password", StartMenu::lobbyPasswordHash("pw", game::SettingsData::kLobbyPasswordSalt)}}}));
   std::string loading;
   m.app.gameInstance().onLoading.connect([&](const std::string& t) { loading = t; });
   menu->lobbyList->getNodeAs<Button>("lobby_11")->press();
@@ -302,11 +303,13 @@ TEST(StartMenuJoin, LobbiesAreCaptionedAndListedForEveryAnswer) {
 }
 
 TEST(StartMenuJoin, LobbyPasswordsCompareTheSaltedHash) {
-  const std::string hash = StartMenu::lobbyPasswordHash("secret");
+  const std::string salt = game::SettingsData::kLobbyPasswordSalt;
+  const std::string hash = StartMenu::lobbyPasswordHash("secret", salt);
   EXPECT_EQ(hash.size(), 16u);
   EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_EQ(hash, StartMenu::lobbyPasswordHash("secret"));
-  EXPECT_NE(hash, StartMenu::lobbyPasswordHash(""));  // an empty password is hashed like any text
+  EXPECT_EQ(hash, StartMenu::lobbyPasswordHash("secret", salt));
+  EXPECT_NE(hash, StartMenu::lobbyPasswordHash("", salt));  // an empty password is hashed like any text
+  EXPECT_NE(hash, StartMenu::lobbyPasswordHash("secret", "another salt"));  // the salt is a setting
   MenuApp m;
   std::string loading;
   m.app.gameInstance().onLoading.connect([&](const std::string& t) { loading = t; });

@@ -34,7 +34,7 @@ TEST(SettingsData, DefaultsAreStoredInFieldOrder) {
     "lang": "ru", "virt_buttons": true, "showfps": false, "autosave": 2, "vibration": 1.0,
     "discord_username": "", "show_player_names": true, "darkness": true, "camera_speed": 10,
     "water": 1, "items_lost_on_death": 2, "autoplay": true, "chunk_budget": 1024, "feedback_url": "",
-    "feedback_label_ids": "", "feedback_list_ids": ""})");
+    "feedback_label_ids": "", "feedback_list_ids": "", "lobby_password_salt": "k0rVaNsHaDe+LoBbY/sAlT7q2XwP9mZr4TnB8cE1vY0="})");
   EXPECT_EQ(j, want);
   EXPECT_EQ(j.dump(), want.dump());  // the order too
   EXPECT_EQ(SettingsData::fieldNames().size(), want.size());
