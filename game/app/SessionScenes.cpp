@@ -5,6 +5,9 @@
 #include "game/online/Multiplayer.h"
 #include "game/app/App.h"
 #include "game/app/ShotWiring.h"
+#include "game/content/stateData.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerStateComp.h"
 #include "game/session/AudioController.h"
 #include "game/session/AutoLauncher.h"
 #include "game/session/GameCamera.h"
@@ -50,6 +53,13 @@ void registerSessionScenes(engine::SceneTree& tree, SessionScenes& parts, Global
                                                               bool grounded) {
             factory->spawnDebris(pos, rand, &block, table, grounded);
           };
+          // What the blasts break counts for the miner playing on this machine.
+          if (!maps->addLocalStat)
+            maps->addLocalStat = [&globals](const Record& stat, int amount) {
+              auto* player = dynamic_cast<Player*>(globals.localPlayer.get());
+              if (const auto* s = dynamic_cast<const stateData*>(&stat); player && s)
+                player->state().setStat(s, amount, true);
+            };
         }
     // What the world tells the other players goes through the multiplayer core.
     if (auto* maps = dynamic_cast<TileMaps*>(root->findChild("Tilemaps")))

@@ -267,8 +267,8 @@ TEST(BuiltinPackage, BlocksAreCompleteForTheirRole) {
     ores += b->category == "ore";
     loot += b->category == "loot";
     // A fragment of a block with a broken form is a falling rock that turns into that form
-    // where it lands; what a player mines to sell must drop as pieces that stay.
-    if (b->category == "ore" || b->category == "loot") {
+    // where it lands; what a player mines or digs must drop as pieces that stay.
+    if (b->category == "ore" || b->category == "loot" || b->category == "rock") {
       EXPECT_EQ(b->broken.data, nullptr) << b->pan << " would drop as falling rock";
       for (const auto& d : b->drop_table) {
         if (d.block.data) {
@@ -292,7 +292,7 @@ TEST(BuiltinPackage, BlocksAreCompleteForTheirRole) {
     EXPECT_NE(std::find(specials.begin(), specials.end(), s), specials.end()) << s;
 }
 
-TEST(BuiltinPackage, RockHardnessRisesAndEachRockBreaksIntoAWeakerVariant) {
+TEST(BuiltinPackage, RockHardnessRisesAndEachRockDropsItself) {
   auto& c = content();
   int last = 0;
   for (const char* n : {"rock_soft", "rock", "rock_hard", "rock_dense"}) {
@@ -300,15 +300,20 @@ TEST(BuiltinPackage, RockHardnessRisesAndEachRockBreaksIntoAWeakerVariant) {
     ASSERT_NE(b, nullptr) << n;
     EXPECT_GT(b->hardness, last) << n;
     last = b->hardness;
-    ASSERT_NE(b->broken.data, nullptr) << n;
-    // Never harder than the whole rock; weaker wherever there is room below.
-    if (b->hardness > 1) {
-      EXPECT_LT(b->broken.data->hardness, b->hardness) << n;
-    } else {
-      EXPECT_EQ(b->broken.data->hardness, 1) << n;
-    }
-    EXPECT_FALSE(b->broken.data->tiles.empty()) << n;
-    EXPECT_FALSE(b->drop_table.empty()) << n;
+    ASSERT_EQ(b->drop_table.size(), 1u) << n;
+    EXPECT_EQ(b->drop_table[0].block.data, b) << n << " drops " << b->drop_table[0].block.name;
+    EXPECT_EQ(b->broken.data, nullptr) << n << " would drop as falling rock";
+  }
+}
+
+TEST(BuiltinPackage, LooseRockFallsAsRockThatHurtsAndLandsAsRubble) {
+  auto* b = content().collections->find<game::BlockData>("rock_falling");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->special, "fall");
+  ASSERT_FALSE(b->drop_table.empty());
+  for (const auto& d : b->drop_table) {
+    ASSERT_NE(d.block.data, nullptr) << d.block.name;
+    EXPECT_NE(d.block.data->broken.data, nullptr) << d.block.name << " would lie to be picked up";
   }
 }
 
