@@ -31,6 +31,7 @@
 #include "game/app/PlayScript.h"
 #include "game/app/ScriptPlayer.h"
 #include "game/app/PlayerWiring.h"
+#include "game/app/MachineWiring.h"
 #include "game/player/Player.h"
 #include "game/app/BlastWiring.h"
 #include "game/app/SessionScenes.h"
@@ -198,6 +199,7 @@ void App::boot() {
 
   registerScenes();
   wireSession(*this);
+  wireMachines(*this);
   m_loop->onStepEnd.connect([this](double seconds) { m_frameTimes.add(seconds * 1000.0); });
   startReport();
   startScript();
@@ -287,6 +289,11 @@ void App::startReport() {
   m_report->addSection("save", [this] { return m_lastSave; });
   m_report->addSection("shots", [this] { return m_shots.report(); });
   m_report->addSection("network", [this] { return m_multiplayer->report(); });
+  m_report->addSection("machines", [this] {
+    engine::Json list = engine::Json::array();
+    for (const MachineSnapshot& m : reportedMachines(*this)) list.push_back(toJson(m));
+    return list;
+  });
 }
 
 bool App::writeReport() {

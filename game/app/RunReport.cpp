@@ -113,6 +113,10 @@ Json toJson(const PlayerSnapshot& p) {
               {"stats", p.stats.is_object() ? p.stats : Json::object()}};
 }
 
+Json toJson(const MachineSnapshot& m) {
+  return Json{{"name", m.name}, {"position", Json::array({m.position.x, m.position.y})}, {"state", m.state}};
+}
+
 void addStandardSections(RunReport& report, App& app, std::function<std::vector<PlayerSnapshot>()> players,
                          const FrameTimes& frameTimes) {
   report.addSection("scene", [&app] { return Json(app.tree().currentSceneName()); });

@@ -54,6 +54,14 @@ struct PlayerSnapshot {
 };
 engine::Json toJson(const PlayerSnapshot& p);
 
+// One machine as the report shows it ("machines").
+struct MachineSnapshot {
+  std::string name;
+  engine::Vec2 position;  // pixels
+  std::string state;      // "broken", "crafting", "finished" or "idle"
+};
+engine::Json toJson(const MachineSnapshot& m);
+
 // The sections every run report has: "scene", "frames", "players" (from `players`),
 // "world", "entities", "frame_ms" (from `frameTimes`, which must outlive the report) and
 // "hud" (the shown panels and the centre panel's texts; null outside a game).

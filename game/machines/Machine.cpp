@@ -1,0 +1,542 @@
+#include "game/machines/Machine.h"
+
+#include "game/machines/Platform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Area2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Sprite.h"
+#include "game/content/BlockData.h"
+#include "game/content/ImageData.h"
+#include "game/content/MachineData.h"
+#include "game/content/ModuleData.h"
+#include "game/content/SoundData.h"
+#include "game/content/TradeData.h"
+#include "game/content/stateData.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerStateComp.h"
+#include "game/session/Globals.h"
+
+namespace game {
+
+using engine::Json;
+using engine::Vec2;
+
+namespace {
+
+void showImage(engine::Sprite* s, const ImageData* img) {
+  if (!s || !img) return;
+  engine::TexturePtr t = img->getTexture();
+  if (!t) return;
+  s->setTexture(t);
+  s->setCentered(false);
+  s->setRegionEnabled(true);
+  s->setRegionRect(img->rect);
+  s->setOffset(img->rect.position - img->origin);
+}
+
+PlayerStateComp* stateOf(engine::Node* body) {
+  if (!body) return nullptr;
+  if (auto* p = dynamic_cast<Player*>(body)) return &p->state();
+  for (const auto& c : body->children())
+    if (auto* s = dynamic_cast<PlayerStateComp*>(c.get())) return s;
+  return nullptr;
+}
+
+std::string soundName(const Link<SoundData>& l) { return l.data ? l.data->pan : l.name; }
+
+}  // namespace
+
+Machine::Machine(Globals& globals, MachineServices services)
+    : engine::Node2D("Machine"), m_globals(globals), m_services(std::move(services)) {
+  auto unbuilt = std::make_unique<engine::Sprite>("Unbuilt");
+  m_unbuilt = unbuilt.get();
+  addChild(std::move(unbuilt));
+  auto built = std::make_unique<engine::Sprite>("Built");
+  m_built = built.get();
+  addChild(std::move(built));
+  auto blink = std::make_unique<engine::Sprite>("Blink");
+  m_blink = blink.get();
+  m_blink->setVisible(false);
+  addChild(std::move(blink));
+  auto area = std::make_unique<engine::Area2D>("Area");
+  m_area = area.get();
+  m_area->setCollisionLayer(0);
+  m_area->setCollisionMask(engine::layerBit(Player::LAYER));
+  addChild(std::move(area));
+}
+
+Machine::~Machine() = default;
+
+const MachineData* Machine::record() const { return dynamic_cast<const MachineData*>(data); }
+
+bool Machine::runsOnFuel() const {
+  const MachineData* md = record();
+  return md && md->runsOnFuel();
+}
+
+double Machine::fuelPercent() const {
+  const MachineData* md = record();
+  if (!md || !md->runsOnFuel()) return 100;
+  return 100.0 * fuel / md->fuelCapacity();
+}
+
+PlayerStateComp* Machine::localState() const { return stateOf(m_globals.localPlayer.get()); }
+
+void Machine::play(const std::string& sound) {
+  if (sound.empty()) return;
+  lastSound = sound;
+  if (m_services.playSound) m_services.playSound(sound, globalPosition());
+}
+
+// 0 trade, 1 end, 2 error, 3 finish
+void Machine::playTradeSound(const TradeData* t, int which) {
+  if (!t) return;
+  const Link<SoundData>* l[] = {&t->trade_sound, &t->end_sound, &t->error_sound, &t->finish_sound};
+  play(soundName(*l[which]));
+}
+
+// --- set-up
+
+void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
+  data = rec;
+  inWorld = placedInWorld;
+  canInteract = placedInWorld;
+  const MachineData* md = record();
+  if (!md) {
+    engine::Log::warn("Machine: '" + (rec ? rec->pan : std::string("null")) + "' is no machine record");
+    return;
+  }
+  setTrade(md->trade.data, true);
+  showImage(m_built, md->image.data);
+  showImage(m_unbuilt, md->broken_image.data);
+  if (md->hasBlinkLight()) m_blink->setPosition(md->blink_pos);
+  const engine::Vec2i half = md->colliderHalfExtents(!placedInWorld);
+  m_area->setShape(engine::Shape2D::rectangle(Vec2{float(half.x * 2), float(half.y * 2)},
+                                              Vec2{0, float(-half.y - 1)}));
+  if (placedInWorld) Entity::setData(rec, true, wantedOid);
+  fuel = md->runsOnFuel() ? 0 : md->fuelCapacity();
+  fuelRemoveAmountWithModules = machine::fuelPerUnit(fuelModules);
+  setVisuals();
+}
+
+void Machine::setConf(const Json& conf) {
+  setBroken(engine::json::get(conf, "broken", false));
+  setVisuals();
+}
+
+void Machine::setBroken(bool isBroken) {
+  broken = isBroken;
+  const MachineData* md = record();
+  if (!md) return;
+  if (broken) setTrade(md->repair_trade.data, true);
+  else setTrade(md->trade.data, true);
+}
+
+void Machine::setVisuals() {
+  m_built->setVisible(!broken);
+  m_unbuilt->setVisible(broken);
+}
+
+void Machine::enterTree() {
+  Node2D::enterTree();
+  if (!m_connected) {
+    m_connected = true;
+    m_area->onBodyEntered.connect(this, [this](engine::CollisionObject2D* b) { onBodyEntered(b); });
+    m_area->onBodyExited.connect(this, [this](engine::CollisionObject2D* b) { onBodyExited(b); });
+    m_tickPeriod = TICK_SECONDS + 0.2 * double((uintptr_t(this) >> 4) % 1000) / 1000.0;
+  }
+}
+
+// --- trades
+
+void Machine::recomputeDuration() {
+  currentDurationWithModules = currentTrade ? machine::craftDuration(currentTrade->duration, speedModules) : 0;
+}
+
+void Machine::applyFuelAmount() {
+  fuelRemoveAmountWithModules = machine::fuelPerUnit(fuelModules);
+  if (runsOnFuel() && currentTrade) currentTrade->in_count_1 = fuelRemoveAmountWithModules;
+}
+
+void Machine::setTrade(TradeData* trade, bool multiplayer) {
+  if (!currentTrade && !trade) return;
+  if (currentTrade && trade && (currentTrade == trade || currentTrade->compareTo(trade))) return;
+  const MachineData* md = record();
+  if (md && md->isResearch() && storedCount > 0) return;
+  const bool delivered = block_counts[0] + block_counts[1] + block_counts[2] > 0;
+  if (currentTrade && (storedCount > 0 || delivered)) {
+    if (multiplayer)
+      if (PlayerStateComp* p = stateOf(playerEntered.get())) {
+        currentTrade->craftingReturn(storedCount, p, {block_counts[0], block_counts[1], block_counts[2]});
+        block_counts = {0, 0, 0};
+      }
+    setStoredCount(0);
+  }
+  if (finishedCount > 0 && multiplayer &&
+      (!currentTrade || !trade || currentTrade->out_block.data != trade->out_block.data))
+    takeItems(true);
+  processing = false;
+  currentTrade = trade;
+  recomputeDuration();
+  if (runsOnFuel() && currentTrade) applyFuelAmount();
+  if (md && currentTrade && md->isResearch() && m_services.setTradesLock) m_services.setTradesLock(*currentTrade, 2);
+  setVisuals();
+  if (multiplayer) updateMultiplayer();
+}
+
+void Machine::setStoredCount(int value) {
+  storedCount = std::max(0, value);
+  onStoredCountChange.emit(storedCount);
+  const MachineData* md = record();
+  if (md && md->isResearch()) {
+    interactable = storedCount <= 0;
+    if (!interactable)
+      if (auto* body = dynamic_cast<PlayerBody*>(previousActor.get())) body->machineEnter(false, this);
+    if (currentTrade && storedCount > 0 && m_services.setTradesLock) m_services.setTradesLock(*currentTrade, 1);
+  }
+}
+
+void Machine::updateMultiplayer() {
+  if (oid < 0) return;
+  m_globals.updateEntity(this);
+}
+
+// --- entering and the held action
+
+void Machine::onBodyEntered(engine::Node* body) {
+  auto* pb = dynamic_cast<PlayerBody*>(body);
+  if (!pb || !canInteract) return;
+  const MachineData* md = record();
+  if (!(md && md->isResearch() && storedCount > 0)) pb->machineEnter(true, this);
+  previousActor = body;
+}
+
+void Machine::onBodyExited(engine::Node* body) {
+  auto* pb = dynamic_cast<PlayerBody*>(body);
+  if (!pb || !canInteract) return;
+  pb->machineEnter(false, this);
+  if (previousActor.get() == body) previousActor = nullptr;
+}
+
+void Machine::playerEnter(engine::Node* body) {
+  auto* pb = dynamic_cast<PlayerBody*>(body);
+  if (body && (!pb || !pb->isLocalPlayer())) return;
+  playerEntered = body;
+}
+
+void Machine::interact(bool pressed, double delta, engine::Node* body) {
+  PlayerStateComp* player = stateOf(body);
+  if (!player || !player->isLocal()) return;
+  if (maxStoredCount >= 0 && storedCount >= maxStoredCount) return;
+  int affordable = 0;
+  if (pressed && currentTrade && interactable && hold.executed != -1) {
+    affordable = currentTrade->canExecute(player);
+    const MachineData* md = record();
+    if (md && md->isPump() && m_services.waterAt && m_services.waterAt(globalPosition()) < 0.01) affordable = 0;
+  }
+  const int room = maxStoredCount >= 0 ? maxStoredCount - storedCount : -1;
+  const double delay = currentTrade ? currentTrade->interact_delay : 0;
+  const machine::HoldStep step = hold.step(pressed, currentTrade != nullptr, interactable, affordable, room, delta, delay);
+  if (step.errorSound) playTradeSound(currentTrade, 2);
+  if (step.endSound) playTradeSound(currentTrade, 1);
+  if (step.executeCount > 0) execute(step.executeCount, player);
+}
+
+void Machine::execute(int count, PlayerStateComp* player) {
+  TradeData* t = currentTrade;
+  const MachineData* md = record();
+  if (!t || !md || count <= 0) return;
+  if (md->isPump() && m_services.deleteWater) {
+    const Vec2 p = globalPosition();
+    for (Vec2 o : {Vec2{0, 0}, Vec2{8, -8}, Vec2{-16, 0}}) m_services.deleteWater(p + o);
+  }
+  if (md->runsOnFuel()) {
+    if (fuelPercent() >= 100) {
+      playTradeSound(t, 2);
+      return;
+    }
+    fuel = std::min(md->fuelCapacity(), fuel + t->in_count_1);
+  }
+  const TradeData::StoredCounts stored{block_counts[0], block_counts[1], block_counts[2]};
+  if (t->isTimed()) {
+    if (storedCount <= 0) craftingStartTime = m_globals.timeSinceStart;
+    const TradeData::Crafting c = t->craftingStart(count, player, stored);
+    setStoredCount(storedCount + c.count);
+    updateMultiplayer();
+  } else {
+    t->execute(count, player, stored);
+  }
+  const int counts[3] = {t->in_count_1, t->in_count_2, t->in_count_3};
+  for (int i = 0; i < 3; ++i) block_counts[size_t(i)] = std::max(0, block_counts[size_t(i)] - counts[i]);
+  playTradeSound(t, 0);
+  if (t->out_action == "repair") {
+    repair();
+    updateMultiplayer();
+    if (player) {
+      player->addToStat("machines_repaired", 1);
+      if (!md->tasks.datas.empty()) player->addToStat("booths_repaired", 1);
+      if (md->pan == "temple_gate") player->addToStat("temple_gates_repaired", 1);
+    }
+  } else if (t->out_action == "store") {
+    setStoredCount(storedCount + count);
+    updateMultiplayer();
+  } else if (t->out_action == "set_home") {
+    if (player) player->setHome(this);
+  } else if (md->trade_once) {
+    setLocalActive(true);
+  }
+}
+
+void Machine::takeItems(bool alwaysRemove) {
+  TradeData* t = currentTrade;
+  if (!t) return;
+  PlayerStateComp* local = localState();
+  if (t->isTimed()) {
+    if (finishedCount <= 0) return;
+    int m = finishedCount;
+    if (!alwaysRemove) {
+      const int a = local ? std::abs(local->maxBuyCount(t->out_block.data)) : 1;
+      m = std::min(std::max(a, 1), finishedCount);
+    }
+    t->craftingEnd(m, local);
+    finishedCount -= m;
+  } else {
+    if (storedCount <= 0) return;
+    t->craftingReturn(storedCount, stateOf(playerEntered.get()));
+    setStoredCount(0);
+  }
+  updateMultiplayer();
+  play("take");
+}
+
+void Machine::repair() {
+  const MachineData* md = record();
+  broken = false;
+  setVisuals();
+  setTrade(md ? md->trade.data : nullptr, true);
+  hold.block();
+  if (auto* pb = dynamic_cast<PlayerBody*>(previousActor.get())) pb->machineEnter(true, this);
+}
+
+void Machine::setLocalActive(bool active) {
+  localActive = active;
+  const MachineData* md = record();
+  currentTrade = active || !md ? nullptr : md->trade.data;
+  recomputeDuration();
+}
+
+bool Machine::hasInventoryPanel() const {
+  const MachineData* md = record();
+  return md && !broken && (md->hasTradesPanel() || md->isStore());
+}
+
+void Machine::incrementBlockCount(int index) {
+  if (index >= 0 && index < 3) ++block_counts[size_t(index)];
+}
+
+bool Machine::shouldExecute() {
+  TradeData* t = currentTrade;
+  if (!t) return false;
+  if (block_counts[0] < t->in_count_1) return false;
+  if (t->in_block_2.data && block_counts[1] < t->in_count_2) return false;
+  if (t->in_block_3.data && block_counts[2] < t->in_count_3) return false;
+  execute(1, localState());
+  return true;
+}
+
+void Machine::onModuleAdd(const ModuleData* module) {
+  if (!module) return;
+  modules.push_back(module);
+  if (module->type == "speed") ++speedModules;
+  else if (module->type == "power") ++powerModules;
+  else if (module->type == "fuel") ++fuelModules;
+  recomputeDuration();
+  if (runsOnFuel()) applyFuelAmount();
+}
+
+void Machine::onModuleRemoved(const ModuleData* module) {
+  auto it = std::find(modules.begin(), modules.end(), module);
+  if (it == modules.end()) return;
+  modules.erase(it);
+  if (module->type == "speed") --speedModules;
+  else if (module->type == "power") --powerModules;
+  else if (module->type == "fuel") --fuelModules;
+  recomputeDuration();
+  if (runsOnFuel()) applyFuelAmount();
+}
+
+// --- the frame
+
+void Machine::produceStep() {
+  TradeData* t = currentTrade;
+  if (!t || !t->isTimed()) return;
+  const MachineData* md = record();
+  const bool fuelled = md && md->runsOnFuel();
+  if (storedCount > 0 && fuelled && fuel <= 0) {
+    // Time does not count while the tank is empty.
+    craftingStartTime = m_globals.timeSinceStart;
+    return;
+  }
+  if (storedCount <= 0) return;
+  machine::Production p{storedCount, finishedCount, craftingStartTime, craftCount};
+  const machine::ProductionStep s = machine::produce(p, m_globals.timeSinceStart, currentDurationWithModules,
+                                                     t->out_count, powerModules, fuelled ? &fuel : nullptr,
+                                                     fuelRemoveAmountWithModules);
+  storedCount = p.stored;
+  finishedCount = p.finished;
+  craftingStartTime = p.startTime;
+  craftCount = p.craftCount;
+  if (s.units > 0) playTradeSound(t, 3);
+  if (s.allDone) {
+    processing = false;
+    if (md && md->isResearch()) {
+      interactable = true;
+      finishedCount = 0;
+      if (m_services.setTradesLock) m_services.setTradesLock(*t, 0);
+      if (PlayerStateComp* local = localState()) local->onResearchCompleted.emit(t);
+      if (auto* pb = dynamic_cast<PlayerBody*>(previousActor.get())) pb->machineEnter(true, this);
+    }
+  } else {
+    processing = true;
+  }
+}
+
+void Machine::testGround() {
+  const MachineData* md = record();
+  if (!md || md->hovering || !isInsideTree() || !m_services.physics) return;
+  engine::PhysicsWorld* w = m_services.physics();
+  if (!w) return;
+  const Vec2 p = globalPosition();
+  if (!w->intersectRay(p + Vec2{-1, -4}, p + Vec2{1, 7}, 3).hit) m_globals.removeEntity(this);
+}
+
+void Machine::process(double delta) {
+  // The entry area joins the scene's physics space once there is one.
+  if (!m_area->physicsWorld() && m_services.physics)
+    if (engine::PhysicsWorld* w = m_services.physics()) m_area->setPhysicsWorld(w);
+  produceStep();
+  m_tick += delta;
+  if (m_tick < m_tickPeriod) return;
+  m_tick = 0;
+  const MachineData* md = record();
+  if (md && md->hasBlinkLight() && !broken) m_blink->setVisible(!m_blink->isVisible());
+  if (inWorld && (!m_services.isInScreen || m_services.isInScreen(globalPosition(), 10))) {
+    ++blinkCount;
+    testGround();
+  }
+}
+
+std::string Machine::stateName() const {
+  if (broken) return "broken";
+  if (storedCount > 0) return "crafting";
+  if (finishedCount > 0) return "finished";
+  return "idle";
+}
+
+// --- state
+
+Json Machine::getState() {
+  Json trade = "";
+  if (currentTrade) {
+    if (!currentTrade->pan.empty()) trade = currentTrade->pan;
+    else
+      trade = Json::array({currentTrade->out_action, currentTrade->in_block_1.name, currentTrade->in_count_1});
+  }
+  return Json::array({trade, storedCount, finishedCount, craftingStartTime, 0, broken ? 0 : 1, Json::array(),
+                      Json::array(), craftCount, Json::array({block_counts[0], block_counts[1], block_counts[2]}),
+                      fuelPercent()});
+}
+
+void Machine::setState(const Json& state) {
+  std::string error;
+  auto knownTrade = [this](const std::string& k) { return m_services.findTrade && m_services.findTrade(k); };
+  auto knownBlock = [this](const std::string& k) { return m_services.findBlock && m_services.findBlock(k); };
+  const std::optional<machine::StateView> v = machine::readState(state, error, knownTrade, knownBlock);
+  if (!v) {
+    engine::Log::warn("Machine '" + (data ? data->pan : std::string()) + "': state ignored: " + error);
+    return;
+  }
+  TradeData* trade = nullptr;
+  if (v->runtimeTrade) {
+    // A storing trade made while the game ran (the state checks its action).
+    {
+      auto made = std::make_unique<TradeData>();
+      made->out_action = "store";
+      made->in_block_1.name = v->runtimeTrade->in_block_1;
+      made->in_block_1.data = m_services.findBlock ? m_services.findBlock(made->in_block_1.name) : nullptr;
+      made->in_count_1 = v->runtimeTrade->in_count_1;
+      if (currentTrade && currentTrade == m_runtimeTrade.get() && currentTrade->compareTo(made.get())) {
+        trade = currentTrade;
+      } else {
+        trade = made.get();
+        setTrade(trade, false);
+        m_runtimeTrade = std::move(made);
+      }
+    }
+  } else if (!v->tradeKey.empty()) {
+    trade = m_services.findTrade ? m_services.findTrade(v->tradeKey) : nullptr;
+  }
+  if (!v->runtimeTrade) setTrade(trade, false);
+  craftingStartTime = v->counts.startTime;
+  if (broken && v->intact) repair();
+  else if (broken != !v->intact) {
+    setBroken(!v->intact);
+    setVisuals();
+  }
+  if (finishedCount != v->counts.finished) {
+    finishedCount = v->counts.finished;
+    setStoredCount(v->counts.stored);
+  } else if (storedCount != v->counts.stored) {
+    setStoredCount(v->counts.stored);
+  }
+  craftCount = v->counts.craftCount;
+  block_counts = v->blockCounts;
+  if (const MachineData* md = record(); md && md->runsOnFuel())
+    fuel = int(std::lround(v->fuelPercent * md->fuelCapacity() / 100.0));
+}
+
+// --- removal and looks
+
+void Machine::onRemove() {
+  TradeData* t = currentTrade;
+  if (t && !broken && m_services.spawnDebris) {
+    const Vec2 p = globalPosition();
+    if (storedCount > 0) {
+      const Link<const BlockData>* in[] = {&t->in_block_1, &t->in_block_2, &t->in_block_3};
+      const int counts[] = {t->in_count_1, t->in_count_2, t->in_count_3};
+      for (size_t i = 0; i < 3; ++i)
+        if (in[i]->data) {
+          const int n = machine::refundOf(storedCount, counts[i], block_counts[i]);
+          if (n > 0) m_services.spawnDebris(p, in[i]->data, n);
+        }
+    }
+    if (finishedCount > 0 && t->out_block.data) m_services.spawnDebris(p, t->out_block.data, finishedCount);
+  }
+  const MachineData* md = record();
+  if (t && md && md->isResearch() && m_services.setTradesLock) m_services.setTradesLock(*t, -1);
+  if (blinkCount > 0) {
+    play("destruct");
+    if (engine::Node* parent = this->parent()) {
+      const double r = double((uintptr_t(this) >> 4) % 997) / 997.0;
+      auto wreck = std::make_unique<MachineDebris>(m_globals, m_services.physics, r);
+      wreck->setPosition(position());
+      parent->addChild(std::move(wreck));
+    }
+  }
+  queueFree();
+}
+
+bool Machine::setDeletePhase() {
+  deletePhase = !deletePhase;
+  return deletePhase;
+}
+
+void Machine::build() {
+  if (PlayerStateComp* local = localState()) local->addToStat("buildings_built", 1);
+}
+
+}  // namespace game

@@ -1,0 +1,167 @@
+#pragma once
+// A machine standing in the world, built from a MachineData record: a booth, a crafting
+// or research station, a store, a pump or a drill. Players walk into its entry area,
+// hold INTERACT to repeat its trade, wait for timed units and take them out; broken
+// machines offer their repair trade instead. Its state (trade, counts, crafting start,
+// intact flag, slots, deliveries, fuel) is saved with its chunk and sent to the other
+// players; production is computed on every game from the shared game clock.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/CanvasItem.h"
+#include "engine/core/Json.h"
+#include "engine/core/Object.h"
+#include "engine/core/Signal.h"
+#include "game/machines/MachineRules.h"
+#include "game/player/BodyServices.h"
+#include "game/player/PlayerServices.h"
+#include "game/session/Entity.h"
+
+namespace engine {
+class Area2D;
+class Sprite;
+class PhysicsWorld;
+}  // namespace engine
+
+namespace game {
+
+class Collections;
+class Globals;
+class PlayerStateComp;
+class TradePlayer;
+struct BlockData;
+struct MachineData;
+struct ModuleData;
+struct TradeData;
+
+// What a machine asks of the running game; the wiring fills it, tests give fakes.
+struct MachineServices {
+  std::function<void(const std::string& sound, engine::Vec2 pos)> playSound;
+  std::function<void(engine::Vec2 pos, const BlockData* block, int count)> spawnDebris;
+  std::function<engine::PhysicsWorld*()> physics;
+  std::function<bool(engine::Vec2 pos, float margin)> isInScreen;
+  std::function<double(engine::Vec2 pos)> waterAt;
+  std::function<void(engine::Vec2 pos)> deleteWater;
+  std::function<TradeData*(const std::string& key)> findTrade;
+  std::function<const BlockData*(const std::string& key)> findBlock;
+  // Sets a research lock on the trade and every trade of the same output.
+  std::function<void(TradeData& trade, int lock)> setTradesLock;
+};
+
+class Machine : public engine::Node2D,
+                public Entity,
+                public Configurable,
+                public StatefulEntity,
+                public RemoveAware,
+                public DeleteMarkable,
+                public Buildable,
+                public MachineEntrance,
+                public PlayerMachine {
+ public:
+  static constexpr double TICK_SECONDS = 0.4;
+
+  Machine(Globals& globals, MachineServices services);
+  ~Machine() override;
+
+  // --- fields
+  bool canInteract = false;
+  bool broken = false;
+  bool interactable = true;
+  TradeData* currentTrade = nullptr;
+  int storedCount = 0;
+  int finishedCount = 0;
+  double craftingStartTime = -1;
+  int craftCount = 0;
+  int maxStoredCount = -1;
+  std::array<int, 3> block_counts{0, 0, 0};
+  std::vector<const ModuleData*> modules;
+  int speedModules = 0, powerModules = 0, fuelModules = 0;
+  double currentDurationWithModules = 0;
+  int fuelRemoveAmountWithModules = machine::FUEL_MODULE_INITIAL;
+  int fuel = 0;  // units in the tank of a drilling machine
+  int blinkCount = 0;
+  bool deletePhase = false;
+  bool processing = false;
+  bool localActive = false;
+  engine::Ref<engine::Node> playerEntered;
+  engine::Ref<engine::Node> previousActor;
+  machine::HoldRepeat hold;
+
+  engine::Signal<int> onStoredCountChange;
+  // Sounds the machine asked for, for the run report and tests: the last one.
+  std::string lastSound;
+
+  const MachineData* record() const;
+
+  // --- Entity and its operations
+  void setData(Record* record, bool placedInWorld, int wantedOid = -1) override;
+  void setConf(const engine::Json& conf) override;
+  engine::Json getState() override;
+  void setState(const engine::Json& state) override;
+  void onRemove() override;
+  bool setDeletePhase() override;
+  void build() override;
+
+  void setBroken(bool isBroken);
+  void setVisuals();
+  void setTrade(TradeData* trade, bool multiplayer = true);
+  void setStoredCount(int value);
+  void setMaxStoredCount(int value) { maxStoredCount = value; }
+  void execute(int count, PlayerStateComp* player);
+  void takeItems(bool alwaysRemove);
+  void repair();
+  void updateMultiplayer();
+  void testGround();
+  void incrementBlockCount(int index);
+  bool shouldExecute();
+  void onModuleAdd(const ModuleData* module);
+  void onModuleRemoved(const ModuleData* module);
+  // The fuel level in per cent; a machine without a tank is always full.
+  double fuelPercent() const;
+  bool runsOnFuel() const;
+  // One text for reports: "broken", "crafting", "finished", "idle".
+  std::string stateName() const;
+
+  // --- MachineEntrance
+  void playerEnter(engine::Node* body) override;
+  void interact(bool pressed, double delta, engine::Node* body) override;
+
+  // --- PlayerMachine
+  std::vector<const ModuleData*> getModules() const override { return modules; }
+  bool hasInventoryPanel() const override;
+  void setLocalActive(bool active) override;
+  bool isBroken() const override { return broken; }
+
+  engine::Area2D* area() const { return m_area; }
+  engine::Sprite* builtSprite() const { return m_built; }
+  engine::Sprite* unbuiltSprite() const { return m_unbuilt; }
+
+  void enterTree() override;
+  void process(double delta) override;
+
+ private:
+  PlayerStateComp* localState() const;
+  void produceStep();
+  void applyFuelAmount();
+  void play(const std::string& sound);
+  void playTradeSound(const TradeData* t, int which);
+  void onBodyEntered(engine::Node* body);
+  void onBodyExited(engine::Node* body);
+  void recomputeDuration();
+
+  Globals& m_globals;
+  MachineServices m_services;
+  engine::Sprite* m_built = nullptr;
+  engine::Sprite* m_unbuilt = nullptr;
+  engine::Sprite* m_blink = nullptr;
+  engine::Area2D* m_area = nullptr;
+  double m_tick = 0;
+  double m_tickPeriod = TICK_SECONDS;
+  bool m_connected = false;
+  // A storing trade made while the game runs (no record file); owned here.
+  std::unique_ptr<TradeData> m_runtimeTrade;
+};
+
+}  // namespace game

@@ -1,0 +1,34 @@
+// The built game with the machines of the landing site: they stand in the world, and the
+// miner walks into the fuel station and holds INTERACT to buy fuel with its money.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/GameRun.h"
+
+using engine::Json;
+using testsupport::GameRun;
+using testsupport::runGame;
+
+TEST(HeadlessMachines, TheLandingSiteHasMachinesAndHoldingInteractBuysAtTheFuelStation) {
+  const std::string dir = testsupport::runFolder("machine_run", "fuel");
+  // The miner steps out of the craft at about frame 400 and walks left to the station.
+  const GameRun run = runGame(dir, "fuel", "400 hold LEFT\n496 release LEFT\n520 hold INTERACT\n640 release INTERACT\n660 quit\n",
+                              "listen");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const Json& machines = run.report["machines"];
+  ASSERT_TRUE(machines.is_array()) << run.report;
+  bool station = false, brokenFurnace = false;
+  for (const Json& m : machines) {
+    const double x = m["position"][0].get<double>();
+    if (x < -400 || x > 400) continue;  // the landing site
+    if (m["name"] == "fuel_station" && m["state"] == "idle") station = true;
+    if (m["name"] == "furnace" && m["state"] == "broken") brokenFurnace = true;
+  }
+  EXPECT_TRUE(station) << machines;
+  EXPECT_TRUE(brokenFurnace) << machines;
+  const Json& player = run.report["players"][0];
+  // 100 credits buy 20 refills of 10 fuel at 5 credits each.
+  EXPECT_EQ(player["items"].value("money", -1), 0) << player;
+  EXPECT_EQ(player["items"].value("fuel", 0), 205) << player;
+}

@@ -1,0 +1,191 @@
+// A machine against a real player state: trades held and repeated, units stored and
+// crafted over the game clock, taken out, refunded on removal, and its state saved and
+// received.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "game/content/MachineData.h"
+#include "game/machines/Machine.h"
+#include "game/player/PlayerFixture.h"
+
+using namespace playertest;
+using game::Machine;
+using game::MachineData;
+using game::TradeData;
+
+namespace {
+
+class MachineTest : public PlayerTest {
+ public:
+  std::vector<std::string> sounds;
+  std::map<std::string, int> drops;  // block -> units dropped
+
+  TradeData& trade(const std::string& name, const char* json) {
+    auto& t = content.world.add<TradeData>(name);
+    t.readFields(Json::parse(json));
+    t.connect(content.world.lookup());
+    content.tradeList.push_back(&t);
+    return t;
+  }
+  MachineData& machineRecord(const std::string& name, const char* json) {
+    auto& m = content.world.add<MachineData>(name);
+    m.readFields(Json::parse(json));
+    m.connect(content.world.lookup());
+    return m;
+  }
+  game::MachineServices services() {
+    game::MachineServices s;
+    s.playSound = [this](const std::string& n, Vec2) { sounds.push_back(n); };
+    s.spawnDebris = [this](Vec2, const game::BlockData* b, int n) { drops[b->pan] += n; };
+    s.findTrade = [this](const std::string& k) { return dynamic_cast<TradeData*>(content.world.find("Trade", k)); };
+    s.findBlock = [this](const std::string& k) -> const game::BlockData* {
+      return dynamic_cast<game::BlockData*>(content.world.find("Block", k));
+    };
+    return s;
+  }
+  Machine* place(MachineData& rec, bool broken = false) {
+    auto* m = tree.root()->makeChild<Machine>(globals, services());
+    m->globals = &globals;
+    m->setData(&rec, true, -1);
+    m->setConf(Json{{"broken", broken}});
+    return m;
+  }
+  // Holds INTERACT in the machine for `frames` physics frames, then releases it.
+  void hold(Machine& m, int frames) {
+    for (int i = 0; i < frames; ++i) m.interact(true, 1.0 / 60, body);
+    m.interact(false, 1.0 / 60, body);
+  }
+};
+
+TEST_F(MachineTest, HoldingAnInstantTradeRepeatsItWhileThePlayerCanPay) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone", "out_count": 2})");
+  auto& rec = machineRecord("booth", R"({"trade": "sell"})");
+  Machine* m = place(rec);
+  state->onAddItem.emit(iron, 3);
+  hold(*m, 60);  // five executions would fit into a second
+  EXPECT_EQ(state->itemCount(iron), 0);
+  EXPECT_EQ(state->itemCount(stone), 6);
+  // Out of iron: the end sound once, not every frame.
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "trade_end"), 1);
+}
+
+TEST_F(MachineTest, ACraftingMachineRestoredFromItsStateCraftsOnAtTheSamePoint) {
+  trade("bake", R"({"in_block_1": "stone", "in_count_1": 2, "out_block": "iron", "out_count": 1, "duration": 10})");
+  auto& rec = machineRecord("furnace", R"({"trade": "bake"})");
+  Machine* m = place(rec);
+  state->onAddItem.emit(stone, 6);
+  globals.timeSinceStart = 100;
+  hold(*m, 25);  // two executions, at 0 and 0.3 s
+  ASSERT_EQ(m->storedCount, 2);
+  EXPECT_DOUBLE_EQ(m->craftingStartTime, 100);
+  globals.timeSinceStart = 112;
+  m->process(0);
+  EXPECT_EQ(m->storedCount, 1);
+  EXPECT_EQ(m->finishedCount, 1);
+  const Json saved = m->getState();
+
+  // The chunk comes back: a fresh machine, set up intact, then given its state.
+  Machine* back = place(rec);
+  back->setState(saved);
+  EXPECT_EQ(back->storedCount, 1);
+  EXPECT_EQ(back->finishedCount, 1);
+  EXPECT_DOUBLE_EQ(back->craftingStartTime, 110);
+  EXPECT_EQ(back->currentTrade, m->currentTrade);
+  globals.timeSinceStart = 120.5;
+  back->process(0);
+  EXPECT_EQ(back->storedCount, 0);
+  EXPECT_EQ(back->finishedCount, 2);
+  // Taking out gives one unit of an uncapped block per take.
+  back->takeItems(false);
+  EXPECT_EQ(state->itemCount(iron), 1);
+  EXPECT_EQ(back->finishedCount, 1);
+}
+
+TEST_F(MachineTest, RemovalDropsStoredInputsDeliveriesAndFinishedUnits) {
+  trade("mix", R"({"in_block_1": "stone", "in_count_1": 2, "in_block_2": "iron", "in_count_2": 1,
+                  "out_block": "medkit", "duration": 5})");
+  auto& rec = machineRecord("mixer", R"({"trade": "mix"})");
+  Machine* m = place(rec);
+  m->setState(Json::parse(R"(["mix", 3, 5, 0, 0, 1, [], [], 0, [0, 1, 0], 100])"));
+  globals.removeEntity(m);
+  EXPECT_EQ(drops["stone"], 6);
+  EXPECT_EQ(drops["iron"], 4);
+  EXPECT_EQ(drops["medkit"], 5);
+  // Never seen on screen: no sound of its destruction.
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "destruct"), 0);
+}
+
+TEST_F(MachineTest, ReceivedStatesAreCheckedBeforeTheyChangeAnything) {
+  trade("bake", R"({"in_block_1": "stone", "in_count_1": 2, "out_block": "iron", "duration": 10})");
+  auto& rec = machineRecord("furnace", R"({"trade": "bake"})");
+  Machine* m = place(rec);
+  const Json before = m->getState();
+  for (const char* bad : {
+           R"(["bake", -3, 0, 0, 0, 1, [], [], 0, [0,0,0], 100])",
+           R"(["no_such_trade", 1, 0, 0, 0, 1, [], [], 0, [0,0,0], 100])",
+           R"(["bake", 1, 0, 0, 0, 1, [], [], 0, [0,0], 100])",
+           R"(["bake", 1])",
+           R"({"stored": 1})",
+       }) {
+    m->setState(Json::parse(bad));
+    EXPECT_EQ(m->getState(), before) << bad;
+  }
+  // A runtime trade from a peer is rebuilt as storing only, never with the peer's action.
+  m->setState(Json::parse(R"([["repair", "stone", 1], 0, 0, 0, 0, 1, [], [], 0, [0,0,0], 100])"));
+  EXPECT_EQ(m->getState(), before);
+  m->setState(Json::parse(R"([["store", "stone", 1], 4, 0, 0, 0, 1, [], [], 0, [0,0,0], 100])"));
+  ASSERT_TRUE(m->currentTrade);
+  EXPECT_EQ(m->currentTrade->out_action, "store");
+  EXPECT_EQ(m->storedCount, 4);
+  // And it survives its own round trip.
+  EXPECT_EQ(m->getState()[0], Json::parse(R"(["store", "stone", 1])"));
+}
+
+TEST_F(MachineTest, BrokenMachinesOfferTheirRepairAndAnIntactStateRepairsThem) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  trade("fix", R"({"in_block_1": "stone", "in_count_1": 1, "out_action": "repair"})");
+  auto& rec = machineRecord("booth", R"({"trade": "sell", "repair_trade": "fix"})");
+  Machine* m = place(rec, true);
+  EXPECT_TRUE(m->broken);
+  EXPECT_EQ(m->currentTrade->pan, "fix");
+  EXPECT_EQ(m->getState()[5], 0);
+  state->onAddItem.emit(stone, 1);
+  hold(*m, 5);
+  EXPECT_FALSE(m->broken);
+  EXPECT_EQ(m->currentTrade->pan, "sell");
+  EXPECT_EQ(state->itemCount(stone), 0);
+
+  Machine* other = place(rec, true);
+  other->setState(m->getState());
+  EXPECT_FALSE(other->broken);
+  EXPECT_EQ(other->currentTrade->pan, "sell");
+}
+
+TEST_F(MachineTest, ResearchLocksTheMachineUntilItCompletes) {
+  auto& research = trade("study", R"({"in_block_1": "stone", "in_count_1": 1, "out_action": "research",
+                                     "duration": 4})");
+  auto& rec = machineRecord("lab", R"({"trade": "study", "mode": "research"})");
+  std::vector<int> locks;
+  auto* m = tree.root()->makeChild<Machine>(globals, [&] {
+    auto s = services();
+    s.setTradesLock = [&locks](TradeData&, int lock) { locks.push_back(lock); };
+    return s;
+  }());
+  m->globals = &globals;
+  m->setData(&rec, true, -1);
+  state->onAddItem.emit(stone, 2);
+  hold(*m, 2);
+  EXPECT_EQ(m->storedCount, 1);
+  EXPECT_FALSE(m->interactable);
+  // No switching while it researches.
+  m->setTrade(nullptr);
+  EXPECT_EQ(m->currentTrade, &research);
+  globals.timeSinceStart = 5;
+  m->process(0);
+  EXPECT_TRUE(m->interactable);
+  EXPECT_EQ(m->finishedCount, 0);
+  EXPECT_EQ(locks, (std::vector<int>{2, 1, 0}));
+}
+
+}  // namespace
