@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
 #include "engine/physics/Area2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
@@ -143,6 +144,20 @@ void Machine::setVisuals() {
 
 void Machine::enterTree() {
   Node2D::enterTree();
+  // Players walk in front of machines: once in, the machine goes before the first player
+  // body among its siblings.
+  if (engine::SceneTree* t = tree())
+    t->callDeferred(this, [this] {
+      engine::Node* p = parent();
+      if (!p) return;
+      const auto& kids = p->children();
+      size_t mine = kids.size(), firstPlayer = kids.size();
+      for (size_t i = 0; i < kids.size(); ++i) {
+        if (kids[i].get() == this) mine = i;
+        else if (firstPlayer == kids.size() && dynamic_cast<PlayerBody*>(kids[i].get())) firstPlayer = i;
+      }
+      if (mine < kids.size() && firstPlayer < mine) p->moveChild(this, firstPlayer);
+    });
   if (!m_connected) {
     m_connected = true;
     m_area->onBodyEntered.connect(this, [this](engine::CollisionObject2D* b) { onBodyEntered(b); });

@@ -39,7 +39,7 @@ void Platform::growLegs() {
   bool finished[2] = {false, false};
   for (int i = 0; i < 2; ++i) {
     const float y = float(increase[i]);
-    const bool hit = w && w->intersectRay(p + Vec2{LEG_X[i], 6 + y}, p + Vec2{LEG_X[i], 12 + y}, 3).hit;
+    const bool hit = w && w->intersectRay(p + Vec2{LEG_X[i], 6 + y}, p + Vec2{LEG_X[i], 12 + y}, 3, {this}).hit;
     if (hit) continue;
     if (increase[i] < longest(i)) {
       increase[i] += 8;
