@@ -445,6 +445,14 @@ void Machine::process(double delta) {
   }
 }
 
+void Machine::unhandledInput(const engine::InputEvent& e) {
+  if (!e.pressed || e.echo || !currentTrade) return;
+  PlayerStateComp* p = stateOf(playerEntered.get());
+  if (!p || !p->isLocal() || !p->ctx.input || !p->ctx.input->isEventAction(e, "TAKE")) return;
+  const bool waiting = currentTrade->isTimed() ? finishedCount > 0 : storedCount > 0;
+  if (waiting) takeItems(false);
+}
+
 std::string Machine::stateName() const {
   if (broken) return "broken";
   if (storedCount > 0) return "crafting";

@@ -14,6 +14,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Object.h"
 #include "engine/core/Signal.h"
+#include "engine/input/InputEvent.h"
 #include "game/machines/MachineRules.h"
 #include "game/player/BodyServices.h"
 #include "game/player/PlayerServices.h"
@@ -140,6 +141,8 @@ class Machine : public engine::Node2D,
 
   void enterTree() override;
   void process(double delta) override;
+  // TAKE while the local player stands in the machine takes out what waits.
+  void unhandledInput(const engine::InputEvent& e) override;
 
  private:
   PlayerStateComp* localState() const;
