@@ -9,6 +9,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/physics/Area2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/AnimatedSprite.h"
 #include "engine/render/Sprite.h"
 #include "game/content/BlockData.h"
 #include "game/content/ImageData.h"
@@ -59,6 +60,10 @@ Machine::Machine(Globals& globals, MachineServices services)
   auto built = std::make_unique<engine::Sprite>("Built");
   m_built = built.get();
   addChild(std::move(built));
+  auto anim = std::make_unique<engine::AnimatedSprite>("AnimatedSprite");
+  m_anim = anim.get();
+  m_anim->setVisible(false);
+  addChild(std::move(anim));
   auto blink = std::make_unique<engine::Sprite>("Blink");
   m_blink = blink.get();
   m_blink->setVisible(false);
@@ -140,6 +145,35 @@ void Machine::setBroken(bool isBroken) {
 void Machine::setVisuals() {
   m_built->setVisible(!broken);
   m_unbuilt->setVisible(broken);
+  const MachineData* md = record();
+  if (!md) return;
+  if (broken) setAnimatedSprite(md->anim_broken_image.data);
+  else setAnimatedSprite(processing && md->anim_running_image.data ? md->anim_running_image.data : md->anim_idle_image.data);
+}
+
+void Machine::setAnimatedSprite(const ImageData* image) {
+  const MachineData* md = record();
+  if (!image || !md) {
+    m_anim->setVisible(false);
+    m_animImage = nullptr;
+    return;
+  }
+  if (image == m_animImage && m_anim->isVisible()) return;
+  m_animImage = image;
+  // The frames belong to the record, which outlives the machines made from it.
+  m_anim->setSpriteFrames(std::shared_ptr<engine::SpriteFrames>(std::shared_ptr<void>{},
+                                                                const_cast<engine::SpriteFrames*>(&md->animated_spriteframes)));
+  m_anim->setCentered(false);
+  m_anim->setOffset(image->rect.position - image->origin);
+  m_anim->setVisible(true);
+  m_anim->play(image->animationName());
+  m_anim->setSpeedScale(0.8 + 0.2 * double((uintptr_t(this) >> 5) % 1000) / 1000.0);
+}
+
+void Machine::setProcessing(bool on) {
+  if (processing == on) return;
+  processing = on;
+  setVisuals();
 }
 
 void Machine::enterTree() {
@@ -194,7 +228,7 @@ void Machine::setTrade(TradeData* trade, bool multiplayer) {
   if (finishedCount > 0 && multiplayer &&
       (!currentTrade || !trade || currentTrade->out_block.data != trade->out_block.data))
     takeItems(true);
-  processing = false;
+  setProcessing(false);
   currentTrade = trade;
   recomputeDuration();
   if (runsOnFuel() && currentTrade) applyFuelAmount();
@@ -407,7 +441,7 @@ void Machine::produceStep() {
   craftCount = p.craftCount;
   if (s.units > 0) playTradeSound(t, 3);
   if (s.allDone) {
-    processing = false;
+    setProcessing(false);
     if (md && md->isResearch()) {
       interactable = true;
       finishedCount = 0;
@@ -416,7 +450,7 @@ void Machine::produceStep() {
       if (auto* pb = dynamic_cast<PlayerBody*>(previousActor.get())) pb->machineEnter(true, this);
     }
   } else {
-    processing = true;
+    setProcessing(true);
   }
 }
 

@@ -22,6 +22,7 @@
 
 namespace engine {
 class Area2D;
+class AnimatedSprite;
 class Sprite;
 class PhysicsWorld;
 }  // namespace engine
@@ -33,6 +34,7 @@ class Globals;
 class PlayerStateComp;
 class TradePlayer;
 struct BlockData;
+struct ImageData;
 struct MachineData;
 struct ModuleData;
 struct TradeData;
@@ -107,6 +109,9 @@ class Machine : public engine::Node2D,
 
   void setBroken(bool isBroken);
   void setVisuals();
+  // Plays the image's animation from the record's frames over the look; none hides it.
+  void setAnimatedSprite(const ImageData* image);
+  engine::AnimatedSprite* animatedSprite() const { return m_anim; }
   void setTrade(TradeData* trade, bool multiplayer = true);
   void setStoredCount(int value);
   void setMaxStoredCount(int value) { maxStoredCount = value; }
@@ -153,12 +158,15 @@ class Machine : public engine::Node2D,
   void onBodyEntered(engine::Node* body);
   void onBodyExited(engine::Node* body);
   void recomputeDuration();
+  void setProcessing(bool on);
 
   Globals& m_globals;
   MachineServices m_services;
   engine::Sprite* m_built = nullptr;
   engine::Sprite* m_unbuilt = nullptr;
   engine::Sprite* m_blink = nullptr;
+  engine::AnimatedSprite* m_anim = nullptr;
+  const ImageData* m_animImage = nullptr;
   engine::Area2D* m_area = nullptr;
   double m_tick = 0;
   double m_tickPeriod = TICK_SECONDS;
