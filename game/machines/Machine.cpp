@@ -1,5 +1,6 @@
 #include "game/machines/Machine.h"
 
+#include "game/machines/Display.h"
 #include "game/machines/Platform.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include "engine/render/AnimatedSprite.h"
 #include "engine/render/Sprite.h"
 #include "game/content/BlockData.h"
+#include "game/content/DisplayData.h"
+#include "game/content/ProcGen.h"
+#include "game/content/TaskData.h"
 #include "game/content/ImageData.h"
 #include "game/content/MachineData.h"
 #include "game/content/ModuleData.h"
@@ -124,6 +128,8 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
   m_area->setShape(engine::Shape2D::rectangle(Vec2{float(half.x * 2), float(half.y * 2)},
                                               Vec2{0, float(-half.y - 1)}));
   if (placedInWorld) Entity::setData(rec, true, wantedOid);
+  if (!md->displays.datas.empty()) addDisplayFromArray(md->displays.datas);
+  chooseTask();
   fuel = md->runsOnFuel() ? 0 : md->fuelCapacity();
   fuelRemoveAmountWithModules = machine::fuelPerUnit(fuelModules);
   setVisuals();
@@ -138,8 +144,13 @@ void Machine::setBroken(bool isBroken) {
   broken = isBroken;
   const MachineData* md = record();
   if (!md) return;
-  if (broken) setTrade(md->repair_trade.data, true);
-  else setTrade(md->trade.data, true);
+  if (broken) {
+    setTrade(md->repair_trade.data, true);
+    freeDisplay();
+    currentTask = nullptr;
+  } else {
+    setTrade(md->trade.data, true);
+  }
 }
 
 void Machine::setVisuals() {
@@ -275,6 +286,60 @@ void Machine::playerEnter(engine::Node* body) {
   auto* pb = dynamic_cast<PlayerBody*>(body);
   if (body && (!pb || !pb->isLocalPlayer())) return;
   playerEntered = body;
+  if (body) showDisplayFor(stateOf(body));
+  else if (auto* d = dynamic_cast<Display*>(currentDisplay.get())) d->setVisible(false);
+}
+
+void Machine::showDisplayFor(PlayerStateComp* player) {
+  auto* d = dynamic_cast<Display*>(currentDisplay.get());
+  if (!d) return;
+  // A job the player took or finished needs no sign.
+  if (player && currentTask &&
+      (player->task == currentTask ||
+       std::find(player->finishedTasks.begin(), player->finishedTasks.end(), currentTask) != player->finishedTasks.end())) {
+    d->setVisible(false);
+    return;
+  }
+  d->setVisible(true);
+}
+
+void Machine::freeDisplay() {
+  if (engine::Node* d = currentDisplay.get()) d->queueFree();
+  currentDisplay = nullptr;
+}
+
+void Machine::addDisplay(const DisplayData* display) {
+  if (!display) return;
+  freeDisplay();
+  auto sign = std::make_unique<Display>(m_globals, m_services.playSound);
+  sign->isFromMachine = true;
+  sign->setData(const_cast<DisplayData*>(display), false);
+  sign->setPosition(Vec2{0, -80});
+  sign->engine::Node2D::setVisible(false);
+  sign->setZIndex(100);
+  currentDisplay = addChild(std::move(sign));
+}
+
+void Machine::addDisplayFromArray(const std::vector<DisplayData*>& displays) {
+  if (displays.empty()) return;
+  PlayerStateComp* local = localState();
+  const std::vector<const DisplayData*> list(displays.begin(), displays.end());
+  if (const DisplayData* d = DisplayData::pick(list, local ? local->task : nullptr)) {
+    addDisplay(d);
+    if (playerEntered.get()) showDisplayFor(stateOf(playerEntered.get()));
+  } else {
+    freeDisplay();
+  }
+}
+
+void Machine::chooseTask() {
+  const MachineData* md = record();
+  if (!md || md->tasks.datas.empty() || broken) return;
+  const Vec2 p = position();
+  const int r = ProcGen::getRandom(0, int64_t(p.x / 8), int64_t(p.y / 8));
+  const int n = int(md->tasks.datas.size());
+  currentTask = md->tasks.datas[size_t(((r % n) + n) % n)];
+  if (currentTask) addDisplay(currentTask->display.data);
 }
 
 void Machine::interact(bool pressed, double delta, engine::Node* body) {
@@ -367,6 +432,7 @@ void Machine::repair() {
   broken = false;
   setVisuals();
   setTrade(md ? md->trade.data : nullptr, true);
+  chooseTask();
   hold.block();
   if (auto* pb = dynamic_cast<PlayerBody*>(previousActor.get())) pb->machineEnter(true, this);
 }

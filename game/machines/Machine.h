@@ -34,7 +34,9 @@ class Globals;
 class PlayerStateComp;
 class TradePlayer;
 struct BlockData;
+struct DisplayData;
 struct ImageData;
+struct TaskData;
 struct MachineData;
 struct ModuleData;
 struct TradeData;
@@ -92,6 +94,9 @@ class Machine : public engine::Node2D,
   engine::Ref<engine::Node> previousActor;
   machine::HoldRepeat hold;
 
+  const TaskData* currentTask = nullptr;
+  engine::Ref<engine::Node> currentDisplay;  // the machine's sign, a Display child
+
   engine::Signal<int> onStoredCountChange;
   // Sounds the machine asked for, for the run report and tests: the last one.
   std::string lastSound;
@@ -120,6 +125,10 @@ class Machine : public engine::Node2D,
   void repair();
   void updateMultiplayer();
   void testGround();
+  // The job of the machine: the same on every game, chosen by the machine's tile.
+  void chooseTask();
+  void addDisplay(const DisplayData* display);
+  void addDisplayFromArray(const std::vector<DisplayData*>& displays);
   void incrementBlockCount(int index);
   bool shouldExecute();
   void onModuleAdd(const ModuleData* module);
@@ -159,6 +168,8 @@ class Machine : public engine::Node2D,
   void onBodyExited(engine::Node* body);
   void recomputeDuration();
   void setProcessing(bool on);
+  void freeDisplay();
+  void showDisplayFor(PlayerStateComp* player);
 
   Globals& m_globals;
   MachineServices m_services;

@@ -5,8 +5,17 @@
 
 #include <map>
 
+#include "game/content/DisplayData.h"
 #include "game/content/MachineData.h"
+#include "game/content/TaskData.h"
+#include "game/machines/Display.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Area2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/AnimatedSprite.h"
+#include "engine/render/TileSet.h"
 #include "game/machines/Machine.h"
+#include "game/machines/Platform.h"
 #include "game/player/PlayerFixture.h"
 
 using namespace playertest;
@@ -186,6 +195,107 @@ TEST_F(MachineTest, ResearchLocksTheMachineUntilItCompletes) {
   EXPECT_TRUE(m->interactable);
   EXPECT_EQ(m->finishedCount, 0);
   EXPECT_EQ(locks, (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(MachineTest, WithoutGroundBelowAMachineIsRemovedUnlessItHovers) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  engine::PhysicsWorld world;
+  auto tiles = std::make_shared<engine::TileSet>();
+  tiles->createTile(0).collision = {engine::Rect2{0, 0, 8, 8}};
+  world.setTileSet(tiles);
+  std::vector<int> cells(16 * 16, -1);
+  for (int x = 0; x < 8; ++x) cells[size_t(10 * 16 + x)] = 0;  // ground under x 0..63 at y 80
+  world.addTileGrid({0, 0}, {0, 0}, 8, {16, 16}, cells);
+  struct Case {
+    const char* what;
+    const char* record;
+    Vec2 at;
+    bool stays;
+  } cases[] = {
+      {"standing on ground", R"({"trade": "sell"})", {20, 80}, true},
+      {"over a hole", R"({"trade": "sell"})", {100, 80}, false},
+      {"hovering over a hole", R"({"trade": "sell", "hovering": true})", {100, 80}, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto& rec = machineRecord("m" + std::to_string(n++), c.record);
+    auto* m = tree.root()->makeChild<Machine>(globals, [&] {
+      auto s = services();
+      s.physics = [&world] { return &world; };
+      return s;
+    }());
+    m->globals = &globals;
+    m->setPosition(c.at);
+    m->setData(&rec, true, -1);
+    const int oid = m->oid;
+    m->testGround();
+    EXPECT_EQ(globals.getEntity(oid) != nullptr, c.stays) << c.what;
+  }
+}
+
+TEST_F(MachineTest, AMachineSeenOnScreenLeavesAWreckAndASoundWhenRemoved) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  auto& rec = machineRecord("booth", R"({"trade": "sell", "hovering": true})");
+  Machine* m = place(rec);
+  for (int i = 0; i < 20; ++i) m->process(0.1);  // a few ticks on screen
+  EXPECT_GT(m->blinkCount, 0);
+  globals.removeEntity(m);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "destruct"), 1);
+  bool wreck = false;
+  for (const auto& c : tree.root()->children()) wreck = wreck || dynamic_cast<game::MachineDebris*>(c.get());
+  EXPECT_TRUE(wreck);
+}
+
+TEST_F(MachineTest, LooksFollowTheBrokenFlagAndPreviewsHaveAWiderArea) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  auto& rec = machineRecord("booth", R"({"trade": "sell", "collider_size": [12, 34]})");
+  Machine* m = place(rec, true);
+  EXPECT_TRUE(m->unbuiltSprite()->isVisible());
+  EXPECT_FALSE(m->builtSprite()->isVisible());
+  m->setConf(Json{{"broken", false}});
+  EXPECT_FALSE(m->unbuiltSprite()->isVisible());
+  EXPECT_TRUE(m->builtSprite()->isVisible());
+  EXPECT_FALSE(m->animatedSprite()->isVisible()) << "no animation in the record";
+
+  auto* preview = tree.root()->makeChild<Machine>(globals, services());
+  preview->setData(&rec, false);
+  EXPECT_EQ(preview->oid, -1);
+  EXPECT_FLOAT_EQ(preview->area()->shape().half.x * 2, m->area()->shape().half.x * 2 + 8);
+  EXPECT_FLOAT_EQ(m->area()->shape().offset.y, -18);
+}
+
+TEST_F(MachineTest, ASignShowsWhileThePlayerStandsInTheMachineAndJobsFollowTheTile) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  auto& hello = content.world.add<game::DisplayData>("hello");
+  hello.readFields(Json::parse(R"({"display_elements": [{"text": "HI"}]})"));
+  auto& rec = machineRecord("booth", R"({"trade": "sell", "displays": ["hello"]})");
+  Machine* m = place(rec);
+  auto* sign = dynamic_cast<game::Display*>(m->currentDisplay.get());
+  ASSERT_NE(sign, nullptr);
+  EXPECT_FALSE(sign->shown());
+  m->playerEnter(body);
+  EXPECT_TRUE(sign->shown());
+  m->playerEnter(nullptr);
+  for (int i = 0; i < 10; ++i) sign->process(0.05);
+  EXPECT_FALSE(sign->shown());
+
+  // Jobs: the same tile picks the same task, on every game and after every reload.
+  std::vector<game::TaskData*> tasks;
+  for (const char* n : {"job_a", "job_b", "job_c"}) tasks.push_back(&content.world.add<game::TaskData>(n));
+  auto& booth = machineRecord("job_booth", R"({"trade": "sell", "tasks": ["job_a", "job_b", "job_c"]})");
+  auto at = [&](Vec2 p) {
+    auto* j = tree.root()->makeChild<Machine>(globals, services());
+    j->setPosition(p);
+    j->setData(&booth, false);
+    return j->currentTask;
+  };
+  const game::TaskData* first = at({800, 96});
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(at({800, 96}), first);
+  EXPECT_EQ(at({805, 100}), first) << "same tile";
+  // A broken machine offers no job.
+  Machine* broken = place(booth, true);
+  EXPECT_EQ(broken->currentTask, nullptr);
 }
 
 }  // namespace
