@@ -8,6 +8,7 @@
 #include "game/content/ConstructData.h"
 #include "game/content/DisplayData.h"
 #include "game/content/MachineData.h"
+#include "game/content/ModuleData.h"
 #include "game/content/TradeData.h"
 #include "game/entities/Factory.h"
 #include "game/machines/Display.h"
@@ -48,6 +49,7 @@ MachineServices machineServices(App& app) {
   Collections& c = app.collections();
   s.findTrade = [&c](const std::string& k) { return c.find<TradeData>(k); };
   s.findBlock = [&c](const std::string& k) -> const BlockData* { return c.find<BlockData>(k); };
+  s.findModule = [&c](const std::string& k) -> const ModuleData* { return c.find<ModuleData>(k); };
   s.setTradesLock = [&c](TradeData& t, int lock) { t.setTradesLock(lock, c); };
   return s;
 }

@@ -2,6 +2,7 @@
 
 #include "game/machines/Display.h"
 #include "game/machines/Platform.h"
+#include "game/machines/Slot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,22 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
   m_area->setShape(engine::Shape2D::rectangle(Vec2{float(half.x * 2), float(half.y * 2)},
                                               Vec2{0, float(-half.y - 1)}));
   if (placedInWorld) Entity::setData(rec, true, wantedOid);
+  for (const MachineData::slotData& sd : md->slots) {
+    SlotServices ss;
+    ss.findModule = m_services.findModule;
+    ss.findTrade = m_services.findTrade;
+    ss.spawnDebris = m_services.spawnDebris;
+    auto slot = std::make_unique<Slot>(std::move(ss));
+    slot->setPosition(sd.pos);
+    slot->nr = int(slots.size());
+    slot->override_filter = md->slotsIgnoreFilters();
+    Slot* made = static_cast<Slot*>(addChild(std::move(slot)));
+    made->onModuleAdd.connect(this, [this](const ModuleData* m) { onModuleAdd(m); });
+    made->onModuleRemoved.connect(this, [this](const ModuleData* m) { onModuleRemoved(m); });
+    if (sd.module_data) made->setModule(sd.module_data, nullptr);
+    else if (placedInWorld) made->setVisible(false);
+    slots.push_back(made);
+  }
   if (!md->displays.datas.empty()) addDisplayFromArray(md->displays.datas);
   chooseTask();
   fuel = md->runsOnFuel() ? 0 : md->fuelCapacity();
@@ -243,7 +260,6 @@ void Machine::setTrade(TradeData* trade, bool multiplayer) {
   currentTrade = trade;
   recomputeDuration();
   if (runsOnFuel() && currentTrade) applyFuelAmount();
-  if (md && currentTrade && md->isResearch() && m_services.setTradesLock) m_services.setTradesLock(*currentTrade, 2);
   setVisuals();
   if (multiplayer) updateMultiplayer();
 }
@@ -569,7 +585,9 @@ Json Machine::getState() {
     else
       trade = Json::array({currentTrade->out_action, currentTrade->in_block_1.name, currentTrade->in_count_1});
   }
-  return Json::array({trade, storedCount, finishedCount, craftingStartTime, 0, broken ? 0 : 1, Json::array(),
+  Json slotStates = Json::array();
+  for (Slot* sl : slots) slotStates.push_back(sl->getState());
+  return Json::array({trade, storedCount, finishedCount, craftingStartTime, 0, broken ? 0 : 1, slotStates,
                       Json::array(), craftCount, Json::array({block_counts[0], block_counts[1], block_counts[2]}),
                       fuelPercent()});
 }
@@ -616,6 +634,7 @@ void Machine::setState(const Json& state) {
   } else if (storedCount != v->counts.stored) {
     setStoredCount(v->counts.stored);
   }
+  for (size_t i = 0; i < v->slots.size() && i < slots.size(); ++i) slots[i]->setState(v->slots[i]);
   craftCount = v->counts.craftCount;
   block_counts = v->blockCounts;
   if (const MachineData* md = record(); md && md->runsOnFuel())
@@ -641,6 +660,8 @@ void Machine::onRemove() {
   }
   const MachineData* md = record();
   if (t && md && md->isResearch() && m_services.setTradesLock) m_services.setTradesLock(*t, -1);
+  for (Slot* sl : slots)
+    if (sl->module) sl->onRemove(false);
   if (blinkCount > 0) {
     play("destruct");
     if (engine::Node* parent = this->parent()) {

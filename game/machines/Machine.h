@@ -32,6 +32,7 @@ namespace game {
 class Collections;
 class Globals;
 class PlayerStateComp;
+class Slot;
 class TradePlayer;
 struct BlockData;
 struct DisplayData;
@@ -51,6 +52,7 @@ struct MachineServices {
   std::function<void(engine::Vec2 pos)> deleteWater;
   std::function<TradeData*(const std::string& key)> findTrade;
   std::function<const BlockData*(const std::string& key)> findBlock;
+  std::function<const ModuleData*(const std::string& key)> findModule;
   // Sets a research lock on the trade and every trade of the same output.
   std::function<void(TradeData& trade, int lock)> setTradesLock;
 };
@@ -82,6 +84,7 @@ class Machine : public engine::Node2D,
   int maxStoredCount = -1;
   std::array<int, 3> block_counts{0, 0, 0};
   std::vector<const ModuleData*> modules;
+  std::vector<Slot*> slots;  // children, in record order
   int speedModules = 0, powerModules = 0, fuelModules = 0;
   double currentDurationWithModules = 0;
   int fuelRemoveAmountWithModules = machine::FUEL_MODULE_INITIAL;

@@ -16,6 +16,7 @@
 #include "engine/render/TileSet.h"
 #include "game/machines/Machine.h"
 #include "game/machines/Platform.h"
+#include "game/machines/Slot.h"
 #include "game/player/PlayerFixture.h"
 
 using namespace playertest;
@@ -50,6 +51,9 @@ class MachineTest : public PlayerTest {
     s.findTrade = [this](const std::string& k) { return dynamic_cast<TradeData*>(content.world.find("Trade", k)); };
     s.findBlock = [this](const std::string& k) -> const game::BlockData* {
       return dynamic_cast<game::BlockData*>(content.world.find("Block", k));
+    };
+    s.findModule = [this](const std::string& k) -> const game::ModuleData* {
+      return dynamic_cast<game::ModuleData*>(content.world.find("Module", k));
     };
     return s;
   }
@@ -176,11 +180,12 @@ TEST_F(MachineTest, ResearchLocksTheMachineUntilItCompletes) {
                                      "duration": 4})");
   auto& rec = machineRecord("lab", R"({"trade": "study", "mode": "research"})");
   std::vector<int> locks;
-  auto* m = tree.root()->makeChild<Machine>(globals, [&] {
+  auto withLocks = [&] {
     auto s = services();
     s.setTradesLock = [&locks](TradeData&, int lock) { locks.push_back(lock); };
     return s;
-  }());
+  };
+  auto* m = tree.root()->makeChild<Machine>(globals, withLocks());
   m->globals = &globals;
   m->setData(&rec, true, -1);
   state->onAddItem.emit(stone, 2);
@@ -194,7 +199,12 @@ TEST_F(MachineTest, ResearchLocksTheMachineUntilItCompletes) {
   m->process(0);
   EXPECT_TRUE(m->interactable);
   EXPECT_EQ(m->finishedCount, 0);
-  EXPECT_EQ(locks, (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(locks, (std::vector<int>{1, 0}));
+  // A research machine set up after the research never locks its trades again.
+  locks.clear();
+  auto* again = tree.root()->makeChild<Machine>(globals, withLocks());
+  again->setData(&rec, true, -1);
+  EXPECT_TRUE(locks.empty());
 }
 
 TEST_F(MachineTest, WithoutGroundBelowAMachineIsRemovedUnlessItHovers) {
@@ -296,6 +306,37 @@ TEST_F(MachineTest, ASignShowsWhileThePlayerStandsInTheMachineAndJobsFollowTheTi
   // A broken machine offers no job.
   Machine* broken = place(booth, true);
   EXPECT_EQ(broken->currentTask, nullptr);
+}
+
+TEST_F(MachineTest, ModulesInSlotsChangeTheMachineAndTravelInItsState) {
+  trade("bake", R"({"in_block_1": "stone", "in_count_1": 2, "out_block": "iron", "duration": 10})");
+  trade("fit_speed", R"({"in_block_1": "iron", "in_count_1": 3, "out_module": "speed_1"})");
+  module("speed", "speed");
+  auto& rec = machineRecord("furnace", R"({"trade": "bake", "slots": [{"pos": [5, -10]}, {"pos": [-5, -10], "mode": "speed"}]})");
+  Machine* m = place(rec);
+  ASSERT_EQ(m->slots.size(), 2u);
+  // The second slot came with its module: one speed module already.
+  EXPECT_NEAR(m->currentDurationWithModules, 9, 1e-9);
+  EXPECT_FALSE(m->slots[1]->moduleSprite()->flipH());
+  EXPECT_FLOAT_EQ(m->slots[1]->moduleSprite()->position().x, -1);
+
+  Json s = m->getState();
+  s[6][0] = Json::array({"speed_1", "fit_speed", nullptr});
+  m->setState(s);
+  EXPECT_NEAR(m->currentDurationWithModules, 8.1, 1e-9);
+  EXPECT_TRUE(m->slots[0]->moduleSprite()->flipH());
+  EXPECT_FLOAT_EQ(m->slots[0]->moduleSprite()->position().x, 1);
+  EXPECT_EQ(m->getState()[6][0][0], "speed_1");
+  // A state that clears the slot takes the module's effect away too.
+  s[6][0] = Json::array({"", "", nullptr});
+  m->setState(s);
+  EXPECT_NEAR(m->currentDurationWithModules, 9, 1e-9);
+
+  // Removing the machine refunds what paid for fitted modules, nothing for the preinstalled.
+  s[6][0] = Json::array({"speed_1", "fit_speed", nullptr});
+  m->setState(s);
+  globals.removeEntity(m);
+  EXPECT_EQ(drops["iron"], 3);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "game/machines/Slot.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "game/content/BlockData.h"
+#include "game/content/ImageData.h"
+#include "game/content/ModuleData.h"
+#include "game/content/TradeData.h"
+
+namespace game {
+
+using engine::Json;
+
+Slot::Slot(SlotServices services) : engine::Node2D("Slot"), m_services(std::move(services)) {
+  auto m = std::make_unique<engine::Sprite>("Module");
+  m_module = m.get();
+  m_module->setZIndex(2);
+  addChild(std::move(m));
+}
+
+void Slot::setModule(const ModuleData* mod, TradeData* trade) {
+  tradeData = trade;
+  if (!mod) {
+    m_module->setTexture(nullptr);
+    module = nullptr;
+    deletePhase = false;
+    return;
+  }
+  if (module) return;
+  module = mod;
+  if (mod->image.data) {
+    mod->image.data->applySprite(m_module);
+    m_module->setCentered(true);
+  }
+  const bool right = position().x > 0;
+  m_module->setPosition(engine::Vec2{right ? 1.f : -1.f, 0});
+  m_module->setFlipH(right);
+  onModuleAdd.emit(mod);
+}
+
+void Slot::onRemove(bool sendSignal) {
+  if (!module) return;
+  if (sendSignal) onModuleRemoved.emit(module);
+  if (tradeData && m_services.spawnDebris) {
+    const Link<const BlockData>* in[] = {&tradeData->in_block_1, &tradeData->in_block_2, &tradeData->in_block_3};
+    const int counts[] = {tradeData->in_count_1, tradeData->in_count_2, tradeData->in_count_3};
+    for (int i = 0; i < 3; ++i)
+      if (in[i]->data && counts[i] > 0) m_services.spawnDebris(globalPosition(), in[i]->data, counts[i]);
+  }
+  setVisible(false);
+  setModule(nullptr, nullptr);
+}
+
+Json Slot::getState() const {
+  return Json::array({module ? module->pan : std::string(), tradeData ? tradeData->pan : std::string(),
+                      drone_state.is_null() ? Json() : drone_state});
+}
+
+void Slot::setState(const Json& state) {
+  if (!state.is_array() || state.size() < 2 || !state[0].is_string() || !state[1].is_string()) {
+    engine::Log::warn("Slot " + std::to_string(nr) + ": state ignored: not [module, trade, drone]");
+    return;
+  }
+  const std::string mk = state[0].get<std::string>(), tk = state[1].get<std::string>();
+  const ModuleData* mod = mk.empty() || !m_services.findModule ? nullptr : m_services.findModule(mk);
+  TradeData* trade = tk.empty() || !m_services.findTrade ? nullptr : m_services.findTrade(tk);
+  if (state.size() > 2 && state[2].is_array()) drone_state = state[2];
+  if (module && module != mod) {
+    // Taken out elsewhere: the machine stops counting it; the remover had the refund.
+    onModuleRemoved.emit(module);
+    setModule(nullptr, nullptr);
+  }
+  if (mod) setVisible(true);
+  setModule(mod, trade);
+}
+
+bool Slot::setDeletePhase() {
+  deletePhase = !deletePhase;
+  return deletePhase;
+}
+
+}  // namespace game

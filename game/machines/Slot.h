@@ -1,0 +1,61 @@
+#pragma once
+// A module slot of a machine: holds at most one module, which speeds the machine up,
+// powers extra outputs, saves fuel or (later) starts a drone. A module a player fitted
+// keeps the trade that paid for it, so that removing it drops those resources again. Its
+// state ([module key, trade key, drone state]) travels inside the machine state.
+#include <functional>
+#include <string>
+
+#include "engine/core/CanvasItem.h"
+#include "engine/core/Json.h"
+#include "engine/core/Signal.h"
+#include "game/session/Entity.h"
+
+namespace engine {
+class Sprite;
+}
+
+namespace game {
+
+struct BlockData;
+struct ModuleData;
+struct TradeData;
+
+struct SlotServices {
+  std::function<const ModuleData*(const std::string& key)> findModule;
+  std::function<TradeData*(const std::string& key)> findTrade;
+  std::function<void(engine::Vec2 pos, const BlockData* block, int count)> spawnDebris;
+};
+
+class Slot : public engine::Node2D, public DeleteMarkable {
+ public:
+  explicit Slot(SlotServices services);
+
+  const ModuleData* module = nullptr;
+  TradeData* tradeData = nullptr;  // paid for the module; refunded on removal
+  int nr = 0;
+  bool override_filter = false;
+  bool deletePhase = false;
+  engine::Json drone_state;  // kept for the drone of a drone module
+
+  engine::Signal<const ModuleData*> onModuleAdd;
+  engine::Signal<const ModuleData*> onModuleRemoved;
+
+  // Installs a module with its refund trade (a slot that holds one keeps it and takes
+  // only the trade); no module clears the slot without a signal.
+  void setModule(const ModuleData* module, TradeData* trade);
+  // Takes the module out, dropping what its trade took, and clears the slot.
+  void onRemove(bool sendSignal = false);
+  engine::Json getState() const;
+  // A state that names another module than the one fitted (or none) takes the old one
+  // out with its signal first, so the machine's counts follow what is really fitted.
+  void setState(const engine::Json& state);
+  bool setDeletePhase() override;
+  engine::Sprite* moduleSprite() const { return m_module; }
+
+ private:
+  SlotServices m_services;
+  engine::Sprite* m_module = nullptr;
+};
+
+}  // namespace game
