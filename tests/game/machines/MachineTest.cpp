@@ -339,4 +339,32 @@ TEST_F(MachineTest, ModulesInSlotsChangeTheMachineAndTravelInItsState) {
   EXPECT_EQ(drops["iron"], 3);
 }
 
+TEST_F(MachineTest, ADrillingMachineRefuelsInStepsAndBurnsFuelPerUnit) {
+  auto& drill = trade("drill", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone", "duration": 1})");
+  auto& rec = machineRecord("drill_rig", R"({"trade": "drill", "subobject_path": "drill_head", "fuel_max": 200})");
+  Machine* m = place(rec);
+  EXPECT_EQ(drill.in_count_1, 10) << "each refuelling takes the fuel amount";
+  EXPECT_DOUBLE_EQ(m->fuelPercent(), 0);
+  state->onAddItem.emit(iron, 1000);
+  int refused = 0;
+  for (int i = 0; i < 21; ++i) {
+    sounds.clear();
+    m->execute(1, state);
+    refused += std::count(sounds.begin(), sounds.end(), "error") > 0;
+  }
+  EXPECT_DOUBLE_EQ(m->fuelPercent(), 100);
+  EXPECT_EQ(refused, 1) << "the 21st refuelling";
+  EXPECT_EQ(m->storedCount, 20);
+  // Each finished unit takes 5 per cent; an empty tank stops the clock.
+  globals.timeSinceStart = m->craftingStartTime + 3.5;
+  m->process(0);
+  EXPECT_EQ(m->finishedCount, 3);
+  EXPECT_DOUBLE_EQ(m->fuelPercent(), 85);
+  // Two fuel modules: 8 units a refuelling and a unit.
+  m->onModuleAdd(fuelMod);
+  m->onModuleAdd(fuelMod);
+  EXPECT_EQ(drill.in_count_1, 8);
+  EXPECT_EQ(m->fuelRemoveAmountWithModules, 8);
+}
+
 }  // namespace
