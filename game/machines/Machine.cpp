@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
@@ -148,6 +149,10 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
   if (!md->displays.datas.empty()) addDisplayFromArray(md->displays.datas);
   chooseTask();
   fuel = md->runsOnFuel() ? 0 : md->fuelCapacity();
+  // Out of reach for the local player: the inactive look.
+  if (md->inactive_image.data && !broken)
+    if (PlayerStateComp* local = localState(); local && !unmetRequirement(local).empty())
+      showImage(m_built, md->inactive_image.data);
   fuelRemoveAmountWithModules = machine::fuelPerUnit(fuelModules);
   setVisuals();
 }
@@ -302,8 +307,37 @@ void Machine::playerEnter(engine::Node* body) {
   auto* pb = dynamic_cast<PlayerBody*>(body);
   if (body && (!pb || !pb->isLocalPlayer())) return;
   playerEntered = body;
-  if (body) showDisplayFor(stateOf(body));
-  else if (auto* d = dynamic_cast<Display*>(currentDisplay.get())) d->setVisible(false);
+  requirementText.clear();
+  if (body) {
+    PlayerStateComp* p = stateOf(body);
+    if (interactable && !broken) requirementText = unmetRequirement(p);
+    if (requirementText.empty()) showDisplayFor(p);
+  } else if (auto* d = dynamic_cast<Display*>(currentDisplay.get())) {
+    d->setVisible(false);
+  }
+  // A machine stops calling once someone has come.
+  if (isRinging) ringingTime = m_globals.timeSinceStart + 999999;
+}
+
+std::string Machine::unmetRequirement(const PlayerStateComp* player) const {
+  const MachineData* md = record();
+  if (!md || !player) return {};
+  return md->meets_requirements([player](const stateData& s) -> std::optional<double> {
+    if (!player->holdsStat(&s)) return std::nullopt;
+    return player->getStat(&s);
+  });
+}
+
+void Machine::ring() {
+  const MachineData* md = record();
+  if (!md || md->ringing_sound.name.empty() || m_globals.timeSinceStart < ringingTime) return;
+  if (PlayerStateComp* local = localState()) {
+    if (unmetRequirement(local).empty()) {
+      play(md->ringing_sound.data ? md->ringing_sound.data->pan : md->ringing_sound.name);
+      isRinging = true;
+    }
+    ringingTime = m_globals.timeSinceStart + 1.0;
+  }
 }
 
 void Machine::showDisplayFor(PlayerStateComp* player) {
@@ -550,6 +584,7 @@ void Machine::process(double delta) {
   if (!m_area->physicsWorld() && m_services.physics)
     if (engine::PhysicsWorld* w = m_services.physics()) m_area->setPhysicsWorld(w);
   produceStep();
+  ring();
   m_tick += delta;
   if (m_tick < m_tickPeriod) return;
   m_tick = 0;

@@ -96,6 +96,9 @@ class Machine : public engine::Node2D,
   engine::Ref<engine::Node> playerEntered;
   engine::Ref<engine::Node> previousActor;
   machine::HoldRepeat hold;
+  std::string requirementText;  // what the entered player lacks; empty when nothing
+  double ringingTime = 0;       // game clock of the next call
+  bool isRinging = false;
 
   const TaskData* currentTask = nullptr;
   engine::Ref<engine::Node> currentDisplay;  // the machine's sign, a Display child
@@ -172,6 +175,9 @@ class Machine : public engine::Node2D,
   void recomputeDuration();
   void setProcessing(bool on);
   void freeDisplay();
+  // The first requirement the player fails, or empty.
+  std::string unmetRequirement(const PlayerStateComp* player) const;
+  void ring();
   void showDisplayFor(PlayerStateComp* player);
 
   Globals& m_globals;

@@ -367,4 +367,33 @@ TEST_F(MachineTest, ADrillingMachineRefuelsInStepsAndBurnsFuelPerUnit) {
   EXPECT_EQ(m->fuelRemoveAmountWithModules, 8);
 }
 
+TEST_F(MachineTest, AMachineCallsOnceASecondWhileThePlayerQualifiesUntilSomeoneEnters) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  auto& rec = machineRecord("bell", R"({"trade": "sell", "ringing_sound": "chime",
+      "stat_requirements": [{"stat": "money", "count": 5, "type": ">=", "text": "NEED MONEY"}]})");
+  Machine* m = place(rec);
+  auto rings = [&] { return std::count(sounds.begin(), sounds.end(), "chime"); };
+  for (int i = 0; i < 30; ++i) {
+    globals.timeSinceStart += 0.1;
+    m->process(0.1);
+  }
+  EXPECT_EQ(rings(), 0) << "the player lacks the money";
+  m->playerEnter(body);
+  EXPECT_EQ(m->requirementText, "NEED MONEY");
+  m->playerEnter(nullptr);
+  state->setStat(money, 10);
+  for (int i = 0; i < 30; ++i) {
+    globals.timeSinceStart += 0.1;
+    m->process(0.1);
+  }
+  EXPECT_EQ(rings(), 3);
+  m->playerEnter(body);
+  EXPECT_TRUE(m->requirementText.empty());
+  for (int i = 0; i < 50; ++i) {
+    globals.timeSinceStart += 0.1;
+    m->process(0.1);
+  }
+  EXPECT_EQ(rings(), 3) << "silent for good once entered";
+}
+
 }  // namespace
