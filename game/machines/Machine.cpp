@@ -27,6 +27,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerStateComp.h"
 #include "game/session/Globals.h"
+#include "game/session/SessionNetwork.h"
 
 namespace game {
 
@@ -166,12 +167,14 @@ void Machine::setBroken(bool isBroken) {
   broken = isBroken;
   const MachineData* md = record();
   if (!md) return;
+  // Set up from a record or a received state: the trade changes without network effects
+  // (no refund, take-out or update), or every received state would be sent straight back.
   if (broken) {
-    setTrade(md->repair_trade.data, true);
+    setTrade(md->repair_trade.data, false);
     freeDisplay();
     currentTask = nullptr;
   } else {
-    setTrade(md->trade.data, true);
+    setTrade(md->trade.data, false);
   }
 }
 
@@ -284,6 +287,9 @@ void Machine::setStoredCount(int value) {
 void Machine::updateMultiplayer() {
   if (oid < 0) return;
   m_globals.updateEntity(this);
+  // Every side tells the others what changed here, reliably.
+  if (SessionNetwork* net = m_globals.services.network; net && net->isMultiplayerGame())
+    net->sendUpdateEntity(oid, getState(), true);
 }
 
 // --- entering and the held action

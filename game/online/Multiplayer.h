@@ -141,7 +141,7 @@ class Multiplayer : public SessionNetwork {
   void sendDebrisCollision(const engine::Json& debrisArray);
   void sendBuild(const Record& entityData, engine::Vec2 buildingPosition);
   void sendSetBlocks(const TileBlocks& blocks);
-  void sendUpdateEntity(int oid, const engine::Json& content, bool reliable = false);
+  void sendUpdateEntity(int oid, const engine::Json& content, bool reliable = false) override;
   void sendChangeData(const std::string& dataType, const std::string& pan, const std::string& field,
                       const engine::Json& value);
   // What a trade's lock change hands on (TradeData::setLocked and setTradesLock take it):

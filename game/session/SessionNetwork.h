@@ -42,6 +42,9 @@ class SessionNetwork {
   // The host's blast: every client breaks the same tiles (centre tile, radius in tiles,
   // strength). Nothing without a transport.
   virtual void sendDestroyTiles(engine::Vec2i tilepos, int radius, int strength) {}
+  // An entity's state to every other player: at once and reliably, or with the next buffered
+  // updates. Senders check the mode and role themselves.
+  virtual void sendUpdateEntity(int oid, const engine::Json& content, bool reliable = false) {}
 
   // A join that could not connect, was refused or timed out, or a host that went away:
   // the text to show the player (the loading overlay and the menu listen).

@@ -12,8 +12,9 @@ using testsupport::runGame;
 
 TEST(HeadlessMachines, TheLandingSiteHasMachinesAndHoldingInteractBuysAtTheFuelStation) {
   const std::string dir = testsupport::runFolder("machine_run", "fuel");
-  // The miner steps out of the craft at about frame 400 and walks left to the station.
-  const GameRun run = runGame(dir, "fuel", "400 hold LEFT\n496 release LEFT\n520 hold INTERACT\n640 release INTERACT\n660 quit\n",
+  // The miner steps out of the craft at about frame 400 and walks left to the station
+  // (-160, -8), stopping inside its entry area.
+  const GameRun run = runGame(dir, "fuel", "400 hold LEFT\n462 release LEFT\n520 hold INTERACT\n640 release INTERACT\n660 quit\n",
                               "listen");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const Json& machines = run.report["machines"];

@@ -18,6 +18,7 @@
 #include "game/machines/Platform.h"
 #include "game/machines/Slot.h"
 #include "game/player/PlayerFixture.h"
+#include "game/session/SessionNetwork.h"
 
 using namespace playertest;
 using game::Machine;
@@ -397,3 +398,57 @@ TEST_F(MachineTest, AMachineCallsOnceASecondWhileThePlayerQualifiesUntilSomeoneE
 }
 
 }  // namespace
+
+namespace {
+
+// Records what a machine tells the other players.
+struct SentUpdates : game::SessionNetwork {
+  int m = game::LOCALHOST;
+  std::vector<std::pair<int, bool>> sent;  // oid, reliable
+  int mode() const override { return m; }
+  void hostGame(const std::string&, int, const engine::Json&) override {}
+  void joinGame(const std::string&, int) override {}
+  void reset() override {}
+  void onGameSceneLoaded() override {}
+  engine::Node* createPlayer(bool, std::optional<int64_t>, const engine::Json*) override { return nullptr; }
+  void sendCreateEntity(int, game::Record&, Vec2, const engine::Json&) override {}
+  void sendRemoveEntity(int) override {}
+  void sendUpdateEntity(int oid, const engine::Json&, bool reliable) override { sent.emplace_back(oid, reliable); }
+};
+
+}  // namespace
+
+TEST_F(MachineTest, InANetworkGameAChangedMachineTellsTheOthersReliablyAndAloneItTellsNobody) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone", "out_count": 2, "duration": 5})");
+  auto& rec = machineRecord("booth", R"({"trade": "sell"})");
+  SentUpdates net;
+  globals.services.network = &net;
+  for (int mode : {game::LOCALHOST, game::LOCALCLIENT, game::SINGLEPLAYER}) {
+    SCOPED_TRACE(mode);
+    net.m = mode;
+    net.sent.clear();
+    auto* m = tree.root()->makeChild<Machine>(globals, services());
+    m->globals = &globals;
+    m->setData(&rec, true, 7);
+    m->setConf(Json{{"broken", false}});
+    ASSERT_GE(m->oid, 0);
+    EXPECT_TRUE(net.sent.empty()) << "set up from its record, it has nothing new to tell";
+    state->onAddItem.emit(iron, 1);
+    hold(*m, 2);  // one timed execution starts crafting
+    if (mode == game::SINGLEPLAYER) {
+      EXPECT_TRUE(net.sent.empty());
+    } else {
+      ASSERT_FALSE(net.sent.empty());
+      for (const auto& [oid, reliable] : net.sent) {
+        EXPECT_EQ(oid, m->oid);
+        EXPECT_TRUE(reliable);
+      }
+    }
+    // A state received from another player changes the machine and is not sent back.
+    net.sent.clear();
+    m->setState(m->getState());
+    EXPECT_TRUE(net.sent.empty());
+    tree.root()->removeChild(m).reset();
+  }
+  globals.services.network = nullptr;
+}
