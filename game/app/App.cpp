@@ -32,6 +32,7 @@
 #include "game/app/ScriptPlayer.h"
 #include "game/app/PlayerWiring.h"
 #include "game/app/MachineWiring.h"
+#include "game/app/EnemyWiring.h"
 #include "game/player/Player.h"
 #include "game/app/BlastWiring.h"
 #include "game/app/SessionScenes.h"
@@ -50,6 +51,8 @@ namespace {
 constexpr int SCRIPT_BLAST_RADIUS = 3;
 constexpr int SCRIPT_BLAST_STRENGTH = 100;
 constexpr const char* SCRIPT_BLAST_LOOK = "explosion_blast";
+constexpr const char* SCRIPT_NEST = "spawner_nest";
+constexpr int SCRIPT_NEST_STRENGTH = 99;  // breaks any block and still drops
 
 // Per-frame upkeep of the singletons that are not nodes; it runs while the game is paused.
 class FrameDriver : public engine::Node {
@@ -168,6 +171,7 @@ void App::boot() {
   m_gameInstance = std::make_unique<GameInstance>(*m_globals, *m_tree);
   m_multiplayer->attach(m_gameInstance.get(), m_debug.get());
   m_playerFactory = std::make_unique<PlayerFactory>(*this);
+  m_enemyFactory = std::make_unique<EnemyFactory>(*this);
   m_multiplayer->playerFactory = [this](bool isLocal, std::optional<int64_t> id, const engine::Json* state) {
     return static_cast<engine::Node*>(m_playerFactory->createPlayer(isLocal, id, state));
   };
@@ -247,6 +251,19 @@ void App::startScript() {
     // exactly the script's circle on every machine.
     if (const Record* look = m_collections->findData("Explosion", SCRIPT_BLAST_LOOK))
       maps->explode(*look, engine::Vec2{float(tile.x), float(tile.y)} * float(TileMaps::TILESIZE));
+  };
+  h.nest = [this](engine::Vec2 offset) {
+    auto* maps = dynamic_cast<TileMaps*>(m_globals->tilemaps.get());
+    engine::Node2D* p = m_globals->localPlayer.get();
+    auto* nest = dynamic_cast<const BlockData*>(m_collections->findData("Block", SCRIPT_NEST));
+    if (!maps || !p || !nest) {
+      engine::Log::warn("Script nest skipped: no tile world, no local player or no nest block");
+      return;
+    }
+    // A nest that breaks at once, dropping what it holds: its creature comes out.
+    const engine::Vec2i tile = chunkcoords::tileOf(p->globalPosition() + offset);
+    maps->setBlocks({{tile, nest}}, {}, {}, true);
+    maps->blast(tile, 0, SCRIPT_NEST_STRENGTH);
   };
   h.save = [this] { m_gameInstance->saveGame(); };
   h.click = [this](const std::string& name) {
@@ -412,6 +429,7 @@ App::~App() {
   if (m_theme) m_theme->setTranslator(nullptr);
   m_gameInstance.reset();
   if (m_multiplayer) m_multiplayer->playerFactory = nullptr;
+  m_enemyFactory.reset();
   m_playerFactory.reset();
   m_multiplayer.reset();
   m_debug.reset();

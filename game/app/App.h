@@ -35,6 +35,7 @@ class Multiplayer;
 class PackageManager;
 class Persist;
 class PlayerFactory;
+class EnemyFactory;
 class Settings;
 class SettingsWindow;
 class SteamService;
@@ -165,6 +166,7 @@ class App {
   std::unique_ptr<Multiplayer> m_multiplayer;
   std::unique_ptr<GameInstance> m_gameInstance;
   std::unique_ptr<PlayerFactory> m_playerFactory;
+  std::unique_ptr<EnemyFactory> m_enemyFactory;
 };
 
 }  // namespace game

@@ -135,6 +135,7 @@ const std::vector<ScriptVerbInfo>& scriptVerbs() {
       {"press", ScriptVerb::Press, ScriptArgument::Action},
       {"aim", ScriptVerb::Aim, ScriptArgument::Offset},
       {"blast", ScriptVerb::Blast, ScriptArgument::Offset},
+      {"nest", ScriptVerb::Nest, ScriptArgument::Offset},
       {"save", ScriptVerb::Save, ScriptArgument::None},
       {"quit", ScriptVerb::Quit, ScriptArgument::None},
       {"click", ScriptVerb::Click, ScriptArgument::Name},

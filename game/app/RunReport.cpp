@@ -1,5 +1,7 @@
 #include "game/app/RunReport.h"
 
+#include "game/app/EnemyWiring.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "game/app/App.h"
+#include "game/app/EnemyWiring.h"
 #include "game/content/Record.h"
 #include "game/hud/HudLayer.h"
 #include "game/session/Entity.h"
@@ -129,6 +132,7 @@ void addStandardSections(RunReport& report, App& app, std::function<std::vector<
   });
   report.addSection("world", [&app] { return worldSection(app); });
   report.addSection("entities", [&app] { return entitiesSection(app); });
+  report.addSection("enemies", [&app] { return describeEnemies(app); });
   report.addSection("frame_ms", [&frameTimes] {
     return Json{{"p50", frameTimes.percentile(0.5)}, {"p99", frameTimes.percentile(0.99)}};
   });

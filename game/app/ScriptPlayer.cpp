@@ -63,6 +63,9 @@ void ScriptPlayer::beforeFrame(int64_t frame, bool physicsRan) {
       case ScriptVerb::Blast:
         if (m_hooks.blast) m_hooks.blast(c.offset);
         break;
+      case ScriptVerb::Nest:
+        if (m_hooks.nest) m_hooks.nest(c.offset);
+        break;
       case ScriptVerb::Save:
         engine::Log::info("Script " + m_source + ": save at frame " + std::to_string(frame));
         if (m_hooks.save) m_hooks.save();

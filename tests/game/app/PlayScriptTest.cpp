@@ -33,6 +33,12 @@ std::string describe(const game::ScriptCommand& c) {
       s += buf;
       break;
     }
+    case ScriptVerb::Nest: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "nest %g,%g", c.offset.x, c.offset.y);
+      s += buf;
+      break;
+    }
     case ScriptVerb::Save: s += "save"; break;
     case ScriptVerb::Quit: s += "quit"; break;
     case ScriptVerb::Click: s += "click " + c.text; break;

@@ -63,7 +63,7 @@ TEST(RunReport, TheAppsReportHasEverySectionAndAFailedWriteFailsTheRun) {
     const Json r = Json::parse(*text, nullptr, false);
     std::vector<std::string> keys;
     for (auto it = r.begin(); it != r.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frames", "players", "world", "entities", "frame_ms", "hud", "save",
+    EXPECT_EQ(keys, (std::vector<std::string>{"scene", "frames", "players", "world", "entities", "enemies", "frame_ms", "hud", "save",
                                               "shots", "network", "machines"}));
     EXPECT_EQ(r["frames"], 4);
     EXPECT_EQ(r["shots"], (Json{{"projectiles", 0}, {"refused", 0}, {"flying", 0}, {"paints", 0}}));

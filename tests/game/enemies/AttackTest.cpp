@@ -1,0 +1,202 @@
+// An attack from start to end with fake scenes: the state sequence, one strike, touch
+// damage only on touch and never on the creature itself, projectiles with spread, the
+// beam's charge, and attacks of a creature without sprites.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/CanvasItem.h"
+#include "game/content/BeamData.h"
+#include "game/enemies/AttackComp.h"
+#include "game/world/Hittable.h"
+
+namespace {
+
+using engine::Vec2;
+using game::AttackComp;
+using Attack = game::EnemyData::enemyAttackData;
+
+struct Victim : engine::Node2D, game::Hittable {
+  Victim() : Node2D("Victim") {}
+  std::vector<double> charges;
+  bool hit(Vec2, Vec2, engine::Node*, double charge) override {
+    charges.push_back(charge);
+    return true;
+  }
+};
+
+// Plays each requested animation; "ends" it when the test says so.
+struct Sprites {
+  std::vector<std::string> played;
+  std::function<void()> pending;
+  void request(std::string_view a, std::function<void()> end) {
+    if (played.empty() || played.back() != a) played.emplace_back(a);
+    pending = std::move(end);
+    // No recover picture: the recovery ends at once.
+    if (a == "attack_recover" && pending) {
+      auto p = pending;
+      p();
+    }
+  }
+  void finish() {
+    if (auto p = pending) p();
+  }
+};
+
+struct AttackRun {
+  engine::Node2D creature{"Creature"};
+  AttackComp* attack = nullptr;
+  Sprites sprites;
+  Vec2 pos;
+  std::vector<int> states;
+
+  explicit AttackRun(bool withSprites) {
+    attack = creature.makeChild<AttackComp>();
+    if (withSprites) {
+      attack->setAnimation = [this](std::string_view a, std::function<void()> end) { sprites.request(a, end); };
+      attack->hasSprites = [] { return true; };
+    } else {
+      attack->hasSprites = [] { return false; };
+    }
+  }
+  void frames(int n) {
+    for (int i = 0; i < n && !attack->isEnded(); ++i) {
+      pos = attack->UpdateMovement(1.0 / 60, pos);
+      creature.setPosition(pos);
+      if (states.empty() || states.back() != attack->attackState) states.push_back(attack->attackState);
+    }
+  }
+};
+
+TEST(AttackComp, RunsBackingLaunchExecuteRecoverEndedAndStrikesOnce) {
+  Attack a;
+  a.backing_distance = 20;
+  a.launch_speed = 3;
+  AttackRun r(true);
+  r.attack->Start({}, a, {10, 0});
+  r.frames(2000);
+  EXPECT_EQ(r.states, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(r.attack->executions, 1);
+  EXPECT_EQ(r.attack->targetPos.x, 10) << "the target position never follows";
+}
+
+TEST(AttackComp, BackingDistanceZeroEndsBackingInTheFirstFrame) {
+  Attack a;
+  AttackRun r(true);
+  r.attack->Start({}, a, {10, 0});
+  r.frames(1);
+  EXPECT_EQ(r.attack->attackState, 1);
+}
+
+TEST(AttackComp, WithoutLaunchSpeedTheStrikeWaitsForTheAttackAnimation) {
+  Attack a;
+  a.backing_distance = 5;
+  AttackRun r(true);
+  r.attack->Start({}, a, {10, 0});
+  r.frames(200);
+  ASSERT_EQ(r.attack->attackState, 1);
+  EXPECT_EQ(r.attack->executions, 0);
+  r.sprites.finish();
+  r.frames(1);
+  EXPECT_EQ(r.attack->executions, 1);
+}
+
+TEST(AttackComp, ACreatureWithoutSpritesStillFinishesItsAttack) {
+  for (double launch : {0.0, 3.0}) {
+    Attack a;
+    a.backing_distance = 5;
+    a.launch_speed = launch;
+    AttackRun r(false);
+    r.attack->Start({}, a, {10, 0});
+    r.frames(3000);
+    EXPECT_TRUE(r.attack->isEnded()) << launch;
+    EXPECT_EQ(r.attack->executions, 1) << launch;
+  }
+}
+
+TEST(AttackComp, TouchDamageHitsTheFirstOtherBodyOnceAndNeverItsOwn) {
+  Attack a;
+  a.backing_distance = 20;
+  a.launch_speed = 3;
+  a.attack_on_touch = true;
+  a.touch_damage = 2;
+  AttackRun r(true);
+  Victim victim;
+  r.attack->Start({}, a, {10, 0});
+  r.frames(1);
+  // Backing: not yet ready, a touch does nothing.
+  r.attack->AreaOverlap({&r.creature, &victim});
+  EXPECT_TRUE(victim.charges.empty());
+  while (r.attack->attackState != 1) r.frames(1);
+  r.attack->AreaOverlap({&r.creature});  // only itself
+  EXPECT_EQ(r.attack->executions, 0);
+  r.attack->AreaOverlap({&r.creature, &victim});
+  r.attack->AreaOverlap({&r.creature, &victim});
+  EXPECT_EQ(victim.charges, (std::vector<double>{4.0}));
+  r.frames(3000);
+  EXPECT_EQ(r.attack->executions, 1);
+  EXPECT_EQ(victim.charges.size(), 1u) << "the strike in state 2 finds it done";
+}
+
+TEST(AttackComp, WithoutATouchNoTouchDamageIsDealt) {
+  Attack a;
+  a.backing_distance = 20;
+  a.launch_speed = 3;
+  a.touch_damage = 2;
+  AttackRun r(true);
+  Victim victim;
+  r.attack->Start({}, a, {10, 0});
+  r.attack->AreaOverlap({&r.creature, &victim});  // attack_on_touch is off
+  r.frames(3000);
+  EXPECT_TRUE(victim.charges.empty());
+  EXPECT_EQ(r.attack->executions, 1);
+}
+
+// A beam scene that records its charges.
+struct FakeBeam : engine::Node2D, game::BeamNode {
+  FakeBeam() : Node2D("Beam") {}
+  std::vector<double> charges;
+  int hidden = 0;
+  void setData(const game::BeamData*) override {}
+  void updateBeam(double, double charge) override { charges.push_back(charge); }
+  void spawnBeam(double, engine::Node*, double, double, Vec2, double) override {}
+  void hideBeam() override { ++hidden; }
+};
+
+TEST(AttackComp, ABeamOfTwoSecondsHoldsTheRecoveryWithFallingCharge) {
+  game::BeamData beamRecord;
+  for (double duration : {2.0, 0.0}) {
+    Attack a;
+    a.beam.data = &beamRecord;
+    a.duration = duration;
+    a.launch_speed = 3;
+    AttackRun r(true);
+    FakeBeam* made = nullptr;
+    r.attack->makeBeam = [&]() -> std::unique_ptr<engine::Node> {
+      auto b = std::make_unique<FakeBeam>();
+      made = b.get();
+      return b;
+    };
+    r.attack->Start({}, a, {10, 0});
+    ASSERT_NE(made, nullptr);
+    int recoverFrames = 0;
+    for (int i = 0; i < 2000 && !r.attack->isEnded(); ++i) {
+      r.frames(1);
+      if (r.attack->attackState == 3) ++recoverFrames;
+    }
+    if (duration > 0) {
+      EXPECT_GE(recoverFrames, 120);
+      ASSERT_GE(made->charges.size(), 100u);
+      EXPECT_NEAR(made->charges.front(), 1.0, 0.01);
+      EXPECT_NEAR(made->charges[60], 0.5 - 1.0 / 120, 0.01);
+      EXPECT_NEAR(made->charges.back(), 0.0, 0.01);
+    } else {
+      EXPECT_TRUE(made->charges.empty());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// The creature entity: the state it sends and what it accepts, target choice, damage and
+// a single death, block replacement, the hit flash; the health bar and the tail.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/SceneTree.h"
+#include "game/content/EnemyData.h"
+#include "game/content/Utils.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyDisplay.h"
+#include "game/enemies/EnemyTail.h"
+#include "game/enemies/FlyingComp.h"
+#include "game/enemies/QueryComp.h"
+
+namespace {
+
+using engine::Json;
+using engine::Vec2;
+using game::Enemy;
+using game::EnemyData;
+using game::Utils;
+
+// A node that answers as a target with a fixed priority.
+struct Target : engine::Node2D {
+  explicit Target(int p) : Node2D("Target"), priority(p) {}
+  int priority;
+};
+
+struct Fixture : testing::Test {
+  engine::SceneTree tree;
+  EnemyData rec;
+  game::EnemyServices services;
+  int deaths = 0, drops = 0, sent = 0;
+  bool host = true;
+
+  void SetUp() override {
+    rec.health = 8;
+    services.authority = [this] { return host; };
+    services.targetPriority = [](engine::Node* n) -> std::optional<int> {
+      if (auto* t = dynamic_cast<Target*>(n)) return t->priority;
+      return std::nullopt;
+    };
+    services.creditKill = [this](const EnemyData&) { ++deaths; };
+    services.spawnDebris = [this](Vec2, int, const std::vector<game::BlockData::dropTableData>&) { ++drops; };
+    services.sendUpdate = [this](int, const Json&) { ++sent; };
+  }
+  Enemy* make(Vec2 at = {100, 100}) {
+    auto e = std::make_unique<Enemy>(services);
+    e->setPosition(at);
+    auto* made = static_cast<Enemy*>(tree.root()->addChild(std::move(e)));
+    made->setData(&rec, true);
+    return made;
+  }
+  static Json state(Json pos, Json flag, Json dir, Json target, Json health) {
+    return Json::array({pos, flag, dir, target, health});
+  }
+};
+
+TEST_F(Fixture, AStateFromOutsideIsTakenOnlyInItsFiveElementForm) {
+  const Json pos = Utils::packVector2(Vec2(10, 20));
+  struct Row {
+    const char* name;
+    Json state;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"well formed", state(pos, 0, nullptr, nullptr, 8), true},
+      {"four elements", Json::array({pos, 0, nullptr, 8}), false},
+      {"not a list", Json::object({{"health", 8}}), false},
+      {"position a text", state("here", 0, nullptr, nullptr, 8), false},
+      {"flag a text", state(pos, "1", nullptr, nullptr, 8), false},
+      {"health a real", state(pos, 0, nullptr, nullptr, 7.5), false},
+      {"health above the record's", state(pos, 0, nullptr, nullptr, 9), false},
+      {"health below 0", state(pos, 0, nullptr, nullptr, -1), false},
+      {"target of one number", state(pos, 1, nullptr, Json::array({5}), 8), false},
+      {"non-finite direction", state(pos, 0, Json::array({1e308, 1e308}), nullptr, 8), false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Enemy::validState(r.state, rec.maxHealth()), r.taken) << r.name;
+
+  Enemy* e = make();
+  e->setState(state(pos, 0, nullptr, nullptr, 99));
+  EXPECT_EQ(e->health(), 8) << "a refused state changes nothing";
+  e->setState(state(pos, 0, nullptr, nullptr, 5));
+  EXPECT_EQ(e->health(), 5);
+}
+
+TEST_F(Fixture, TheStateRoundTripsPositionTargetAndHealth) {
+  Enemy* e = make({40, -8});
+  auto* t = tree.root()->makeChild<Target>(1);
+  t->setPosition({70, -8});
+  e->target = t;
+  e->lastGlobalPos = e->globalPosition();
+  const Json s = e->getState();
+  ASSERT_EQ(s.size(), Enemy::STATE_SIZE);
+  EXPECT_EQ(s[1], 1);
+  EXPECT_EQ(Utils::unpackVector2(s[3]).value().x, 70);
+  EXPECT_EQ(s[4], 8);
+  EXPECT_EQ(e->getState(), s) << "reading the state twice gives the same";
+}
+
+TEST_F(Fixture, TargetIsTheHighestPriorityThenTheNearest) {
+  Enemy* e = make({0, 0});
+  auto* near0 = tree.root()->makeChild<Target>(0);
+  auto* far1 = tree.root()->makeChild<Target>(1);
+  auto* near1 = tree.root()->makeChild<Target>(1);
+  auto put = [&](int ray, engine::Node* n, float d) {
+    game::QueryComp::Intersection hit;
+    hit.collider = n;
+    hit.distance = d;
+    e->query()->rayIntersections[size_t(ray)] = hit;
+  };
+  put(0, near0, 10);
+  EXPECT_EQ(e->chooseTarget(), near0) << "another creature when nothing better is seen";
+  put(1, far1, 200);
+  EXPECT_EQ(e->chooseTarget(), far1) << "a player wins whatever the distance";
+  put(2, near1, 50);
+  EXPECT_EQ(e->chooseTarget(), near1);
+  near1->queueFree();
+  tree.flushEndOfFrame();
+  EXPECT_EQ(e->chooseTarget(), far1) << "a hit whose body is gone is skipped";
+}
+
+TEST_F(Fixture, EveryHitCostsOnePointAndTheCreatureDiesOnce) {
+  rec.health = 2;
+  Enemy* e = make();
+  e->hit({}, {1, 0}, nullptr, 50.0);
+  EXPECT_EQ(e->health(), 1) << "a large charge still takes one point";
+  EXPECT_EQ(e->blinkAmount, 1);
+  e->hit({}, {1, 0}, nullptr);
+  e->setHealth(-3);
+  e->on_explosion(nullptr, {}, 10);
+  EXPECT_EQ(e->health(), 0);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(drops, 1);
+  EXPECT_TRUE(e->isQueuedForDeletion());
+}
+
+TEST_F(Fixture, OnlyTheHostChangesHealthFromHitsBlastsAndDebris) {
+  game::BlockData stone, rubble;
+  stone.broken.data = &rubble;
+  host = false;
+  Enemy* e = make();
+  e->hit({}, {1, 0}, nullptr);
+  e->on_explosion(nullptr, {}, 10);
+  e->collideDebris({}, &stone, 1, false);
+  EXPECT_EQ(e->health(), 8);
+  host = true;
+  e->collideDebris({}, &rubble, 1, false);
+  EXPECT_EQ(e->health(), 8) << "a block without a broken form does not hurt";
+  e->collideDebris({}, &stone, 1, false);
+  EXPECT_EQ(e->health(), 7);
+}
+
+TEST_F(Fixture, AFlyerDriftsToTheHostPositionAtEighteenPixelsASecond) {
+  host = false;  // a client, following the host's state
+  Enemy* e = make({0, 0});
+  ASSERT_NE(e->flying(), nullptr);
+  e->flying()->speed = 0;
+  e->flying()->motion = {};
+  e->flying()->destMotion = {};
+  e->setState(state(Utils::packVector2(Vec2(36, 0)), 0, nullptr, nullptr, 8));
+  EXPECT_EQ(e->globalPosition().x, 0) << "a flyer does not jump";
+  for (int i = 0; i < 60; ++i) e->process(1.0 / 60);
+  EXPECT_NEAR(e->globalPosition().x, 18, 0.05);
+  for (int i = 0; i < 61; ++i) e->process(1.0 / 60);
+  EXPECT_NEAR(e->globalPosition().x, 36, 1e-3);
+}
+
+TEST_F(Fixture, ReplacementTurnsTheDiscIntoItsBlocksOnTheHost) {
+  game::BlockData moss, dirt;
+  moss.collider = true;
+  dirt.collider = true;
+  rec.replace_blocks.datas = {&moss};
+  rec.replace_block_size = 0;
+  std::map<engine::Vec2i, const game::BlockData*> world{{{12, 12}, &dirt}};
+  game::TileBlocks changed;
+  services.blockAt = [&](engine::Vec2i t) -> const game::BlockData* {
+    auto it = world.find(t);
+    return it == world.end() ? nullptr : it->second;
+  };
+  services.setBlocks = [&](const game::TileBlocks& b) { changed = b; };
+  Enemy* e = make({100, 100});  // tile (12, 12)
+  e->updateTick();
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed.begin()->first, engine::Vec2i(12, 12));
+  EXPECT_EQ(changed.begin()->second, &moss);
+}
+
+TEST(EnemyDisplay, BarWidthsFollowHealthAndTheTrailCatchesUp) {
+  EnemyData::enemyDisplayData d;
+  game::EnemyDisplay bar;
+  bar.init(d, 8, 8);
+  bar.width = 40;
+  bar.SetHealth(8);
+  EXPECT_FALSE(bar.bar()->isVisible()) << "hidden at full health";
+  bar.SetHealth(7);
+  EXPECT_TRUE(bar.bar()->isVisible());
+  EXPECT_EQ(bar.topWidth(), 35);
+  for (int i = 0; i < 6; ++i) bar.Update(1.0 / 60);
+  EXPECT_EQ(bar.middleWidth(), 35) << "the trail reaches 7/8 after 0.1 s";
+  bar.SetHealth(9);
+  EXPECT_FALSE(bar.bar()->isVisible()) << "above the record's health hides it too";
+}
+
+TEST(EnemyTail, ASegmentRetracesItsParentsPathAtItsRadius) {
+  engine::Node2D parent("Creature");
+  auto* seg = parent.makeChild<game::EnemyTail>();
+  EnemyData::enemyTailData d;
+  d.radius = 6;
+  seg->setData(d);
+  seg->follow();  // the first update only records where it is
+  for (int i = 0; i < 20; ++i) {
+    parent.translate({1, 0});
+    seg->follow();
+  }
+  EXPECT_NEAR(seg->globalPosition().x, 14, 1e-4);
+  EXPECT_NEAR(seg->globalPosition().y, 0, 1e-4);
+  const Vec2 still = seg->globalPosition();
+  for (int i = 0; i < 10; ++i) seg->follow();
+  EXPECT_EQ(seg->globalPosition().x, still.x) << "a parent standing still leaves it where it is";
+}
+
+}  // namespace
