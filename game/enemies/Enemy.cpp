@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Area2D.h"
 #include "game/content/BlockData.h"
 #include "game/content/EnemyData.h"
 #include "game/content/ExplosionData.h"
@@ -72,6 +73,19 @@ void Enemy::setData(Record* r, bool placedInWorld, int wantedOid) {
     m_display = nullptr;
   }
   setShape(engine::Shape2D::capsule(float(rec->colliderRadius()), float(rec->colliderHeight()), rec->collider_offset));
+  // What a touch attack reaches: players and creatures a little beyond the capsule.
+  auto* area = makeChild<engine::Area2D>("AttackArea");
+  area->setCollisionLayer(0);
+  area->setCollisionMask(engine::layerBit(2) | engine::layerBit(LAYER));
+  area->setShape(engine::Shape2D::capsule(float(rec->colliderRadius() + ATTACK_REACH), float(rec->colliderHeight()),
+                                          rec->collider_offset));
+  if (!attackAreaBodies)
+    attackAreaBodies = [area = engine::Ref<engine::Area2D>(area)] {
+      std::vector<engine::Node*> out;
+      if (engine::Area2D* a = area.get())
+        for (engine::CollisionObject2D* o : a->overlappingBodies()) out.push_back(o);
+      return out;
+    };
 
   if (rec->body) {
     body = makeChild<EnemyAttachment>();
@@ -310,8 +324,9 @@ void Enemy::onRemove() {
 // --- for the components
 
 void Enemy::flip(bool value) {
-  if (body) body->setFlipH(value);
-  for (auto* a : attachments) a->setFlipH(value);
+  // `value` is true when heading right; our creature pictures face right.
+  if (body) body->setFlipH(!value);
+  for (auto* a : attachments) a->setFlipH(!value);
 }
 
 void Enemy::setCenterPosition(Vec2 pos) {

@@ -49,7 +49,7 @@ class Enemy : public engine::KinematicBody2D,
   static constexpr double UPDATE_TICK = 0.3;
   static constexpr double WATER_RECHECK = 0.4;
   static constexpr float CORRECTION_SPEED = 18;  // px/s of a flyer's drift to the host's position
-  static constexpr int TARGET_RAYS = 16;
+  static constexpr float ATTACK_REACH = 3;  // px of the attack area beyond the capsule
 
   explicit Enemy(EnemyServices services);
   ~Enemy() override;

@@ -25,6 +25,7 @@ bool writeHudImages(const std::string& res, Doc& doc);
 bool writeObjectSheet(const std::string& res, Doc& doc);  // machines, creature parts, hazards
 bool writeBlastSheet(const std::string& res, Doc& doc);   // explosion animations, beam weapons
 bool writeStationSheet(const std::string& res, Doc& doc);  // built stations and the port console
+bool writeCreatureSheet(const std::string& res, Doc& doc);  // the strider and the gloomwing
 bool writeFontSheet(const std::string& res, Doc& doc);
 bool writePlayerImages(const std::string& res, Doc& doc);  // the miner, its jet flame, the landing craft
 bool writeWeaponSheet(const std::string& res, Doc& doc);   // held tools, their shots, small puffs

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   ok &= art::writeObjectSheet(res, doc);
   ok &= art::writeBlastSheet(res, doc);
   ok &= art::writeStationSheet(res, doc);
+  ok &= art::writeCreatureSheet(res, doc);
   ok &= art::writePlayerImages(res, doc);
   ok &= art::writeWeaponSheet(res, doc);
   ok &= art::writeTaskImages(res, doc);

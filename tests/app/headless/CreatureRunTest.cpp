@@ -1,0 +1,31 @@
+// The built game with a creature: a nest opened beside the landed miner lets out its
+// crawler, which lands on the ground there and is listed with its health.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/GameRun.h"
+
+using engine::Json;
+using testsupport::GameRun;
+using testsupport::runGame;
+
+TEST(HeadlessCreature, ANestOpenedBesideTheMinerLetsOutACrawlerThatStandsOnTheGround) {
+  const std::string dir = testsupport::runFolder("creature", "nest");
+  // The miner has landed by frame 400.
+  const GameRun run = runGame(dir, "nest", "400 nest 24,-8\n640 quit\n", "listen", 700);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const Json& enemies = run.report["enemies"];
+  ASSERT_EQ(enemies.size(), 1u) << run.report;
+  const Json& e = enemies[0];
+  EXPECT_EQ(e["name"], "cave_crawler");
+  EXPECT_EQ(e["health"].get<double>(), 6.0);
+  const Json& miner = run.report["players"][0]["position"];
+  const double dx = e["position"][0].get<double>() - miner[0].get<double>();
+  const double dy = e["position"][1].get<double>() - miner[1].get<double>();
+  // Beside the miner, on the ground it stands on: neither fallen through it nor lost.
+  EXPECT_LT(std::fabs(dx), 120) << e;
+  EXPECT_LT(std::fabs(dy), 24) << e;
+  EXPECT_EQ(run.output.find("No entity builder for scene 'enemy'"), std::string::npos);
+}
