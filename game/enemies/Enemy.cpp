@@ -68,8 +68,7 @@ void Enemy::setData(Record* r, bool placedInWorld, int wantedOid) {
   if (rec->display) {
     m_display->init(*rec->display, rec->maxHealth(), m_health);
   } else if (m_display) {
-    m_display->queueFree();
-    removeChild(m_display);
+    removeChild(m_display);  // freed here: no bar for this kind
     m_display = nullptr;
   }
   setShape(engine::Shape2D::capsule(float(rec->colliderRadius()), float(rec->colliderHeight()), rec->collider_offset));
@@ -292,7 +291,8 @@ void Enemy::setHealth(int value) {
   if (m_display) m_display->SetHealth(value);
   blinkAmount = 1;
   if (m_health <= 0) {
-    if (globals) globals->removeEntity(this);
+    // An unregistered creature (a preview, a test) is not in the table to be removed from.
+    if (globals && oid >= 0) globals->removeEntity(this);
     else onRemove();
   }
   sendState();

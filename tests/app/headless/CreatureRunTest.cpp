@@ -29,3 +29,24 @@ TEST(HeadlessCreature, ANestOpenedBesideTheMinerLetsOutACrawlerThatStandsOnTheGr
   EXPECT_LT(std::fabs(dy), 24) << e;
   EXPECT_EQ(run.output.find("No entity builder for scene 'enemy'"), std::string::npos);
 }
+
+TEST(HeadlessCreature, ASavedCreatureComesBackWhereItStoodWithItsHealth) {
+  const std::string dir = testsupport::runFolder("creature", "saved");
+  const GameRun first = runGame(dir, "first", "400 nest 24,-8\n600 save\n640 quit\n", "listen", 700);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_EQ(first.report["enemies"].size(), 1u) << first.report;
+  ASSERT_TRUE(first.report["save"].value("ok", false)) << first.report;
+
+  const GameRun second = runGame(dir, "second", "60 quit\n", "load testWorld", 120);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const Json& enemies = second.report["enemies"];
+  ASSERT_EQ(enemies.size(), 1u) << second.report;
+  EXPECT_EQ(enemies[0]["name"], "cave_crawler");
+  EXPECT_EQ(enemies[0]["oid"], first.report["enemies"][0]["oid"]);
+  EXPECT_EQ(enemies[0]["health"], 6.0);
+  // It walked on between the save and the end of the first run; not far.
+  const Json& was = first.report["enemies"][0]["position"];
+  const Json& is = enemies[0]["position"];
+  EXPECT_LT(std::fabs(is[0].get<double>() - was[0].get<double>()), 16) << was << " then " << is;
+  EXPECT_LT(std::fabs(is[1].get<double>() - was[1].get<double>()), 16) << was << " then " << is;
+}
