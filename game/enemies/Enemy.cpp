@@ -15,6 +15,7 @@
 #include "game/enemies/EnemyDisplay.h"
 #include "game/enemies/EnemyTail.h"
 #include "game/enemies/FlyingComp.h"
+#include "game/enemies/Food.h"
 #include "game/enemies/Leg.h"
 #include "game/enemies/QueryComp.h"
 #include "game/enemies/WalkingComp.h"
@@ -233,6 +234,7 @@ void Enemy::applyState(const Json& state) {
 
 std::optional<int> Enemy::priorityOf(engine::Node* n) const {
   if (dynamic_cast<Enemy*>(n)) return 0;
+  if (auto* f = dynamic_cast<Food*>(n)) return f->getTargetPriority();
   return m_services.targetPriority ? m_services.targetPriority(n) : std::nullopt;
 }
 

@@ -10,6 +10,9 @@
 
 #include "engine/core/CanvasItem.h"
 #include "game/content/BeamData.h"
+#include "game/content/ProjectileData.h"
+#include "game/content/ShotNodes.h"
+#include "engine/core/SceneTree.h"
 #include "game/enemies/AttackComp.h"
 #include "game/world/Hittable.h"
 
@@ -197,6 +200,51 @@ TEST(AttackComp, ABeamOfTwoSecondsHoldsTheRecoveryWithFallingCharge) {
       EXPECT_TRUE(made->charges.empty());
     }
   }
+}
+
+// A shot scene that notes where it starts and which way it flies.
+struct FakeShot : engine::Node2D, game::ProjectileNode {
+  struct Start {
+    Vec2 at;       // where it starts
+    Vec2 from;     // the attack point then
+    double angle;
+  };
+  FakeShot(std::vector<Start>* s, std::function<Vec2()> o) : Node2D("Shot"), starts(s), origin(std::move(o)) {}
+  std::vector<Start>* starts;
+  std::function<Vec2()> origin;
+  void setData(const game::ProjectileData&, bool) override {}
+  void start(Vec2 worldpos, double angle, engine::Node*) override { starts->push_back({worldpos, origin(), angle}); }
+};
+
+TEST(AttackComp, ThreeProjectilesSpreadWithinHalfTheSpreadEachSide) {
+  engine::SceneTree tree;
+  std::vector<FakeShot::Start> starts;
+  AttackComp* attack = nullptr;
+  tree.registerScene("projectile", [&] {
+    return std::make_unique<FakeShot>(&starts, [&] { return attack->globalPosition(); });
+  });
+  game::ProjectileData shot;
+  shot.prefab = "projectile";
+  Attack a;
+  a.projectile.data = &shot;
+  a.projectile_count = 3;
+  a.spread_degrees = 30;
+  a.launch_speed = 3;
+  AttackRun r(true);
+  attack = r.attack;
+  r.attack->sceneRoot = [&] { return tree.root(); };
+  double u = 0;
+  r.attack->randomUnit = [&] { return u += 0.3; };  // 0.3, 0.6, 0.9
+  r.attack->Start({}, a, {100, 0});
+  r.frames(3000);
+  ASSERT_EQ(starts.size(), 3u);
+  for (const auto& s : starts) {
+    // Towards the target (angle 0 from the start), within 15 degrees, 9 px out from the attack point.
+    const double off = std::remainder(s.angle, 2 * M_PI);
+    EXPECT_LE(std::fabs(off), 15 * M_PI / 180 + 1e-9);
+    EXPECT_NEAR((s.at - s.from).length(), 9, 1e-3);
+  }
+  EXPECT_NE(starts[0].angle, starts[2].angle);
 }
 
 }  // namespace

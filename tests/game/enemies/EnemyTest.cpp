@@ -8,11 +8,14 @@
 
 #include "engine/core/SceneTree.h"
 #include "game/content/EnemyData.h"
+#include "game/content/ExplosionData.h"
+#include "game/content/ShotNodes.h"
 #include "game/content/Utils.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyDisplay.h"
 #include "game/enemies/EnemyTail.h"
 #include "game/enemies/FlyingComp.h"
+#include "game/enemies/Food.h"
 #include "game/enemies/QueryComp.h"
 
 namespace {
@@ -121,6 +124,9 @@ TEST_F(Fixture, TargetIsTheHighestPriorityThenTheNearest) {
   near1->queueFree();
   tree.flushEndOfFrame();
   EXPECT_EQ(e->chooseTarget(), far1) << "a hit whose body is gone is skipped";
+  auto* bait = tree.root()->makeChild<game::Food>();
+  put(3, bait, 100);
+  EXPECT_EQ(e->chooseTarget(), bait) << "food counts as a player does";
 }
 
 TEST_F(Fixture, EveryHitCostsOnePointAndTheCreatureDiesOnce) {
@@ -169,24 +175,41 @@ TEST_F(Fixture, AFlyerDriftsToTheHostPositionAtEighteenPixelsASecond) {
   EXPECT_NEAR(e->globalPosition().x, 36, 1e-3);
 }
 
-TEST_F(Fixture, ReplacementTurnsTheDiscIntoItsBlocksOnTheHost) {
-  game::BlockData moss, dirt;
+TEST_F(Fixture, ReplacementTurnsTheDiscIntoItsBlocksOnTheHostWithDustForEachChange) {
+  game::BlockData moss, dirt, grass;
   moss.collider = true;
   dirt.collider = true;
   rec.replace_blocks.datas = {&moss};
-  rec.replace_block_size = 0;
-  std::map<engine::Vec2i, const game::BlockData*> world{{{12, 12}, &dirt}};
-  game::TileBlocks changed;
+  // The creature stands on tile (12, 12): dirt there and right of it, moss below, nothing left.
+  std::map<engine::Vec2i, const game::BlockData*> world{{{12, 12}, &dirt}, {{13, 12}, &dirt}, {{12, 13}, &moss}};
   services.blockAt = [&](engine::Vec2i t) -> const game::BlockData* {
     auto it = world.find(t);
     return it == world.end() ? nullptr : it->second;
   };
+  game::TileBlocks changed;
+  int dust = 0;
   services.setBlocks = [&](const game::TileBlocks& b) { changed = b; };
-  Enemy* e = make({100, 100});  // tile (12, 12)
-  e->updateTick();
-  ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(changed.begin()->first, engine::Vec2i(12, 12));
-  EXPECT_EQ(changed.begin()->second, &moss);
+  services.dust = [&](Vec2, Vec2 motion) {
+    ++dust;
+    EXPECT_TRUE(motion.x >= -4 && motion.x < 4 && motion.y >= -4 && motion.y < 4);
+  };
+  struct Row {
+    int radius;
+    bool host;
+    size_t changes;
+  };
+  for (const Row& r : {Row{0, true, 1}, Row{1, true, 2}, Row{1, false, 0}}) {
+    rec.replace_block_size = r.radius;
+    host = r.host;
+    changed.clear();
+    dust = 0;
+    Enemy* e = make({100, 100});
+    e->updateTick();
+    EXPECT_EQ(changed.size(), r.changes) << r.radius;
+    for (const auto& [tile, block] : changed) EXPECT_EQ(block, &moss);
+    // Clients raise the same dust; their tiles change by the host's message.
+    EXPECT_EQ(dust, r.radius == 0 ? 1 : 2) << r.radius;
+  }
 }
 
 TEST(EnemyDisplay, BarWidthsFollowHealthAndTheTrailCatchesUp) {
@@ -221,6 +244,39 @@ TEST(EnemyTail, ASegmentRetracesItsParentsPathAtItsRadius) {
   const Vec2 still = seg->globalPosition();
   for (int i = 0; i < 10; ++i) seg->follow();
   EXPECT_EQ(seg->globalPosition().x, still.x) << "a parent standing still leaves it where it is";
+}
+
+}  // namespace
+
+namespace {
+
+// A blast scene that only notes where it went off.
+struct FakeBlast : engine::Node2D, game::ExplosionNode {
+  explicit FakeBlast(std::vector<Vec2>* at) : Node2D("Blast"), where(at) {}
+  std::vector<Vec2>* where;
+  void setData(const game::ExplosionData&, bool) override {}
+  void explode(Vec2 worldpos, engine::Node*) override { where->push_back(worldpos); }
+};
+
+TEST_F(Fixture, DeathExplodesAtTheBodyAndAtEveryOtherWideTailSegment) {
+  std::vector<Vec2> blasts;
+  tree.registerScene("explosion", [&] { return std::make_unique<FakeBlast>(&blasts); });
+  game::ExplosionData boom;
+  boom.prefab = "explosion";
+  rec.death_explosion.data = &boom;
+  rec.tails.resize(4);
+  for (auto& t : rec.tails) {
+    t.radius = 12;
+    t.location = {0, 4};  // each segment hangs 4 px below the one before
+  }
+  services.sceneRoot = [this] { return tree.root(); };
+  Enemy* e = make({50, 50});
+  e->setHealth(0);
+  ASSERT_EQ(blasts.size(), 3u);
+  EXPECT_EQ(blasts[0].y, 50);  // the creature itself: it has no body sprite
+  EXPECT_EQ(blasts[1].y, 54);  // segment 0
+  EXPECT_EQ(blasts[2].y, 62);  // segment 2
+  EXPECT_EQ(drops, 1);
 }
 
 }  // namespace
