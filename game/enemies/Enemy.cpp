@@ -102,6 +102,8 @@ void Enemy::setData(Record* r, bool placedInWorld, int wantedOid) {
     q.to = to;
     q.filter.mask = engine::layerBit(1) | engine::layerBit(2);
     q.filter.exclude = {this};
+    // A ray that starts inside a wall must say so: that is how a foot finds itself stuck.
+    q.hitFromInside = true;
     engine::PhysicsHit h = w->intersectRay(q);
     if (!h) return std::nullopt;
     return h.position;
