@@ -90,6 +90,21 @@ TEST_F(Fixture, AStateFromOutsideIsTakenOnlyInItsFiveElementForm) {
   EXPECT_EQ(e->health(), 5);
 }
 
+TEST_F(Fixture, OnlyAStateWithOtherHealthFlashesTheCreature) {
+  host = false;
+  const Json pos = Utils::packVector2(Vec2(100, 100));
+  struct Row {
+    int health;
+    bool flashes;
+  };
+  for (const Row& r : {Row{8, false}, Row{6, true}}) {
+    Enemy* e = make();
+    e->setState(state(pos, 0, nullptr, nullptr, r.health));
+    EXPECT_EQ(e->blinkAmount > 0, r.flashes) << r.health;
+    EXPECT_EQ(e->health(), r.health);
+  }
+}
+
 TEST_F(Fixture, TheStateRoundTripsPositionTargetAndHealth) {
   Enemy* e = make({40, -8});
   auto* t = tree.root()->makeChild<Target>(1);
