@@ -83,6 +83,11 @@ EnemyServices EnemyFactory::services() {
     dust->setGlobalPosition(at);
     dust->start(motion);
   };
+  // The host's tick: the creature's state to every other player with the buffered updates.
+  s.sendUpdate = [&app](int oid, const engine::Json& state) {
+    Multiplayer& mp = app.multiplayer();
+    if (mp.isMultiplayerGame() && mp.isHost()) mp.sendUpdateEntity(oid, state, false);
+  };
   s.creditKill = [&app, &g](const EnemyData& kind) {
     auto* p = dynamic_cast<Player*>(g.localPlayer.get());
     if (!p) return;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/physics/KinematicBody2D.h"
-#include "game/enemies/BlastTarget.h"
+#include "game/entities/ExplosionTarget.h"
 #include "game/enemies/EnemyServices.h"
 #include "game/session/Entity.h"
 #include "game/world/Hittable.h"
@@ -40,7 +40,7 @@ class Enemy : public engine::KinematicBody2D,
               public HealthHolder,
               public Hittable,
               public DebrisCollider,
-              public CreatureBlastTarget {
+              public ExplosionTarget {
  public:
   static constexpr int LAYER = 3;  // collision layer number of creature bodies
   static constexpr size_t STATE_SIZE = 5;
