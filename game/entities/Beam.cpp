@@ -117,6 +117,7 @@ void Beam::spawnBeam(double delta, engine::Node* shooter, double tick, double ch
   const Vec2 from = worldpos;
   const Vec2 to = worldpos + Vec2{float(d.length), 0}.rotated(float(angle));
 
+  m_shooter = engine::Ref<engine::Node>(shooter);
   engine::PhysicsHit hit;
   if (engine::PhysicsWorld* world = m_services.physicsWorld ? m_services.physicsWorld() : nullptr) {
     std::vector<const engine::Object*> exclude;

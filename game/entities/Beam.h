@@ -65,6 +65,7 @@ class Beam : public engine::Node2D, public BeamNode, public TileHitter {
   const BeamData* data() const { return m_data; }
   // What the tiles it heats are painted with: its record.
   const Record* hitData() const override;
+  engine::Node* hitCause() const override { return m_shooter.get(); }
   double beamVisibility() const { return m_visibility; }
   // The last tick: the length drawn, the point struck (when something was) and what was hit.
   double beamLength() const { return m_length; }
@@ -94,6 +95,7 @@ class Beam : public engine::Node2D, public BeamNode, public TileHitter {
   bool m_struck = false;
   engine::Vec2 m_hitPoint;
   engine::Ref<engine::Node> m_lastHit;
+  engine::Ref<engine::Node> m_shooter;  // of the latest tick
   engine::LineStrip* m_outer = nullptr;
   engine::Node2D* m_innerGroup = nullptr;
   engine::LineStrip* m_inner = nullptr;

@@ -82,7 +82,7 @@ void Paint::explode() {
     blast = amountValue >= 3 ? p->explosion.data : amountValue >= 2 ? p->explosion2.data : p->explosion3.data;
   }
   engine::Node* root = parent();
-  if (blast && root) blast->explode(root, startPosition, nullptr);
+  if (blast && root) blast->explode(root, startPosition, cause.get());
 }
 
 void Paint::draw(engine::Canvas& canvas) {

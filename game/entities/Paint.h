@@ -39,6 +39,8 @@ class Paint : public engine::Node2D, public TilePaint {
   double amount() const override { return amountValue; }
   bool setReadyToExplode(double time) override;
   void explode() override;
+  void setCause(engine::Node* by) override { cause = engine::Ref<engine::Node>(by); }
+  engine::Ref<engine::Node> cause;  // the shooter of the latest hit; gone when it went
 
   bool isBeamHeat() const;
   // The angle for a hit along `direction` (hit point to tile centre): 0 from above,

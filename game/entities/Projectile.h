@@ -93,6 +93,7 @@ class Projectile : public engine::KinematicBody2D, public ProjectileNode, public
   void setData(const ProjectileData& record, bool inWorldFlag) override;
   void start(engine::Vec2 worldpos, double angle, engine::Node* shooter) override;
   const Record* hitData() const override;
+  engine::Node* hitCause() const override { return instigator.get(); }
 
   bool ended() const { return m_ended; }
   // False when the budget had no room: the projectile does nothing and frees itself.

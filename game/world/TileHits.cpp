@@ -89,7 +89,9 @@ bool TileHits::hit(Vec2 p, Vec2 velocity, engine::Node* by, double charge) {
     paintedTiles.emplace_back(*tile, engine::Ref<engine::Node>(paintNode));
   }
   const Vec2 direction = tileCentre(*tile) - p;
-  dynamic_cast<TilePaint*>(paintNode)->start(*tile, direction, hitter->hitData(), charge);
+  auto* paint = dynamic_cast<TilePaint*>(paintNode);
+  paint->start(*tile, direction, hitter->hitData(), charge);
+  paint->setCause(hitter->hitCause());
   updatePaintedTile(*tile, 0.0);
   return false;
 }

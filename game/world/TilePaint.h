@@ -4,6 +4,10 @@
 // to the projectiles; the tile layers only keep one paint per tile and run its clock.
 #include "engine/core/Math.h"
 
+namespace engine {
+class Node;
+}
+
 namespace game {
 
 class Record;
@@ -20,12 +24,16 @@ struct TilePaint {
   // explodes within `time` seconds (projectile paint).
   virtual bool setReadyToExplode(double time) = 0;
   virtual void explode() = 0;
+  // The body whose shot made the latest hit (its tool adds its radius bonus to the blast).
+  virtual void setCause(engine::Node* cause) {}
 };
 
 // Projectiles and beams: a hit by one of these paints the tile.
 struct TileHitter {
   virtual ~TileHitter() = default;
   virtual const Record* hitData() const = 0;
+  // Who fired it (a player body or creature), or null.
+  virtual engine::Node* hitCause() const { return nullptr; }
 };
 
 }  // namespace game

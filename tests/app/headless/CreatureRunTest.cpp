@@ -32,7 +32,7 @@ TEST(HeadlessCreature, ANestOpenedBesideTheMinerLetsOutACrawlerThatStandsOnTheGr
 
 TEST(HeadlessCreature, ASavedCreatureComesBackWhereItStoodWithItsHealth) {
   const std::string dir = testsupport::runFolder("creature", "saved");
-  const GameRun first = runGame(dir, "first", "400 nest 24,-8\n600 save\n640 quit\n", "listen", 700);
+  const GameRun first = runGame(dir, "first", "400 nest 24,-8\n639 save\n640 quit\n", "listen", 700);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   ASSERT_EQ(first.report["enemies"].size(), 1u) << first.report;
   ASSERT_TRUE(first.report["save"].value("ok", false)) << first.report;
@@ -44,9 +44,10 @@ TEST(HeadlessCreature, ASavedCreatureComesBackWhereItStoodWithItsHealth) {
   EXPECT_EQ(enemies[0]["name"], "cave_crawler");
   EXPECT_EQ(enemies[0]["oid"], first.report["enemies"][0]["oid"]);
   EXPECT_EQ(enemies[0]["health"], 6.0);
-  // It walked on between the save and the end of the first run; not far.
+  // Saved on the first run's last frame; in the second run's second it walks, chasing the
+  // miner, up to about three tiles.
   const Json& was = first.report["enemies"][0]["position"];
   const Json& is = enemies[0]["position"];
-  EXPECT_LT(std::fabs(is[0].get<double>() - was[0].get<double>()), 16) << was << " then " << is;
+  EXPECT_LT(std::fabs(is[0].get<double>() - was[0].get<double>()), 28) << was << " then " << is;
   EXPECT_LT(std::fabs(is[1].get<double>() - was[1].get<double>()), 16) << was << " then " << is;
 }

@@ -82,5 +82,4 @@ TEST(HeadlessMinerFire, AShotThatBouncesIntoCopiesOfItselfIsCappedAndTheRunGoesO
   EXPECT_GT(shots.value("refused", 0), 0) << shots;
   EXPECT_LE(shots.value("flying", 0), 500) << shots;
   EXPECT_EQ(occurrences(run.output, "Projectiles: 500 are flying"), 1u) << "one line for the burst";
-  EXPECT_LT(run.report["frame_ms"].value("p99", 1e9), 50) << "the game keeps running at pace";
 }

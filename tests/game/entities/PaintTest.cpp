@@ -185,3 +185,33 @@ TEST_F(PaintTest, APaintedTileGoesUpInItsOwnBlastAndSetsOffItsPaintedNeighbours)
 }
 
 }  // namespace
+
+TEST_F(PaintTest, ThePaintsBlastIsCausedByWhoeverFiredTheLatestHitWhileItExists) {
+  struct Fired : tilemapstest::FakeHitter {
+    engine::Node* by = nullptr;
+    using FakeHitter::FakeHitter;
+    engine::Node* hitCause() const override { return by; }
+  };
+  auto miner = std::make_unique<engine::Node>("Miner");
+  auto other = std::make_unique<engine::Node>("Other");
+  Fired first{&gel}, second{&gel};
+  first.by = miner.get();
+  second.by = other.get();
+  const struct {
+    bool secondHit, otherLeaves;
+    bool causedByMiner, causedByOther;
+  } cases[] = {{false, false, true, false}, {true, false, false, true}, {true, true, false, false}};
+  for (const auto& c : cases) {
+    blasts->blasts.clear();
+    auto keep = std::make_unique<engine::Node>("Other");
+    second.by = keep.get();
+    hitFromAbove({1, -4}, first);
+    if (c.secondHit) hitFromAbove({1, -4}, second);
+    if (c.otherLeaves) keep.reset();  // the shooter is gone before the blast
+    frames(121);
+    ASSERT_EQ(blasts->blasts.size(), 1u);
+    EXPECT_EQ(blasts->blasts[0].cause == miner.get(), c.causedByMiner);
+    EXPECT_EQ(keep && blasts->blasts[0].cause == keep.get(), c.causedByOther);
+    if (c.otherLeaves) EXPECT_EQ(blasts->blasts[0].cause, nullptr);
+  }
+}
