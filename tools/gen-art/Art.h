@@ -13,6 +13,17 @@ struct Doc {
   void add(std::string s) { sections.push_back(std::move(s)); }
 };
 
+// One picture cut from a sheet by the Image record of the same name; (ox, oy) is its origin.
+struct SheetCut {
+  std::string name;
+  int x, y, w, h, frames;
+  int ox, oy;
+  std::string what;
+};
+
+// The sheet's section of res/ART.md: its heading, the `intro` text, and a table of the cuts.
+void describeSheet(Doc& doc, const std::string& heading, const std::string& intro, const std::vector<SheetCut>& cuts);
+
 // Hue-shifted seven-step ramp around a mid colour: shadows lean blue, highlights lean yellow.
 std::vector<RGBA> makeRamp(RGBA mid, float spread = 1.0f);
 

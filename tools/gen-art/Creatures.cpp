@@ -87,12 +87,7 @@ void gloomwingTail(Pixmap& p, int x, int y) {
   p.outline(x, y, 8, 8, kInk);
 }
 
-struct Cut {
-  std::string name;
-  int x, y, w, h, frames;
-  int ox, oy;
-  std::string what;
-};
+using Cut = SheetCut;
 
 }  // namespace
 
@@ -114,16 +109,10 @@ bool writeCreatureSheet(const std::string& res, Doc& doc) {
   cuts.push_back({"gloomwing_attack", 32, 32, 32, 16, 2, 40, 40, "gloomwing body, diving (wings folded)"});
 
   bool ok = savePng(sheet, res + "/sheets/creatures.png");
-  std::ostringstream md;
-  md << "### Sheet \"creatures\": res/sheets/creatures.png\n\n64 x 48 pixels. Creature parts cut by Image records"
-        " of the same name; `origin` is the body centre for bodies and tail segments, and the foot for the"
-        " strider's legs, which stand up from the ground.\n\n"
-        "| image | rect | h_frames | origin | picture |\n|---|---|---|---|---|\n";
-  for (const auto& c : cuts)
-    md << "| " << c.name << " | (" << c.x << ", " << c.y << ", " << c.w << ", " << c.h << ") | " << c.frames << " | ("
-       << c.ox << ", " << c.oy << ") | " << c.what << " |\n";
-  md << "\n";
-  doc.add(md.str());
+  describeSheet(doc, "### Sheet \"creatures\": res/sheets/creatures.png",
+                "64 x 48 pixels. Creature parts cut by Image records of the same name; `origin` is the body centre"
+                " for bodies and tail segments, and the foot for the strider's legs, which stand up from the ground.",
+                cuts);
   return ok;
 }
 

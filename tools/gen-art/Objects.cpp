@@ -285,12 +285,7 @@ void poisonCloud(Pixmap& p, int x, int y) {
     }
 }
 
-struct Cut {
-  std::string name;
-  int x, y, w, h, frames;
-  int ox, oy;  // origin on the sheet
-  std::string what;
-};
+using Cut = SheetCut;
 
 // A machine in one row of the sheet at `y`: its look (w x 40) at x 0, a four-frame overlay of
 // the same size after it, and its broken look after that; the origin of each cut is the
@@ -334,18 +329,13 @@ bool writeObjectSheet(const std::string& res, Doc& doc) {
   cuts.push_back({"poison_cloud", 192, 40, 32, 32, 1, 208, 56, "poison cloud hazard"});
 
   bool ok = savePng(sheet, res + "/sheets/objects.png");
-  std::ostringstream md;
-  md << "### Sheet \"objects\": res/sheets/objects.png\n\n256 x 160 pixels. Machine looks, creature parts and hazard"
-        " pictures, each cut by one Image record of the same name (`rect` below; an animation has `h_frames`"
-        " frames of equal width side by side; `origin` is the point the picture is placed at: the middle of the"
-        " bottom edge for machines, the body centre for creatures, the hip for legs). A machine's overlay"
-        " frames are the machine's size and hold only what moves.\n\n"
-        "| image | rect | h_frames | origin | picture |\n|---|---|---|---|---|\n";
-  for (const auto& c : cuts)
-    md << "| " << c.name << " | (" << c.x << ", " << c.y << ", " << c.w << ", " << c.h << ") | " << c.frames << " | ("
-       << c.ox << ", " << c.oy << ") | " << c.what << " |\n";
-  md << "\n";
-  doc.add(md.str());
+  describeSheet(doc, "### Sheet \"objects\": res/sheets/objects.png",
+                "256 x 160 pixels. Machine looks, creature parts and hazard pictures, each cut by one Image record of"
+                " the same name (`rect` below; an animation has `h_frames` frames of equal width side by side;"
+                " `origin` is the point the picture is placed at: the middle of the bottom edge for machines, the"
+                " body centre for creatures, the hip for legs). A machine's overlay frames are the machine's size"
+                " and hold only what moves.",
+                cuts);
   return ok;
 }
 

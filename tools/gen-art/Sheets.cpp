@@ -649,4 +649,14 @@ bool writeFontSheet(const std::string& res, Doc& doc) {
   return savePng(sheet, res + "/fonts/hud_font.png");
 }
 
+void describeSheet(Doc& doc, const std::string& heading, const std::string& intro, const std::vector<SheetCut>& cuts) {
+  std::ostringstream md;
+  md << heading << "\n\n" << intro << "\n\n| image | rect | h_frames | origin | picture |\n|---|---|---|---|---|\n";
+  for (const auto& c : cuts)
+    md << "| " << c.name << " | (" << c.x << ", " << c.y << ", " << c.w << ", " << c.h << ") | " << c.frames << " | ("
+       << c.ox << ", " << c.oy << ") | " << c.what << " |\n";
+  md << "\n";
+  doc.add(md.str());
+}
+
 }  // namespace art

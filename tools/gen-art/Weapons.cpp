@@ -10,11 +10,7 @@ namespace art {
 
 namespace {
 
-struct Cut {
-  const char* name;
-  int x, y, w, h, frames, ox, oy;
-  const char* what;
-};
+using Cut = SheetCut;
 
 const RGBA kOutline = rgb(0x1a1420);
 const RGBA kSteel = rgb(0x7d8794);
@@ -135,16 +131,10 @@ bool writeWeaponSheet(const std::string& res, Doc& doc) {
   cuts.push_back({"gel_splash", 32, 16, 32, 8, 4, 36, 20, "gel splash, four frames"});
 
   bool ok = savePng(sheet, res + "/sheets/weapons.png");
-  std::ostringstream md;
-  md << "### Sheet \"weapons\": res/sheets/weapons.png\n\n128 x 24 pixels. Held tools drawn pointing right with"
-        " their grip at the `origin` (the weapon turns about it), the shots they fire centred in 8 x 8 cells, and"
-        " two four-frame puffs.\n\n"
-        "| image | rect | h_frames | origin | picture |\n|---|---|---|---|---|\n";
-  for (const auto& c : cuts)
-    md << "| " << c.name << " | (" << c.x << ", " << c.y << ", " << c.w << ", " << c.h << ") | " << c.frames << " | ("
-       << c.ox << ", " << c.oy << ") | " << c.what << " |\n";
-  md << "\n";
-  doc.add(md.str());
+  describeSheet(doc, "### Sheet \"weapons\": res/sheets/weapons.png",
+                "128 x 24 pixels. Held tools drawn pointing right with their grip at the `origin` (the weapon turns"
+                " about it), the shots they fire centred in 8 x 8 cells, and two four-frame puffs.",
+                cuts);
   return ok;
 }
 
