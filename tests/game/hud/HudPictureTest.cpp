@@ -10,6 +10,7 @@
 #include "engine/render/Canvas.h"
 #include "game/content/TaskData.h"
 #include "game/hud/MapPanel.h"
+#include "support/GoldenPicture.h"
 
 using namespace hudtest;
 
@@ -31,35 +32,9 @@ SDL_Surface* render(HudFixture& f) {
   return surf;
 }
 
-uint32_t pixel(SDL_Surface* s, int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]; }
-
-// Against tests/fixtures/hud/<name>.png: at most 1 % of the pixels may differ by more
-// than 24 levels in a channel.
+// Against tests/fixtures/hud/<name>.png: at most 1 % of the pixels may differ.
 void expectGolden(SDL_Surface* got, const std::string& name) {
-  const std::string golden = std::string(KORVAN_FIXTURES) + "/hud/" + name + ".png";
-  if (std::getenv("KORVAN_UPDATE_GOLDEN")) {
-    IMG_SavePNG(got, golden.c_str());
-    SDL_FreeSurface(got);
-    GTEST_SKIP() << "wrote " << golden;
-  }
-  ASSERT_TRUE(std::filesystem::exists(golden)) << "golden missing: " << golden;
-  SDL_Surface* loaded = IMG_Load(golden.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_EQ(want->w, got->w);
-  ASSERT_EQ(want->h, got->h);
-  int off = 0;
-  for (int y = 0; y < got->h; ++y)
-    for (int x = 0; x < got->w; ++x) {
-      const uint32_t a = pixel(got, x, y), b = pixel(want, x, y);
-      int worst = 0;
-      for (int k = 0; k < 32; k += 8) worst = std::max(worst, std::abs(int((a >> k) & 255) - int((b >> k) & 255)));
-      if (worst > 24) ++off;
-    }
-  EXPECT_LE(off, got->w * got->h / 100) << off << " pixels differ from " << golden;
-  SDL_FreeSurface(want);
-  SDL_FreeSurface(got);
+  testsupport::expectGoldenPicture(got, std::string(KORVAN_FIXTURES) + "/hud/" + name + ".png", 0.01);
 }
 
 // A player a little into a game: some items, low fuel, two lost health, a task.

@@ -14,6 +14,7 @@
 #include "game/menu/PauseMenu.h"
 #include "game/menu/SettingsPanel.h"
 #include "game/session/Globals.h"
+#include "support/GoldenPicture.h"
 
 using namespace engine;
 using namespace game;
@@ -28,8 +29,6 @@ void hideAllBut(Node* scene, Node* keep) {
     else if (auto* item = dynamic_cast<CanvasItem*>(c.get())) item->setVisible(false);
   }
 }
-
-uint32_t pixel(SDL_Surface* s, int x, int y) { return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]; }
 
 void expectGolden(MenuApp& m, const std::string& name) {
   m.step(2);
@@ -47,31 +46,8 @@ void expectGolden(MenuApp& m, const std::string& name) {
   }
   m.app.theme().releaseTextures();
   SDL_DestroyRenderer(r);
-  const std::string golden = std::string(KORVAN_FIXTURES) + "/menu/" + name + ".png";
-  if (std::getenv("KORVAN_UPDATE_GOLDEN")) {
-    IMG_SavePNG(got, golden.c_str());
-    SDL_FreeSurface(got);
-    GTEST_SKIP() << "wrote " << golden;
-  }
-  ASSERT_TRUE(std::filesystem::exists(golden)) << "golden missing: " << golden;
-  SDL_Surface* loaded = IMG_Load(golden.c_str());
-  ASSERT_NE(loaded, nullptr) << IMG_GetError();
-  SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_EQ(want->w, got->w);
-  ASSERT_EQ(want->h, got->h);
-  int off = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t a = pixel(got, x, y), b = pixel(want, x, y);
-      int worst = 0;
-      for (int k = 0; k < 32; k += 8) worst = std::max(worst, std::abs(int((a >> k) & 255) - int((b >> k) & 255)));
-      if (worst > 24) ++off;
-    }
   // Edge pixels of the dim backdrop's blend may round differently between SDL builds.
-  EXPECT_LE(off, w * h / 200) << off << " pixels differ from " << golden;
-  SDL_FreeSurface(want);
-  SDL_FreeSurface(got);
+  testsupport::expectGoldenPicture(got, std::string(KORVAN_FIXTURES) + "/menu/" + name + ".png", 0.005);
 }
 
 }  // namespace
