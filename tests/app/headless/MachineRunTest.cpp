@@ -12,10 +12,15 @@ using testsupport::runGame;
 
 TEST(HeadlessMachines, TheLandingSiteHasMachinesAndHoldingInteractBuysAtTheFuelStation) {
   const std::string dir = testsupport::runFolder("machine_run", "fuel");
-  // The miner steps out of the craft at about frame 400 and walks left to the station
-  // (-160, -8), stopping inside its entry area.
-  const GameRun run = runGame(dir, "fuel", "400 hold LEFT\n462 release LEFT\n520 hold INTERACT\n640 release INTERACT\n660 quit\n",
-                              "listen");
+  // The miner steps out of the craft at about frame 400 and walks left towards the station
+  // (-160, -8) in short steps, holding INTERACT after each: where it stops depends on when
+  // the craft landed, and one of the stops lies inside the station's entry area.
+  const char* script =
+      "400 hold LEFT\n450 release LEFT\n455 hold INTERACT\n615 release INTERACT\n"
+      "616 hold LEFT\n624 release LEFT\n626 hold INTERACT\n786 release INTERACT\n"
+      "787 hold LEFT\n795 release LEFT\n797 hold INTERACT\n957 release INTERACT\n"
+      "958 hold LEFT\n966 release LEFT\n968 hold INTERACT\n1128 release INTERACT\n1130 quit\n";
+  const GameRun run = runGame(dir, "fuel", script, "listen", 1200);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const Json& machines = run.report["machines"];
   ASSERT_TRUE(machines.is_array()) << run.report;
