@@ -19,12 +19,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FlightWorld.h"
 #include "tests/support/BuiltinContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "game/session/Globals.h"
-#include "game/session/Visibility.h"
-#include "game/world/MapGenerator.h"
 #include "game/world/TileMapChunks.h"
 
 namespace {
@@ -57,27 +56,10 @@ struct RunResult {
 };
 
 RunResult fly(Content& content, const Options& opt, float speed, Vec2 start, Vec2 direction) {
-  engine::SceneTree tree;
-  game::Globals globals(tree);
-  game::Visibility visibility(globals, tree);
-  game::MapGenerator gen;
-  gen.content = &content.gen;
-  gen.init(12);
-  tree.setViewportSize({640, 360});
-
-  auto scene = std::make_unique<engine::Node2D>("Game");
-  engine::Node2D* root = scene.get();
-  tree.setCurrentScene(std::move(scene), "game");
-  auto* back = root->makeChild<engine::Node2D>("BackTilemaps");
-  auto* lights = root->makeChild<engine::Node2D>("Lights");
-  auto* water = root->makeChild<engine::Node2D>("Water");
-  auto* main = root->makeChild<engine::Node2D>("Tilemaps");
-  auto* front = root->makeChild<engine::Node2D>("FrontTilemaps");
-  auto* dark = root->makeChild<engine::Node2D>("DarknessLayer");
-  // Outside the tree: the benchmark drains the results itself, inside the timed update.
-  auto chunks = std::make_unique<game::TileMapChunks>(globals, visibility, gen, opt.threads);
-  chunks->setLayers({back, lights, main, front, dark, water, root});
-  chunks->setTileSets(content.sets.tileset, content.sets.dataTileset);
+  benchsupport::FlightWorld world(content, opt.threads);
+  engine::SceneTree& tree = world.tree;
+  game::Globals& globals = world.globals;
+  std::unique_ptr<game::TileMapChunks>& chunks = world.chunks;
 
   Vec2 pos = start;
   auto look = [&] {

@@ -23,10 +23,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "game/session/Globals.h"
-#include "game/session/Visibility.h"
 #include "game/world/ChunkStreaming.h"
-#include "game/world/MapGenerator.h"
 #include "game/world/TileMapChunks.h"
+#include "FlightWorld.h"
 #include "tests/support/BuiltinContent.h"
 
 namespace {
@@ -55,25 +54,10 @@ struct Flight {
 };
 
 Flight fly(builtin::BuiltinContent& content, const Options& opt, float speed, Vec2 start, Vec2 direction) {
-  engine::SceneTree tree;
-  game::Globals globals(tree);
-  game::Visibility visibility(globals, tree);
-  game::MapGenerator gen;
-  gen.content = &content.gen;
-  gen.init(12);
-  tree.setViewportSize({640, 360});
-  auto scene = std::make_unique<engine::Node2D>("Game");
-  engine::Node2D* root = scene.get();
-  tree.setCurrentScene(std::move(scene), "game");
-  auto* back = root->makeChild<engine::Node2D>("BackTilemaps");
-  auto* lights = root->makeChild<engine::Node2D>("Lights");
-  auto* water = root->makeChild<engine::Node2D>("Water");
-  auto* main = root->makeChild<engine::Node2D>("Tilemaps");
-  auto* front = root->makeChild<engine::Node2D>("FrontTilemaps");
-  auto* dark = root->makeChild<engine::Node2D>("DarknessLayer");
-  auto chunks = std::make_unique<game::TileMapChunks>(globals, visibility, gen, opt.threads);
-  chunks->setLayers({back, lights, main, front, dark, water, root});
-  chunks->setTileSets(content.sets.tileset, content.sets.dataTileset);
+  benchsupport::FlightWorld world(content, opt.threads);
+  engine::SceneTree& tree = world.tree;
+  game::Globals& globals = world.globals;
+  std::unique_ptr<game::TileMapChunks>& chunks = world.chunks;
   const int budget = opt.budget;
   chunks->chunkBudget = [budget] { return budget; };
 
