@@ -5,25 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "ListenGame.h"
+#include "SdlKey.h"
 #include "game/app/App.h"
 #include "game/app/RunReport.h"
 #include "game/content/TaskData.h"
 #include "game/hud/CenterPanel.h"
 #include "game/hud/HudLayer.h"
 #include "game/player/PlayerStateComp.h"
-
-namespace {
-
-SDL_Event key(SDL_Keycode k, bool down) {
-  SDL_Event ev{};
-  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  ev.key.keysym.sym = k;
-  ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-  return ev;
-}
-
-}  // namespace
 
 TEST(HudInGame, TheListenGameShowsTheDisplayAndItsFirstTasks) {
   ListenGame g;
@@ -42,9 +30,9 @@ TEST(HudInGame, TheListenGameShowsTheDisplayAndItsFirstTasks) {
   EXPECT_EQ(p->state().task->name, "tutorial_2") << "stepping out is done at once";
 
   ASSERT_TRUE(g.until([&] { return p->state().mode.empty(); }, 900)) << "the miner leaves the craft";
-  g.app.loop().injectEvent(key(SDLK_TAB, true));
+  g.app.loop().injectEvent(sdlKey(SDLK_TAB, true));
   g.step(2);
-  g.app.loop().injectEvent(key(SDLK_TAB, false));
+  g.app.loop().injectEvent(sdlKey(SDLK_TAB, false));
   g.step(2);
   EXPECT_EQ(p->state().mode, "inventory");
   EXPECT_TRUE(hud->bag()->isVisible());

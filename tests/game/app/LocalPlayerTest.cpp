@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ListenGame.h"
+#include "SdlKey.h"
 #include "game/app/App.h"
 #include "game/app/PlayerWiring.h"
 #include "game/player/LandingCraft.h"
@@ -12,19 +13,6 @@
 #include "game/session/Globals.h"
 
 using namespace game;
-
-namespace {
-
-SDL_Event key(SDL_Keycode k, bool down) {
-  SDL_Event ev{};
-  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  ev.key.keysym.sym = k;
-  ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-  return ev;
-}
-
-}  // namespace
 
 TEST(LocalPlayer, TheListenGameLandsTheMinerWhoThenWalksAndFlies) {
   ListenGame g;
@@ -41,17 +29,17 @@ TEST(LocalPlayer, TheListenGameLandsTheMinerWhoThenWalksAndFlies) {
   const engine::Vec2 start = p->globalPosition();
   const double fuel = p->state().getStat(p->fuelStat);
 
-  g.app.loop().injectEvent(key(SDLK_d, true));
+  g.app.loop().injectEvent(sdlKey(SDLK_d, true));
   g.seconds(2);
-  g.app.loop().injectEvent(key(SDLK_d, false));
+  g.app.loop().injectEvent(sdlKey(SDLK_d, false));
   g.seconds(0.5);
   EXPECT_GT(p->globalPosition().x, start.x + 100);
 
   const float ground = p->globalPosition().y;
-  g.app.loop().injectEvent(key(SDLK_LSHIFT, true));
+  g.app.loop().injectEvent(sdlKey(SDLK_LSHIFT, true));
   g.seconds(1.5);
   EXPECT_LT(p->globalPosition().y, ground - 30) << "the jetpack lifts the miner";
-  g.app.loop().injectEvent(key(SDLK_LSHIFT, false));
+  g.app.loop().injectEvent(sdlKey(SDLK_LSHIFT, false));
   g.seconds(0.1);
   EXPECT_LT(p->state().getStat(p->fuelStat), fuel);
 
