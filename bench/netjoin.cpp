@@ -27,6 +27,7 @@
 #include "game/world/TileMapChunks.h"
 #include "game/world/TileMaps.h"
 #include "game/world/chunkData.h"
+#include "tests/support/FreePort.h"
 
 namespace {
 
@@ -45,19 +46,6 @@ struct Folder {
     std::filesystem::remove_all(path, ec);
   }
 };
-
-int freePort() {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  const int port = ntohs(a.sin_port);
-  close(s);
-  return port;
-}
 
 std::unique_ptr<game::App> makeApp(const Folder& f, const std::string& name, std::vector<std::string> args) {
   game::AppOptions o;
@@ -113,7 +101,7 @@ void join(benchmark::State& state, int chunks) {
   double joinMs = 0, playableMs = 0, bytes = 0, total = 0, records = 0;
   for (auto _ : state) {
     Folder f;
-    const std::string port = std::to_string(freePort());
+    const std::string port = std::to_string(testsupport::freePort());
     auto host = makeApp(f, "host", {"listen", "--port", port});
     for (int i = 0; i < 600 && !host->globals().localPlayer.get(); ++i) host->loop().step(1.0 / 60);
     if (chunks > 0) host->globals().services.setChunks(modifiedChunks(*host, chunks));

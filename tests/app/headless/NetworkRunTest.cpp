@@ -21,24 +21,11 @@
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "support/GameRun.h"
+#include "support/FreePort.h"
 
 using engine::Json;
 
 namespace {
-
-// A UDP port nobody uses at the moment.
-int freePort() {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  const int port = ntohs(a.sin_port);
-  close(s);
-  return port;
-}
 
 // One headless game running in the background; its log goes to a file.
 struct Game {
@@ -116,7 +103,7 @@ bool waitFor(F&& done, double seconds) {
 
 TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlasts) {
   const std::string root = testsupport::runFolder("network", "five");
-  const std::string port = std::to_string(freePort());
+  const std::string port = std::to_string(testsupport::freePort());
   Game host(root, "host", "200 blast 0,20\n420 blast 30,20\n460 blast -30,20\n", {"listen", "--port", port});
   ASSERT_TRUE(waitFor([&] { return host.count("Hosting on port: " + port) == 1; }, 30)) << host.log();
   std::vector<std::unique_ptr<Game>> clients;
