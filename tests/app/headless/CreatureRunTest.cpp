@@ -44,10 +44,10 @@ TEST(HeadlessCreature, ASavedCreatureComesBackWhereItStoodWithItsHealth) {
   EXPECT_EQ(enemies[0]["name"], "cave_crawler");
   EXPECT_EQ(enemies[0]["oid"], first.report["enemies"][0]["oid"]);
   EXPECT_EQ(enemies[0]["health"], 6.0);
-  // Saved on the first run's last frame; in the second run's second it walks, chasing the
-  // miner, up to about three tiles.
+  // Saved on the first run's last frame, maybe mid-stride above the ground; in the second
+  // run's second it settles and walks, chasing the miner, up to about three tiles.
   const Json& was = first.report["enemies"][0]["position"];
   const Json& is = enemies[0]["position"];
-  EXPECT_LT(std::fabs(is[0].get<double>() - was[0].get<double>()), 28) << was << " then " << is;
-  EXPECT_LT(std::fabs(is[1].get<double>() - was[1].get<double>()), 16) << was << " then " << is;
+  const double moved = std::hypot(is[0].get<double>() - was[0].get<double>(), is[1].get<double>() - was[1].get<double>());
+  EXPECT_LT(moved, 28) << was << " then " << is;
 }
