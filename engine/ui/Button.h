@@ -35,6 +35,7 @@ class Button : public Control {
   const std::string& text() const { return m_text; }
   void setText(std::string t) { m_text = std::move(t); }
   void setTranslate(bool on) { m_translate = on; }
+  bool translates() const { return m_translate; }
   std::string displayedText() const;
   // An empty region means the whole texture; no texture, no icon.
   void setIcon(TextureRegion icon) { m_icon = std::move(icon); }

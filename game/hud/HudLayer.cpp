@@ -133,11 +133,14 @@ void HudLayer::build() {
   // Touch controls; each action button carries its index into the prepared actions.
   m_touchToggle = makeChild<engine::Button>("Button", "OFF");
   m_touchToggle->setTranslate(false);
-  m_touchToggle->setRect({{606, 316}, {30, 14}});
+  // The touch controls at the right edge stay on screen when a language's words are longer.
+  m_touchToggle->setAnchors(1, 1, 1, 1);
+  m_touchToggle->setOffsets(-34, -44, -4, -30);
   m_touchToggle->onPressed.connect(this, [this] { toggleTouchButtons(); });
   auto* row = makeChild<engine::VBox>("TouchButtons");
   row->setSeparation(2);
-  row->setRect({{560, 170}, {76, 0}});
+  row->setAnchors(1, 0, 1, 0);
+  row->setOffsets(-80, 170, -4, 170);
   const std::pair<int, const char*> touch[] = {{0, "INTERACT"}, {5, "TAKE"}, {7, "NEXT"}, {8, "PREVIOUS"}, {9, "OPENMENU"}};
   for (auto [index, action] : touch) {
     auto* b = row->makeChild<engine::Button>(std::string("Touch_") + action, action);
@@ -147,7 +150,8 @@ void HudLayer::build() {
   }
   m_touchButtons = row;
   m_jetpackButton = makeChild<engine::Button>("Button_Secondary", "HUD_JETPACK");
-  m_jetpackButton->setRect({{560, 256}, {76, 24}});
+  m_jetpackButton->setAnchors(1, 0, 1, 0);
+  m_jetpackButton->setOffsets(-80, 278, -4, 302);
   m_jetpackButton->onButtonDown.connect(this, [this] { touchButtonDown(1); });
   m_jetpackButton->onButtonUp.connect(this, [this] { touchButtonUp(1); });
 }

@@ -107,6 +107,22 @@ TEST(ContainerLayout, AnchorsFollowTheViewport) {
   EXPECT_EQ(c->rect(), Rect2(640 - 44, 360 - 24, 40, 20));
 }
 
+TEST(ContainerLayout, AControlPinnedToAnEdgeGrowsAwayFromItWhenItsContentIsWider) {
+  UiFixture f;
+  auto* right = f.layer->makeChild<Control>("Right");
+  right->setAnchorsPreset(AnchorPreset::BottomRight, 4);
+  right->setOffsets(-44, -24, -4, -4);
+  right->setCustomMinimumSize({60, 30});
+  auto* centred = f.layer->makeChild<Control>("Centred");
+  centred->setAnchors(0.5f, 0, 0.5f, 0);
+  centred->setOffsets(-10, 0, 10, 10);
+  centred->setCustomMinimumSize({40, 10});
+  f.frame();
+  // Still ends 4 px from the right and bottom edges, wider and taller to the left and up.
+  EXPECT_EQ(right->rect(), Rect2(320 - 4 - 60, 180 - 4 - 30, 60, 30));
+  EXPECT_EQ(centred->rect(), Rect2(160 - 20, 0, 40, 10));
+}
+
 TEST(ContainerLayout, SplitKeepsBothMinimums) {
   UiFixture f;
   auto* s = f.layer->makeChild<SplitContainer>("S");

@@ -1,5 +1,7 @@
 // The layer: the bag and its tabs, the modes, the frame-rate text, hiding for media
 // capture, item counters and the display effects of tasks.
+#include <algorithm>
+
 #include "HudFixture.h"
 #include "engine/input/InputEvent.h"
 #include "game/content/TaskData.h"
@@ -28,6 +30,34 @@ void key(HudFixture& f, int code, bool down) {
 }
 
 }  // namespace
+
+namespace {
+
+// Captions given as translation keys (capitals, digits and underscores).
+bool looksLikeKey(const std::string& t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+void collectKeys(engine::Node* n, std::set<std::string>& keys) {
+  if (auto* b = dynamic_cast<engine::Button*>(n); b && b->translates() && looksLikeKey(b->text())) keys.insert(b->text());
+  if (auto* l = dynamic_cast<engine::Label*>(n); l && l->translates() && looksLikeKey(l->text())) keys.insert(l->text());
+  for (auto& c : n->children()) collectKeys(c.get(), keys);
+}
+
+}  // namespace
+
+TEST(HudLayer, EveryCaptionGivenByKeyIsTranslatedInEveryLanguage) {
+  HudFixture f;
+  std::set<std::string> keys;
+  collectKeys(f.hud, keys);
+  ASSERT_TRUE(keys.count("HUD_JETPACK")) << "the touch buttons are part of the display";
+  for (const auto& [label, code] : game::Settings::languages()) {
+    const auto table = engine::json::parse(
+        engine::files::readText(std::string(KORVAN_SOURCE_DIR) + "/res/translations/" + code + ".json").value_or(""));
+    ASSERT_TRUE(table && table->is_object()) << code;
+    for (const auto& k : keys) EXPECT_TRUE(table->contains(k)) << code << " lacks \"" << k << "\"";
+  }
+}
 
 TEST(HudLayer, TheBagButtonTogglesTheBagOnlyOutsideOtherModes) {
   HudFixture f;
