@@ -53,8 +53,15 @@ void ScriptPlayer::beforeFrame(int64_t frame, bool physicsRan) {
   for (; m_next < cmds.size() && cmds[m_next].frame <= frame; ++m_next) {
     const ScriptCommand& c = cmds[m_next];
     switch (c.verb) {
-      case ScriptVerb::Hold: send(c.action, true); break;
-      case ScriptVerb::Release: send(c.action, false); break;
+      // Holds and releases are logged: a run's log shows when a held action began and ended.
+      case ScriptVerb::Hold:
+        engine::Log::info("Script " + m_source + ": hold " + c.action + " at frame " + std::to_string(frame));
+        send(c.action, true);
+        break;
+      case ScriptVerb::Release:
+        engine::Log::info("Script " + m_source + ": release " + c.action + " at frame " + std::to_string(frame));
+        send(c.action, false);
+        break;
       case ScriptVerb::Press:
         send(c.action, true);
         m_releaseNext.push_back(c.action);

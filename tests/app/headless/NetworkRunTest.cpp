@@ -1,6 +1,8 @@
 // The built game over the network on 127.0.0.1, at a port picked for the run: a headless
 // host and four headless clients, each with its own play script and user folder. The host
-// blasts holes (before the clients are in, and after), the clients walk; a fifth client
+// blasts holes (before the clients are in, and after), one client sprays gel at the ground
+// (its paint goes off on the host, which breaks the tiles and tells everyone), the others
+// walk; a fifth client
 // is turned away and ends in the menu, and one client quits and comes back from the same
 // machine under a new id with its old state. Every report of the game shows the same five
 // players and the same changed tiles; the host stops first and its clients hear it.
@@ -101,13 +103,19 @@ bool waitFor(F&& done, double seconds) {
 
 }  // namespace
 
-TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlasts) {
+TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesBlastedAndDug) {
   const std::string root = testsupport::runFolder("network", "five");
   const std::string port = std::to_string(testsupport::freePort());
   Game host(root, "host", "200 blast 0,20\n420 blast 30,20\n460 blast -30,20\n", {"listen", "--port", port});
   ASSERT_TRUE(waitFor([&] { return host.count("Hosting on port: " + port) == 1; }, 30)) << host.log();
   std::vector<std::unique_ptr<Game>> clients;
-  const char* walks[] = {"0 hold RIGHT\n", "0 hold LEFT\n", "0 hold RIGHT\n100 hold JUMP\n", "0 hold LEFT\n100 press JUMP\n"};
+  // The third client digs once it is surely in the game and out of its craft (the press is
+  // repeated: one that comes before it can fire does nothing). Its second release only
+  // marks in its log that its last paint has gone off on every computer by then.
+  const char* dig =
+      "900 aim 6,40\n900 hold PRIMARY\n960 hold PRIMARY\n1020 hold PRIMARY\n1140 release PRIMARY\n"
+      "1500 release PRIMARY\n";
+  const char* walks[] = {"0 hold RIGHT\n", "0 hold LEFT\n", dig, "0 hold LEFT\n100 press JUMP\n"};
   for (int i = 0; i < 4; ++i)
     clients.push_back(std::make_unique<Game>(root, "client" + std::to_string(i), walks[i],
                                              std::vector<std::string>{"join", "127.0.0.1", "--port", port}));
@@ -136,6 +144,7 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
   ASSERT_TRUE(waitFor([&] { return clients[0]->count("joined the game") == 1; }, 30)) << clients[0]->log();
 
   ASSERT_TRUE(waitFor([&] { return host.count("Script blast at tile") == 3; }, 60)) << host.log();
+  ASSERT_TRUE(waitFor([&] { return clients[2]->count("release PRIMARY at frame 1500") == 1; }, 120)) << clients[2]->log();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the last destruction travels
 
   // The host first: its report has every player; then the clients, which lost it moments ago.
@@ -151,7 +160,8 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
   const std::string hash = hostReport["world"].value("changed_tiles_hash", "");
   EXPECT_NE(hash, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855") << "the blasts changed tiles";
   EXPECT_EQ(hostReport["network"].value("mode", ""), "LOCALHOST");
-  EXPECT_GT(hostReport["network"]["sent"]["destroyTile"].value("packets", 0), 0) << hostReport["network"];
+  // One destruction for each script blast, and more for the client's paint.
+  EXPECT_GT(hostReport["network"]["sent"]["destroyTile"].value("packets", 0), 3) << hostReport["network"];
   std::set<int64_t> playing{0, 1, 2, 3, 4, 5};
   playing.erase(leaver);
   std::vector<Json> reports{hostReport};
@@ -170,4 +180,8 @@ TEST(HeadlessNetwork, AHostAndFourClientsShareTheirPlayersAndTheTilesTheHostBlas
     EXPECT_EQ(r["network"]["refused"], 0);
   }
   EXPECT_EQ(localIds, playing) << "each its own id";
+  const Json& digger = reports[3];
+  EXPECT_GT(digger["shots"].value("projectiles", 0), 10) << digger["shots"];
+  EXPECT_EQ(digger["network"]["sent"].value("destroyTile", Json::object()).value("packets", 0), 0)
+      << "a client breaks no tiles itself";
 }
