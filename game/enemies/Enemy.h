@@ -81,6 +81,7 @@ class Enemy : public engine::KinematicBody2D,
   engine::Json getState() override;
   // A state from a save or a peer: checked, then applied.
   void setState(const engine::Json& state) override;
+  bool hostOwnedState() const override { return true; }
   static bool validState(const engine::Json& state, int maxHealth);
   void onRemove() override;
   double health() const override { return m_health; }

@@ -575,7 +575,7 @@ void Multiplayer::dispatch(int type, const Json& data, int64_t sender, bool inBu
       case build: receiveBuild(data, sender); return;
       case setBlocks: receiveSetBlocks(data); return;
       case createEntity: receiveCreateEntity(data); return;
-      case updateEntity: receiveUpdateEntity(data); return;
+      case updateEntity: receiveUpdateEntity(data, sender); return;
       case removeEntity: receiveRemoveEntity(data); return;
       case changeData: receiveChangeData(data); return;
     }
@@ -864,13 +864,19 @@ void Multiplayer::receiveCreateEntity(const Json& data) {
   m_globals.createEntity(rec, *pos, json::object(data, "dataDic"), int(oid));
 }
 
-void Multiplayer::receiveUpdateEntity(const Json& data) {
+void Multiplayer::receiveUpdateEntity(const Json& data, int64_t sender) {
   const int64_t oid = json::get<int64_t>(data, "oid", -1);
   if (oid < 0 || oid >= int64_t(m_globals.entities.size())) return;
   engine::Node* e = m_globals.entities[size_t(oid)].get();
   auto* st = e ? findOperation<StatefulEntity>(e) : nullptr;
   const Json* c = json::find(data, "c");
-  if (st && c) st->setState(*c);
+  if (!st || !c) return;
+  // A creature (any state the host alone decides) is checked here, before the entity sees it.
+  if (st->hostOwnedState() && !fromHost(sender)) {
+    refuse(updateEntity, sender, "entity " + std::to_string(oid) + " is the host's to update");
+    return;
+  }
+  st->setState(*c);
 }
 
 void Multiplayer::receiveRemoveEntity(const Json& data) {

@@ -199,7 +199,7 @@ class Multiplayer : public SessionNetwork {
   void receiveBuild(const engine::Json& data, int64_t sender);
   void receiveSetBlocks(const engine::Json& data);
   void receiveCreateEntity(const engine::Json& data);
-  void receiveUpdateEntity(const engine::Json& data);
+  void receiveUpdateEntity(const engine::Json& data, int64_t sender);
   void receiveRemoveEntity(const engine::Json& data);
   void receiveChangeData(const engine::Json& data);
   Player* playerById(int64_t id) const;

@@ -53,6 +53,9 @@ struct StatefulEntity {
   virtual ~StatefulEntity() = default;
   virtual engine::Json getState() = 0;             // a list whose form is the entity's own
   virtual void setState(const engine::Json& state) = 0;
+  // True when only the host decides this state (creatures): a network game takes it from
+  // the host alone. Otherwise whoever changed the entity sends it (machines).
+  virtual bool hostOwnedState() const { return false; }
 };
 struct RemoveAware {
   virtual ~RemoveAware() = default;

@@ -6,6 +6,8 @@
 #include "NetGames.h"
 #include "engine/core/Log.h"
 #include "engine/net/WireValue.h"
+#include "game/content/Utils.h"
+#include "game/enemies/Enemy.h"
 
 using engine::Json;
 using game::DirectMultiplayer;
@@ -31,7 +33,19 @@ TEST(ForgedPackets, TheHostRefusesThemAndKeepsItsWorldClockAndPlayers) {
   g.join();
   auto liar = g.net->connect(Multiplayer::DEFAULT_PORT);  // becomes player 2
   ASSERT_TRUE(g.both.until([&] { return g.host.player(2) != nullptr; }));
+  // A creature of the host's, which the clients follow.
+  game::Record* strider = g.host.globals().services.findData("Enemy", "strider");
+  ASSERT_NE(strider, nullptr);
+  auto* creature = dynamic_cast<game::Enemy*>(
+      g.host.globals().createEntity(strider, g.host.local()->globalPosition() + engine::Vec2{200, -40}, Json::object()));
+  ASSERT_NE(creature, nullptr);
+  const int creatureOid = creature->oid;
   g.both.step(30);
+  ASSERT_NE(g.client.globals().getEntity(creatureOid), nullptr) << "the client has the creature too";
+  const double creatureHealth = creature->health();
+  // A well-formed creature state that would kill it and move it far away.
+  const Json deadlyState = Json::array({game::Utils::packVector2(engine::Vec2{900000, 900000}), 0,
+                                        game::Utils::packVector2(engine::Vec2{}), Json(), 0});
 
   const std::string hash = g.host.tilesHash();
   const std::vector<int64_t> ids = g.host.ids();
@@ -72,6 +86,10 @@ TEST(ForgedPackets, TheHostRefusesThemAndKeepsItsWorldClockAndPlayers) {
       {"nesting far too deep", framed(packet(Multiplayer::updateEntity, {{"oid", 0}, {"c", nested(200)}}))},
       {"garbage", std::string("\xff\x00garbage\x13\x37", 11)},
       {"a frame of no type", framed(Json{{"data", 1}})},
+      {"a creature's state", framed(packet(Multiplayer::updateEntity, {{"oid", creatureOid}, {"c", deadlyState}}))},
+      {"a creature's state in a buffer",
+       framed(packet(Multiplayer::buffer,
+                     Json::array({Multiplayer::updateEntity, {{"oid", creatureOid}, {"c", deadlyState}}})))},
       {"a wrong type for every field", framed(packet(Multiplayer::playerState, {{"playerId", "two"}, {"playerState", 3}}))},
   };
   for (const Case& c : cases) {
@@ -87,6 +105,9 @@ TEST(ForgedPackets, TheHostRefusesThemAndKeepsItsWorldClockAndPlayers) {
     EXPECT_EQ(g.host.globals().entities.size(), entities);
     EXPECT_LT(g.host.globals().timeSinceStart, 1e8);
     EXPECT_LT(g.host.player(1)->globalPosition().distanceTo(where1), 50);
+    ASSERT_EQ(g.host.globals().getEntity(creatureOid), creature);
+    EXPECT_EQ(creature->health(), creatureHealth);
+    EXPECT_LT(creature->globalPosition().x, 100000);
   }
 
   // Passed on to player 1 as if from the host: the host stamps the liar's id, and the
@@ -99,4 +120,16 @@ TEST(ForgedPackets, TheHostRefusesThemAndKeepsItsWorldClockAndPlayers) {
   g.both.step(3);
   EXPECT_EQ(g.client.mp().refusedPackets, clientRefused + 1);
   EXPECT_EQ(g.client.tilesHash(), clientHash);
+
+  // So is a creature's state from another client.
+  auto* mirrored = dynamic_cast<game::Enemy*>(g.client.globals().getEntity(creatureOid));
+  ASSERT_NE(mirrored, nullptr);
+  const double mirroredHealth = mirrored->health();
+  liar->send(engine::net::NetHost::SERVER_PEER,
+             framed(packet(Multiplayer::updateEntity, {{"oid", creatureOid}, {"c", deadlyState}}), 1, 0),
+             engine::net::Delivery::Reliable);
+  g.both.step(3);
+  EXPECT_EQ(g.client.mp().refusedPackets, clientRefused + 2);
+  ASSERT_EQ(g.client.globals().getEntity(creatureOid), mirrored);
+  EXPECT_EQ(mirrored->health(), mirroredHealth);
 }
