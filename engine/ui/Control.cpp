@@ -108,7 +108,7 @@ void Control::layout() {
   if (m_size.x < mn.x || m_size.y < mn.y) fitInto({m_position, {std::max(m_size.x, mn.x), std::max(m_size.y, mn.y)}});
   layoutChildren();
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get())) ctl->layout();
+    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible()) ctl->layout();
 }
 
 void Control::layoutChildren() {

@@ -39,10 +39,15 @@ void gather(Node* n, int layer, int parentZ, std::vector<DrawEntry>& out) {
   for (auto& c : n->children()) gather(c.get(), layer, z, out);
 }
 
+// Hidden controls are skipped (a panel is laid out on the frame it is shown): the HUD keeps
+// many closed panels, and laying them all out twice a frame cost more than the game.
 void layoutTops(Node* n) {
   for (auto& c : n->children()) {
-    if (auto* ctl = dynamic_cast<Control*>(c.get())) ctl->layout();
-    else layoutTops(c.get());
+    if (auto* ctl = dynamic_cast<Control*>(c.get())) {
+      if (ctl->isVisible()) ctl->layout();
+    } else if (auto* ci = dynamic_cast<CanvasItem*>(c.get()); !ci || ci->isVisible()) {
+      layoutTops(c.get());
+    }
   }
 }
 }  // namespace

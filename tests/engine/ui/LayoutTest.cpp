@@ -137,3 +137,30 @@ TEST(ContainerLayout, SplitKeepsBothMinimums) {
   f.frame();
   EXPECT_EQ(a->size().x, 30);
 }
+
+// Closed panels are not laid out while hidden; a panel shown is laid out on that frame, for
+// the viewport of the moment, and so is a hidden child of a shown panel once it shows.
+TEST(ContainerLayout, AShownPanelIsLaidOutOnTheFrameItShows) {
+  UiFixture f;
+  auto* panel = f.layer->makeChild<VBox>("Panel");
+  block(panel, "A", {30, 10});
+  Control* b = block(panel, "B", {30, 5});
+  Control* c = block(panel, "C", {30, 7});
+  c->hide();
+  panel->setAnchorsPreset(AnchorPreset::BottomRight, 4);
+  panel->hide();
+  f.frame();
+  f.tree.setViewportSize({640, 360});
+  f.frame();
+  panel->show();
+  f.frame();
+  const Vec2 mn = panel->minimumSize();
+  EXPECT_EQ(panel->rect(), Rect2(640 - 4 - mn.x, 360 - 4 - mn.y, mn.x, mn.y));
+  EXPECT_EQ(b->size(), Vec2(30, 5));
+  EXPECT_GT(b->position().y, 10 - 0.01f);
+
+  c->show();
+  f.frame();
+  EXPECT_EQ(c->size(), Vec2(30, 7));
+  EXPECT_GT(c->position().y, b->position().y + 5 - 0.01f);
+}
