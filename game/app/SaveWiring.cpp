@@ -85,7 +85,10 @@ void loadSavedPlayers(App& app, const Json& playerStates, bool createPlayers) {
 void wireSaves(App& app) {
   SessionServices& s = app.globals().services;
   s.playerStates = [&app](bool connectedOnly) {
-    return savedPlayerStates(app.globals(), app.multiplayer().notConnectedPlayerStates, connectedOnly);
+    Json states = savedPlayerStates(app.globals(), app.multiplayer().notConnectedPlayerStates, connectedOnly);
+    // A save keeps the players' keys; a game state sent to a joining player does not.
+    if (!connectedOnly) app.multiplayer().addPlayerKeys(states);
+    return states;
   };
   s.loadPlayers = [&app](const Json& states, bool createPlayers) { loadSavedPlayers(app, states, createPlayers); };
   s.getTradeChanges = [&app] {

@@ -475,23 +475,29 @@ void Multiplayer::serverPlayerConnected(int64_t newPlayerId, uint32_t key) {
     return;
   }
   engine::Log::info("New player connected: " + std::to_string(newPlayerId));
+  if (!notConnectedPlayerStates.is_object()) notConnectedPlayerStates = Json::object();
+  const std::string now = std::to_string(newPlayerId);
   if (key != 0) {
     // A returning player: its kept state moves to its new id (never while the old id
-    // still plays, so a copied key takes nothing from anyone).
+    // still plays, so a copied key takes nothing from anyone). The key is known from this
+    // run, or from the state a loaded save kept with it.
     auto it = m_keyIds.find(key);
-    if (it != m_keyIds.end() && it->second != newPlayerId && !playerById(it->second)) {
-      const std::string was = std::to_string(it->second);
-      if (Json* kept = notConnectedPlayerStates.is_object() && notConnectedPlayerStates.contains(was)
-                           ? &notConnectedPlayerStates[was]
-                           : nullptr) {
-        Json state = std::move(*kept);
-        notConnectedPlayerStates.erase(was);
-        notConnectedPlayerStates[std::to_string(newPlayerId)] = std::move(state);
-        engine::Log::info("Player " + std::to_string(newPlayerId) + " comes back (was player " + was + ")");
-      }
+    std::optional<std::string> was;
+    if (it != m_keyIds.end() && it->second != newPlayerId && !playerById(it->second) &&
+        notConnectedPlayerStates.contains(std::to_string(it->second)))
+      was = std::to_string(it->second);
+    if (!was) was = keptStateWithKey(key);
+    if (was && *was != now) {
+      parkForeignState(now, key);
+      Json state = std::move(notConnectedPlayerStates[*was]);
+      notConnectedPlayerStates.erase(*was);
+      notConnectedPlayerStates[now] = std::move(state);
+      engine::Log::info("Player " + now + " comes back (was player " + *was + ")");
     }
     if (it == m_keyIds.end() || !playerById(it->second)) m_keyIds[key] = newPlayerId;
   }
+  // A state kept under this id that another machine's key marks is not the newcomer's.
+  parkForeignState(now, key);
   serverPlayerConnectedSignal.emit(newPlayerId);
   const Json* saved = json::find(notConnectedPlayerStates, std::to_string(newPlayerId));
   if (saved && !saved->is_object()) saved = nullptr;
@@ -505,13 +511,52 @@ void Multiplayer::serverPlayerConnected(int64_t newPlayerId, uint32_t key) {
   sendGameState(newPlayerId);
 }
 
+std::optional<uint32_t> Multiplayer::playerKeyOf(int64_t playerId) const {
+  for (const auto& [key, id] : m_keyIds)
+    if (id == playerId) return key;
+  return std::nullopt;
+}
+
+void Multiplayer::addPlayerKeys(Json& savedStates) const {
+  if (!savedStates.is_object()) return;
+  for (const auto& [key, id] : m_keyIds) {
+    if (!playerById(id)) continue;  // an absent player's state carries its key already
+    const std::string at = std::to_string(id);
+    if (savedStates.contains(at) && savedStates[at].is_object()) savedStates[at]["network_key"] = key;
+  }
+}
+
+std::optional<std::string> Multiplayer::keptStateWithKey(uint32_t key) const {
+  if (!notConnectedPlayerStates.is_object()) return std::nullopt;
+  for (const auto& [id, state] : notConnectedPlayerStates.items()) {
+    const std::optional<int64_t> pid = idOf(Json(id));
+    if (json::get<int64_t>(state, "network_key", 0) == int64_t(key) && !(pid && playerById(*pid))) return id;
+  }
+  return std::nullopt;
+}
+
+void Multiplayer::parkForeignState(const std::string& id, uint32_t key) {
+  if (!notConnectedPlayerStates.is_object() || !notConnectedPlayerStates.contains(id)) return;
+  const int64_t owner = json::get<int64_t>(notConnectedPlayerStates[id], "network_key", 0);
+  if (owner == 0 || owner == int64_t(key)) return;
+  int64_t spare = PARKED_IDS;
+  while (notConnectedPlayerStates.contains(std::to_string(spare)) || playerById(spare)) ++spare;
+  Json state = std::move(notConnectedPlayerStates[id]);
+  notConnectedPlayerStates.erase(id);
+  notConnectedPlayerStates[std::to_string(spare)] = std::move(state);
+  engine::Log::info("The kept state of player " + id + " belongs to another machine; kept as player " +
+                    std::to_string(spare) + " until it comes back");
+}
+
 void Multiplayer::serverPlayerDisconnected(int64_t playerId) {
   std::erase_if(m_waitingConnections, [&](const auto& w) { return w.first == playerId; });
   Player* p = playerById(playerId);
   engine::Log::info("Player disconnected: " + std::to_string(playerId));
   m_unreliableBuffer.erase(playerId);
   if (!p || p == localPlayer()) return;
-  notConnectedPlayerStates[std::to_string(playerId)] = p->state().getSaveState();
+  Json kept = p->state().getSaveState();
+  if (std::optional<uint32_t> key = playerKeyOf(playerId)) kept["network_key"] = *key;
+  notConnectedPlayerStates[std::to_string(playerId)] = std::move(kept);
   p->remove();
   sendPacketMulticast(playerDisconnected, Json{{"playerId", playerId}}, RELIABLE, {playerId});
 }

@@ -157,6 +157,15 @@ class Multiplayer : public SessionNetwork {
   // This machine's player key: made once at random and kept in "network_key" of the user
   // data folder, so the host of a game knows a player who comes back.
   uint32_t playerKey();
+  // Host: the key the player of that id connected with.
+  std::optional<uint32_t> playerKeyOf(int64_t playerId) const;
+  // Host, for a save: each connected player's key goes into its saved state (as
+  // "network_key", which the states of absent players carry already), so a host that loads
+  // the save knows its players again when they come back under new ids.
+  void addPlayerKeys(engine::Json& savedStates) const;
+  // Where a kept state that belongs to another machine than the newcomer's is moved
+  // (direct-transport ids stay below it).
+  static constexpr int64_t PARKED_IDS = int64_t(1) << 32;
   void serverPlayerDisconnected(int64_t playerId);
   void setHostId(int64_t value) { hostId = value; }
   void closeSession(const std::string& message);
@@ -216,6 +225,10 @@ class Multiplayer : public SessionNetwork {
   void keepPending(engine::Vec2i tile, int radius, bool debris, engine::Json data);
   void applyPendingDestroys();
   void showText(const std::string& text);
+  // The id (as text) of the kept state saved with that key, for a player not playing now.
+  std::optional<std::string> keptStateWithKey(uint32_t key) const;
+  // Moves the kept state under `id` aside when it carries another key than `key`.
+  void parkForeignState(const std::string& id, uint32_t key);
 
   Globals& m_globals;
   GameInstance* m_gameInstance = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/net/WireValue.h"
 #include "game/content/Collections.h"
 #include "game/player/PlayerStateComp.h"
+#include "game/session/Persist.h"
 #include "game/world/ChunkCoords.h"
 #include "game/world/chunkData.h"
 
@@ -109,6 +110,47 @@ TEST(Multiplayer, APlayerWhoLeavesComesBackWithItsStateAndANewOneStartsFresh) {
   EXPECT_NEAR(g.host.player(5)->globalPosition().x, start.x + 320, 1);
   EXPECT_NEAR(g.host.player(5)->globalPosition().y, start.y - 40, 1);
   EXPECT_NEAR(g.host.player(6)->globalPosition().x, start.x, 1);
+}
+
+// The players' keys go into the save (and never to a joining player): after the host loaded
+// the save, each player that comes back under any new id gets its own state, and a
+// stranger who gets an old player's id starts fresh.
+TEST(Multiplayer, PlayersComingBackToARestartedHostGetTheirOwnSavedStates) {
+  HostAndClient g;
+  g.startHost();
+  Multiplayer& mp = g.host.mp();
+  mp.serverPlayerConnected(1, 777);
+  mp.serverPlayerConnected(2, 888);
+  ASSERT_TRUE(g.host.player(1) && g.host.player(2));
+  const engine::Vec2 start = g.host.player(1)->globalPosition();
+  g.host.player(1)->setGlobalPosition({start.x + 320, start.y - 40});
+  g.host.player(2)->setGlobalPosition({start.x - 200, start.y - 40});
+  mp.serverPlayerDisconnected(1);  // 2 still plays when the game is saved
+  Lockstep host{{&g.host}};
+  host.step(2);
+  EXPECT_EQ(g.host.globals().services.playerStates(true).dump().find("network_key"), std::string::npos)
+      << "a game state for a joining player carries no keys";
+
+  g.host.app->gameInstance().restart();  // leaving saves
+  ASSERT_TRUE(host.until([&] { return !g.host.app->persist().isSaving() && !g.host.local(); }));
+  host.step(2);
+  g.host.app->gameInstance().loadGame("testWorld", "testWorld", game::LOCALHOST);
+  ASSERT_TRUE(host.until([&] { return g.host.local() != nullptr && mp.isHost(); }));
+  host.step(2);
+  EXPECT_EQ(mp.notConnectedPlayerStates.size(), 2u);
+
+  mp.serverPlayerConnected(1, 999);  // another machine, given the id player 1 had
+  mp.serverPlayerConnected(3, 777);
+  mp.serverPlayerConnected(4, 888);
+  game::Player* stranger = g.host.player(1);
+  game::Player* first = g.host.player(3);
+  game::Player* second = g.host.player(4);
+  ASSERT_TRUE(stranger && first && second);
+  EXPECT_GT(stranger->globalPosition().distanceTo({start.x + 320, start.y - 40}), 100) << "starts fresh";
+  EXPECT_NEAR(first->globalPosition().x, start.x + 320, 1);
+  EXPECT_NEAR(first->globalPosition().y, start.y - 40, 1);
+  EXPECT_NEAR(second->globalPosition().x, start.x - 200, 1);
+  EXPECT_FALSE(mp.notConnectedPlayerStates.contains("1"));
 }
 
 TEST(Multiplayer, AResetForgetsTheQueueTheBuffersAndTheAbsentPlayersOfTheLastGame) {
