@@ -381,7 +381,11 @@ size_t Multiplayer::bufferedItems(int64_t playerId) const {
 void Multiplayer::sendPlayerState() {
   Player* local = localPlayer();
   if (!local) return;
-  Json state = local->state().getState(false);
+  // Player states go unreliably and carry only what changed, so a lost one would leave a
+  // change unseen until the next; once a second the state is complete, which mends that.
+  const bool complete = ++m_statesSinceComplete >= STATES_PER_COMPLETE;
+  if (complete) m_statesSinceComplete = 0;
+  Json state = local->state().getState(complete);
   sendPacketMulticast(playerState, Json{{"playerId", local->id}, {"playerState", std::move(state)}}, UNRELIABLE);
 }
 

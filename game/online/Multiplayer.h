@@ -68,6 +68,8 @@ class Multiplayer : public SessionNetwork {
   static constexpr size_t MAX_CLIENTS = 4;
   static constexpr double TICK = 1.0 / 20;
   static constexpr double SYNC = 1.0;
+  // Every this many player states, one is complete (the others carry changes only).
+  static constexpr int STATES_PER_COMPLETE = 20;
   // A join that has not started its game by then gives up with a message.
   static constexpr double JOIN_TIMEOUT = 30.0;
   // Bounds on what one peer can make us hold or do.
@@ -257,6 +259,7 @@ class Multiplayer : public SessionNetwork {
   uint32_t m_playerKey = 0;
   std::vector<std::pair<int64_t, uint32_t>> m_waitingConnections;  // host: (id, key) before its game is up
   std::string m_failNextFrame;
+  int m_statesSinceComplete = 0;
 };
 
 }  // namespace game

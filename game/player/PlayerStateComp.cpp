@@ -87,9 +87,13 @@ void PlayerStateComp::setStat(const stateData* stat, double value, bool relative
   value = std::max(value, 0.0);
   // A cap that the player does not hold caps nothing.
   if (stat->max_stat.data && holdsStat(stat->max_stat.data)) value = std::min(value, getStat(stat->max_stat.data));
-  if (double* slot = statSlot(stat)) *slot = value;
+  double* slot = statSlot(stat);
+  const bool changed = !slot || *slot != value;
+  if (slot) *slot = value;
   else stats.emplace_back(stat, value);
-  if (stat->always_replicate && replicate) {
+  // Only a change goes to the others: the armour's recovery sets its stat every frame, most
+  // often to the cap it already holds, and each set would make the next state complete.
+  if (stat->always_replicate && replicate && changed) {
     auto it = std::find_if(changedStats.begin(), changedStats.end(), [&](const auto& e) { return e.first == stat; });
     if (it != changedStats.end()) it->second = value;
     else changedStats.emplace_back(stat, value);

@@ -76,6 +76,37 @@ TEST(Multiplayer, OnlyReliableAndUnreliablePacketsAreDelivered) {
   }
 }
 
+// A player who stands still sends small states (only what changed), and a change whose
+// state was lost arrives with the complete state that goes once a second.
+TEST(Multiplayer, PlayerStatesCarryChangesAndOnceASecondEverything) {
+  HostAndClient g;
+  g.join();
+  g.both.step(120);
+  const auto sent = [&] { return g.client.mp().sent["playerState"]; };
+  const Multiplayer::Count before = sent();
+  g.both.step(240);  // four seconds: 80 states, four of them complete
+  const Multiplayer::Count during = sent();
+  ASSERT_GT(during.packets, before.packets + 40);
+  const double average = double(during.bytes - before.bytes) / double(during.packets - before.packets);
+  EXPECT_LT(average, 160) << "a complete state is about 470 bytes";
+
+  const game::BlockData* block = nullptr;
+  for (game::BlockData* b : g.client.app->collections().all<game::BlockData>())
+    if (!block && b->category == "ore" && !b->name.empty()) block = b;
+  ASSERT_TRUE(block);
+  const std::string ore = block->name;
+  auto carried = [&] {
+    for (const auto& [b, n] : g.host.player(1)->state().items)
+      if (b && b->name == ore) return n;
+    return 0;
+  };
+  g.net->dropUnreliable = true;
+  g.client.local()->state().onAddItem.emit(block, 3);
+  g.both.step(6);  // the state with the change is lost
+  g.net->dropUnreliable = false;
+  EXPECT_TRUE(g.both.until([&] { return carried() == 3; }, 90)) << "the complete state brings it";
+}
+
 TEST(Multiplayer, UpdatesBufferedForAPlayerArriveInOnePacketInTheirOrder) {
   HostAndClient g;
   g.join();

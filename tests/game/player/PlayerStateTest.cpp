@@ -63,6 +63,20 @@ TEST_F(PlayerTest, OnlyAlwaysReplicatedStatsAreRecordedAsChangedAndForceAFullRec
   EXPECT_TRUE(state->sendFullState);
 }
 
+TEST_F(PlayerTest, AnAlwaysReplicatedStatSetToTheValueItHoldsIsNoChange) {
+  state->setStat(armour, 7);
+  state->getState(false);
+  for (double v : {7.0, 0.0}) {  // the same value, and a relative step of nothing
+    state->setStat(armour, v, v == 0.0);
+    EXPECT_TRUE(state->changedStats.empty()) << v;
+    EXPECT_FALSE(state->sendFullState) << v;
+  }
+  EXPECT_EQ(state->getStat(armour), 7);
+  state->setStat(armour, 6);
+  EXPECT_EQ(state->changedStats.size(), 1u);
+  EXPECT_TRUE(state->sendFullState);
+}
+
 // --- items
 
 TEST_F(PlayerTest, AddItemCountsBlocksAndRoutesStatBlocksToTheirStat) {
