@@ -157,6 +157,7 @@ void wireSession(App& app) {
       ctx.collections = &app.collections();
       ctx.visibility = &app.visibility();
       ctx.settings = &app.settings();
+      ctx.game = &app.gameInstance();
       Globals* g = &app.globals();
       auto world = std::make_shared<std::unique_ptr<ChunkMapWorld>>();
       ctx.mapWorld = [g, c = &app.collections(), world]() -> MapWorld* {

@@ -16,6 +16,7 @@
 namespace game {
 
 class Collections;
+class GameInstance;
 class Globals;
 class MapWorld;
 class PlayerStateComp;
@@ -29,6 +30,8 @@ struct HudContext {
   Visibility* visibility = nullptr;
   // The touch controls' prepared actions and their on/off flag.
   Settings* settings = nullptr;
+  // The open dialog, for the action prompts.
+  GameInstance* game = nullptr;
   // The local player's state; when unset, the state of the local player's body.
   PlayerStateComp* state = nullptr;
   // The view's rectangle in world pixels; unset, the local view of `visibility`.

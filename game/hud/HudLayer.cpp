@@ -20,6 +20,7 @@
 #include "game/hud/HudNodes.h"
 #include "game/hud/InfoPanel.h"
 #include "game/hud/InventoryButton.h"
+#include "game/hud/MachinePanel.h"
 #include "game/hud/ItemCard.h"
 #include "game/hud/MapPanel.h"
 #include "game/hud/MessageLabel.h"
@@ -29,6 +30,7 @@
 #include "game/hud/StatCard.h"
 #include "game/hud/TaskbarPanel.h"
 #include "game/hud/Toolbar.h"
+#include "game/machines/Machine.h"
 #include "game/player/PlayerServices.h"
 #include "game/player/PlayerStateComp.h"
 #include "game/session/Globals.h"
@@ -72,6 +74,9 @@ void HudLayer::build() {
 
   m_info = makeChild<InfoPanel>(m_ctx);
   m_info->setPosition({245, 0});
+
+  m_machinePanel = makeChild<MachinePanel>(m_ctx);
+  machinePanel = m_machinePanel;
 
   m_backdrop = makeChild<engine::ColorRect>("InventoryBackdrop", engine::Color{0.02f, 0.03f, 0.05f, 0.93f});
   m_backdrop->setAnchorsPreset(engine::AnchorPreset::FullRect);
@@ -471,7 +476,8 @@ void HudLayer::onMachineInventory(engine::Node* machine, bool value) {
   const bool givesEquipment = trade && trade->out_equipment.data;
   if (value) {
     if (pm && pm->hasInventoryPanel()) {
-      if (machinePanel) machinePanel->show();
+      if (auto* mp = dynamic_cast<MachinePanel*>(machinePanel)) mp->init(dynamic_cast<Machine*>(machine));
+      else if (machinePanel) machinePanel->show();
       if (constructionPanel) constructionPanel->hide();
       m_center->hide();
     }
@@ -480,7 +486,8 @@ void HudLayer::onMachineInventory(engine::Node* machine, bool value) {
       onShowInfo(trade, &mods, 0);
     }
   } else {
-    if (machinePanel) machinePanel->hide();
+    if (auto* mp = dynamic_cast<MachinePanel*>(machinePanel)) mp->hideAnimated();
+    else if (machinePanel) machinePanel->hide();
     m_center->show();
     if (machine && givesEquipment) m_info->hide();
   }
@@ -494,8 +501,9 @@ void HudLayer::onShowInfo(const Record* data, const std::vector<const ModuleData
   // The resting height clears the mode panel that is open. (Aligning the backgrounds with
   // the construction panel's card list comes with that panel.)
   float y = 0;
-  if (machinePanel && machinePanel->isVisible()) {
+  if (machinePanel && machinePanel->isVisible() && !(m_machinePanel && m_machinePanel->isHiding())) {
     y = 30;
+    if (m_machinePanel && m_machinePanel->cardContainer()->count() > 6) y += 6;
   } else if (constructionPanel && constructionPanel->isVisible()) {
     y = 40;
   } else if (constructionWeaponPanel && constructionWeaponPanel->isVisible()) {

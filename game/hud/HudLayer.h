@@ -26,6 +26,7 @@ class CenterPanel;
 class DirectionMarker;
 class InfoPanel;
 class InventoryButton;
+class MachinePanel;
 class ItemCard;
 class MapPanel;
 class MessageLabel;
@@ -115,6 +116,7 @@ class HudLayer : public engine::CanvasLayer {
   engine::Control* constructionPanel = nullptr;
   engine::Control* constructionWeaponPanel = nullptr;
   engine::Control* machinePanel = nullptr;
+  MachinePanel* machinePanelNode() const { return m_machinePanel; }
 
  private:
   void build();
@@ -145,6 +147,7 @@ class HudLayer : public engine::CanvasLayer {
   Toolbar* m_toolbar = nullptr;
   engine::Control* m_markers = nullptr;
   InfoPanel* m_info = nullptr;
+  MachinePanel* m_machinePanel = nullptr;
   OverlayDeath* m_death = nullptr;
   OverlayHit* m_hit = nullptr;
   OverlayResist* m_resist = nullptr;

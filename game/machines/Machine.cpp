@@ -272,6 +272,28 @@ void Machine::setTrade(TradeData* trade, bool multiplayer) {
   if (multiplayer) updateMultiplayer();
 }
 
+void Machine::setMadeTrade(const TradeData& made) {
+  if (currentTrade && currentTrade->compareTo(&made)) return;
+  auto copy = std::make_unique<TradeData>();
+  copy->out_action = made.out_action;
+  copy->in_block_1 = made.in_block_1;
+  copy->in_count_1 = made.in_count_1;
+  copy->in_block_2 = made.in_block_2;
+  copy->in_count_2 = made.in_count_2;
+  copy->in_block_3 = made.in_block_3;
+  copy->in_count_3 = made.in_count_3;
+  copy->out_block = made.out_block;
+  copy->out_equipment = made.out_equipment;
+  copy->out_count = made.out_count;
+  copy->duration = made.duration;
+  TradeData* t = copy.get();
+  // The trade run now may be the made one: it stays alive until setTrade has refunded it.
+  std::unique_ptr<TradeData> old = std::move(m_runtimeTrade);
+  m_runtimeTrade = std::move(copy);
+  setTrade(t, true);
+  if (currentTrade != t) m_runtimeTrade = std::move(old);
+}
+
 void Machine::setStoredCount(int value) {
   storedCount = std::max(0, value);
   onStoredCountChange.emit(storedCount);

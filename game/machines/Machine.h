@@ -124,6 +124,9 @@ class Machine : public engine::Node2D,
   void setAnimatedSprite(const ImageData* image);
   engine::AnimatedSprite* animatedSprite() const { return m_anim; }
   void setTrade(TradeData* trade, bool multiplayer = true);
+  // Runs a copy of a trade made while the game runs (a store's block, a station's
+  // equipment); the machine owns the copy while it runs it.
+  void setMadeTrade(const TradeData& trade);
   void setStoredCount(int value);
   void setMaxStoredCount(int value) { maxStoredCount = value; }
   void execute(int count, PlayerStateComp* player);

@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/i18n/FontOverridable.h"
 #include "engine/input/SdlNumbering.h"
+#include "engine/render/Image.h"
 #include "game/session/DefaultInputMap.h"
 #include "game/session/PromptIcons.h"
 
@@ -526,6 +527,19 @@ bool Settings::removeActionBinding(const std::string& action, BindingRef binding
 }
 
 // ---------------------------------------------------------------- prompt icons
+
+engine::TexturePtr Settings::promptTexture() {
+  if (m_promptTextureRead) return m_promptTexture;
+  m_promptTextureRead = true;
+  if (promptSheet.empty()) return nullptr;
+  engine::Image img = engine::Image::load(promptSheet);
+  if (img.empty()) {
+    Log::warn("Settings: the prompt icons '" + promptSheet + "' do not open; prompts show no icon");
+    return nullptr;
+  }
+  m_promptTexture = engine::Texture::make(std::move(img), promptSheet);
+  return m_promptTexture;
+}
 
 std::optional<engine::Rect2i> Settings::get_action_atlas(std::string_view action, bool pressed) const {
   const auto& list = m_inputMap.bindings(action);

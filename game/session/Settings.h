@@ -22,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputMap.h"
+#include "engine/render/Texture.h"
 #include "game/content/MediaCaptureData.h"
 #include "game/content/SettingsData.h"
 #include "game/session/SettingsWindow.h"
@@ -124,6 +125,8 @@ class Settings {
 
   // --- prompt icons (regions of the sheet at promptSheet)
   std::string promptSheet;
+  // The sheet as a texture, read once; null when the picture does not open.
+  engine::TexturePtr promptTexture();
   std::optional<engine::Rect2i> get_action_atlas(std::string_view action, bool pressed) const;
   std::optional<engine::Rect2i> get_InputEvent_atlas(const engine::Binding& b, bool pressed) const;
   std::string get_InputEvent_name(const engine::Binding& b) const;
@@ -156,6 +159,8 @@ class Settings {
   int controlsWrites() const { return m_controlsWrites; }
 
  private:
+  engine::TexturePtr m_promptTexture;
+  bool m_promptTextureRead = false;
   bool readSettingsFile();
   void writeSettingsFile();
   void loadControls();

@@ -1,0 +1,69 @@
+// The machine panel in a listen game of the real App: the miner leaves the craft, walks
+// left into the landing site's fuel station, and the panel with the station's trades is
+// one of the display's panels in the run report; walking out closes it again.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ListenGame.h"
+#include "SdlKey.h"
+#include "game/app/App.h"
+#include "game/app/RunReport.h"
+#include "game/content/MachineData.h"
+#include "game/hud/HudLayer.h"
+#include "game/hud/MachinePanel.h"
+#include "game/machines/Machine.h"
+#include "game/player/PlayerStateComp.h"
+
+namespace {
+
+bool listed(const engine::Json& panels, const char* name) {
+  return std::find(panels.begin(), panels.end(), name) != panels.end();
+}
+
+}  // namespace
+
+TEST(MachinePanelInGame, WalkingIntoTheFuelStationOpensItsPanel) {
+  ListenGame g;
+  g.seconds(1);
+  game::Player* p = g.player();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(g.until([&] { return p->state().mode.empty(); }, 1800)) << "the miner leaves the craft";
+  g.seconds(1);
+  auto entered = [&]() -> game::Machine* {
+    auto* m = dynamic_cast<game::Machine*>(p->enteredMachine());
+    const auto* md = m ? dynamic_cast<const game::MachineData*>(m->data) : nullptr;
+    return md && md->pan == "fuel_station" ? m : nullptr;
+  };
+  // Short steps to the left, each left to come to rest, until the miner stands in the
+  // station (its entry area is wider than one step).
+  for (int i = 0; i < 80 && !entered(); ++i) {
+    g.app.loop().injectEvent(sdlKey(SDLK_LEFT, true));
+    g.step(3);
+    g.app.loop().injectEvent(sdlKey(SDLK_LEFT, false));
+    g.step(30);
+  }
+  game::Machine* station = entered();
+  ASSERT_NE(station, nullptr) << "at x " << p->position().x;
+  g.seconds(0.5);
+
+  auto* hud = dynamic_cast<game::HudLayer*>(g.app.tree().currentScene()->findChild("HudLayer"));
+  ASSERT_NE(hud, nullptr);
+  auto panels = [&] { return (g.app.report() ? g.app.report()->build()["hud"] : hud->describe())["panels"]; };
+  const engine::Json shown = panels();
+  EXPECT_TRUE(listed(shown, "MachinePanel")) << shown.dump();
+  EXPECT_FALSE(listed(shown, "CenterPanel")) << shown.dump();
+  game::MachinePanel* panel = hud->machinePanelNode();
+  ASSERT_EQ(panel->cardTrades().size(), 2u);
+  EXPECT_EQ(panel->cardTrades()[1], station->currentTrade) << "the station's fuel trade is chosen";
+
+  // Walking on to the left leaves the station and closes the panel.
+  g.app.loop().injectEvent(sdlKey(SDLK_LEFT, true));
+  ASSERT_TRUE(g.until([&] { return !entered(); }, 600));
+  g.app.loop().injectEvent(sdlKey(SDLK_LEFT, false));
+  g.seconds(1);
+  const engine::Json after = panels();
+  EXPECT_FALSE(listed(after, "MachinePanel")) << after.dump();
+  EXPECT_TRUE(listed(after, "CenterPanel")) << after.dump();
+}
