@@ -15,10 +15,18 @@ Vec2 ProgressBar::contentMinimumSize() const {
   return {8, m_percent && f ? float(f->lineHeight()) : 6};
 }
 
+Color ProgressBar::backgroundColor() const {
+  if (m_hasBackground) return m_background;
+  const Theme* th = theme();
+  return th ? th->progressBackground.bg : Color{};
+}
+
 void ProgressBar::drawControl(Canvas& canvas) {
   Theme* th = theme();
   if (!th) return;
-  th->progressBackground.draw(canvas, Rect2({}, size()));
+  StyleBox back = th->progressBackground;
+  if (m_hasBackground) back.bg = m_background;
+  back.draw(canvas, Rect2({}, size()));
   float b = th->progressBackground.borderWidth;
   float w = std::floor(float(ratio()) * (size().x - 2 * b));
   if (w > 0) {

@@ -9,6 +9,9 @@ class ProgressBar : public Range {
   explicit ProgressBar(std::string name = "ProgressBar");
   void setShowPercentage(bool s) { m_percent = s; }
   void setFillColor(Color c) { m_fill = c; m_hasFill = true; }
+  // The background's colour instead of the theme's.
+  void setBackgroundColor(Color c) { m_background = c; m_hasBackground = true; }
+  Color backgroundColor() const;
   Vec2 contentMinimumSize() const override;
   void drawControl(Canvas& canvas) override;
 
@@ -16,6 +19,8 @@ class ProgressBar : public Range {
   bool m_percent = false;
   Color m_fill;
   bool m_hasFill = false;
+  Color m_background;
+  bool m_hasBackground = false;
 };
 
 }  // namespace engine

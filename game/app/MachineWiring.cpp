@@ -51,6 +51,7 @@ MachineServices machineServices(App& app) {
   s.findBlock = [&c](const std::string& k) -> const BlockData* { return c.find<BlockData>(k); };
   s.findModule = [&c](const std::string& k) -> const ModuleData* { return c.find<ModuleData>(k); };
   s.setTradesLock = [&c](TradeData& t, int lock) { t.setTradesLock(lock, c); };
+  s.prompts = PromptContext{&app.settings(), &app.gameInstance()};
   return s;
 }
 

@@ -69,7 +69,7 @@ void HudLayer::build() {
   m_taskbar = makeChild<TaskbarPanel>(m_ctx);
   m_taskbar->setRect({{4, 40}, {190, 0}});
 
-  m_toolbar = makeChild<Toolbar>();
+  m_toolbar = makeChild<Toolbar>(PromptContext{m_ctx.settings, m_ctx.game});
   m_toolbar->setRect({{4, 322}, {0, 0}});
 
   m_info = makeChild<InfoPanel>(m_ctx);

@@ -149,7 +149,10 @@ void MachinePanel::showAnimated() {
 }
 
 void MachinePanel::hideAnimated() {
+  const bool shown = isVisible() && !isHiding();
   engine::AnimatedPanel::hideAnimated();
+  // Leaving a machine without a panel leaves the info panel as it is.
+  if (!shown) return;
   m_next->hide();
   m_previous->hide();
   if (playerStateComp) playerStateComp->onShowInfo.emit(nullptr, nullptr, 0);

@@ -8,15 +8,15 @@
 
 namespace game {
 
-ToolCard::ToolCard(std::string name) : engine::Button(std::move(name)) {
+ToolCard::ToolCard(std::string name, PromptContext prompts) : engine::Button(std::move(name)) {
   setToggleMode(true);
   setCustomMinimumSize({28, 28});
   m_icon = makeChild<engine::TextureRect>("Icon");
   m_icon->setMouseFilter(engine::MouseFilter::Ignore);
   m_icon->setStretchMode(engine::StretchMode::KeepAspectCentered);
   m_icon->setRect({{4, 4}, {20, 20}});
-  m_prompt = makeChild<ActionHint>("Prompt");
-  m_prompt->setRect({{0, 28}, {28, 8}});
+  m_prompt = makeChild<Prompt>(prompts, "NEXT", "Prompt");
+  m_prompt->setPosition({0, 22});
   m_prompt->hide();
 }
 

@@ -7,23 +7,17 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TextureRect.h"
 #include "game/hud/HudContext.h"
+#include "game/machines/Prompt.h"
 
 namespace game {
 
 struct EquipmentData;
 class Equipment;
 
-// The input hint beside a card: which action selects the next or previous tool.
-class ActionHint : public engine::Label {
- public:
-  explicit ActionHint(std::string name = "Prompt") : engine::Label(std::move(name)) { setTranslate(false); }
-  std::string action, altAction;
-  void updateActionVisuals() { setText(action); }
-};
-
 class ToolCard : public engine::Button {
  public:
-  explicit ToolCard(std::string name = "ToolCard");
+  // The card's prompt shows which action selects the next or previous tool.
+  explicit ToolCard(std::string name = "ToolCard", PromptContext prompts = {});
   void setEquipment(const Equipment* equipment);
 
   const EquipmentData* data = nullptr;
@@ -32,11 +26,11 @@ class ToolCard : public engine::Button {
   std::vector<engine::TextureRect*> module_blips;
 
   engine::TextureRect* iconRect() const { return m_icon; }
-  ActionHint* prompt() const { return m_prompt; }
+  Prompt* prompt() const { return m_prompt; }
 
  private:
   engine::TextureRect* m_icon = nullptr;
-  ActionHint* m_prompt = nullptr;
+  Prompt* m_prompt = nullptr;
   bool m_defaultsTaken = false;
 };
 

@@ -5,9 +5,9 @@
 
 namespace game {
 
-Toolbar::Toolbar() : engine::HBox("Toolbar") {
+Toolbar::Toolbar(PromptContext prompts) : engine::HBox("Toolbar"), m_prompts(prompts) {
   setSeparation(6);
-  m_armor = makeChild<ToolCard>("ArmorCard");
+  m_armor = makeChild<ToolCard>("ArmorCard", m_prompts);
   m_armor->setToggleMode(false);
   m_tools = makeChild<engine::HBox>("Tools");
   m_tools->setSeparation(2);
@@ -36,7 +36,7 @@ void Toolbar::bind(PlayerStateComp* state) {
 
 void Toolbar::addToolSlot(int nr) {
   if (!m_state || nr < 0) return;
-  auto* c = m_tools->makeChild<ToolCard>("Tool" + std::to_string(nr));
+  auto* c = m_tools->makeChild<ToolCard>("Tool" + std::to_string(nr), m_prompts);
   const size_t slot = size_t(nr);
   c->setEquipment(slot < m_state->tools.size() && m_state->tools[slot] ? &*m_state->tools[slot] : nullptr);
   if (nr == m_state->selected_tool) c->setPressedNoSignal(true);
@@ -46,14 +46,14 @@ void Toolbar::addToolSlot(int nr) {
     for (size_t i = 0; i < n; ++i)
       if (auto* t = dynamic_cast<ToolCard*>(m_tools->child(i))) t->prompt()->hide();
     if (auto* first = dynamic_cast<ToolCard*>(m_tools->child(0))) {
-      first->prompt()->action = "PREVIOUS";
-      first->prompt()->altAction = "controller_L3";
+      first->prompt()->ActionName = "PREVIOUS";
+      first->prompt()->ControllerAltActionName = "controller_L3";
       first->prompt()->show();
       first->prompt()->updateActionVisuals();
     }
     if (auto* last = dynamic_cast<ToolCard*>(m_tools->child(n - 1)); last && n > 1) {
-      last->prompt()->action = "NEXT";
-      last->prompt()->altAction = "controller_R3";
+      last->prompt()->ActionName = "NEXT";
+      last->prompt()->ControllerAltActionName = "controller_R3";
       last->prompt()->setPosition({24, last->prompt()->position().y});
       last->prompt()->show();
       last->prompt()->updateActionVisuals();

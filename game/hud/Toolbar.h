@@ -11,7 +11,7 @@ namespace game {
 
 class Toolbar : public engine::HBox {
  public:
-  Toolbar();
+  explicit Toolbar(PromptContext prompts = {});
   void bind(PlayerStateComp* state);
   void addToolSlot(int nr);
   ToolCard* armorCard() const { return m_armor; }
@@ -20,6 +20,7 @@ class Toolbar : public engine::HBox {
 
  private:
   void selectCard(int nr);
+  PromptContext m_prompts;
   PlayerStateComp* m_state = nullptr;
   ToolCard* m_armor = nullptr;
   engine::HBox* m_tools = nullptr;

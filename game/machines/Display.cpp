@@ -17,6 +17,26 @@ using engine::Vec2;
 Display::Display(Globals& globals, std::function<void(const std::string&, Vec2)> playSound)
     : engine::Node2D("Display"), m_globals(globals), m_playSound(std::move(playSound)) {
   setZIndex(-2);
+  acceptButton = makeChild<engine::Button>("AcceptButton", "HUD_ACCEPT");
+  acceptButton->setSize({ACCEPT_SIZE.x, ACCEPT_SIZE.y});
+  acceptButton->hide();
+  acceptButton->onPressed.connect(this, [this] {
+    if (m_accept && m_acceptNode.get()) m_accept();
+  });
+  m_acceptPrompt = acceptButton->makeChild<Prompt>(PromptContext{}, "ui_accept", "Prompt");
+  m_acceptPrompt->setPosition({ACCEPT_SIZE.x - 2, -4});
+  m_acceptPrompt->onJustPressed.connect(this, [this] {
+    if (acceptButton->isVisibleInTree() && !acceptButton->isDisabled()) acceptButton->press();
+  });
+}
+
+void Display::setPromptContext(PromptContext ctx) { m_acceptPrompt->setContext(ctx); }
+
+void Display::showAcceptButton(engine::Node* node, std::function<void()> call) {
+  m_acceptNode = node;
+  m_accept = std::move(call);
+  acceptButton->show();
+  m_acceptPrompt->updateActionVisuals();
 }
 
 const DisplayData* Display::record() const { return dynamic_cast<const DisplayData*>(data); }
@@ -27,6 +47,9 @@ void Display::setData(Record* rec, bool placedInWorld, int wantedOid) {
   const DisplayData* d = record();
   if (!d) return;
   m_size = Vec2{std::max(0.f, d->min_size.x), std::max(0.f, d->min_size.y)};
+  acceptButton->hide();
+  // Under the panel, centred.
+  acceptButton->setPosition(Vec2{-ACCEPT_SIZE.x / 2, m_size.y / 2 + 2});
   const bool row = d->alignment == "Horizontal", column = d->alignment == "Vertical";
   // Elements are laid out from the panel's top-left corner, centred on the display.
   const Vec2 corner = m_size * -0.5f;

@@ -10,6 +10,8 @@
 
 #include "engine/core/CanvasItem.h"
 #include "engine/core/Signal.h"
+#include "engine/ui/Button.h"
+#include "game/machines/Prompt.h"
 #include "game/session/Entity.h"
 
 namespace engine {
@@ -26,6 +28,7 @@ class Display : public engine::Node2D, public Entity {
  public:
   static constexpr double NEAR_SQUARED = 12000;  // about 109.5 pixels
   static constexpr double FADE_SECONDS = 0.3;
+  static constexpr engine::Vec2 ACCEPT_SIZE{44, 12};
 
   Display(Globals& globals, std::function<void(const std::string&, engine::Vec2)> playSound = {});
 
@@ -35,6 +38,14 @@ class Display : public engine::Node2D, public Entity {
   void setData(Record* record, bool placedInWorld, int wantedOid = -1) override;
   void setVisible(bool value);
   void show();
+  // Shows the accept button under the elements; pressing it (or its prompt's action) calls
+  // `call` while `node` still exists.
+  void showAcceptButton(engine::Node* node, std::function<void()> call);
+  // The button, for the machine that refreshes its look; hidden until asked for.
+  engine::Button* acceptButton = nullptr;
+  // Bindings for the accept button's prompt.
+  void setPromptContext(PromptContext ctx);
+  Prompt* acceptPrompt() const { return m_acceptPrompt; }
   // Opacity now, 0 to 1.
   float opacity() const { return m_opacity; }
   bool fading() const { return m_fade != 0; }
@@ -61,6 +72,9 @@ class Display : public engine::Node2D, public Entity {
   float m_opacity = 0;
   int m_fade = 0;  // +1 fading in, -1 fading out
   double m_revealTime = 0;
+  Prompt* m_acceptPrompt = nullptr;
+  engine::Ref<engine::Node> m_acceptNode;
+  std::function<void()> m_accept;
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/machines/Machine.h"
 
 #include "game/machines/Display.h"
+#include "game/machines/MachinePreviewSprite.h"
+#include "game/machines/MachineUI.h"
 #include "game/machines/Platform.h"
 #include "game/machines/Slot.h"
 
@@ -18,6 +20,7 @@
 #include "game/content/DisplayData.h"
 #include "game/content/ProcGen.h"
 #include "game/content/TaskData.h"
+#include "game/content/EquipmentData.h"
 #include "game/content/ImageData.h"
 #include "game/content/MachineData.h"
 #include "game/content/ModuleData.h"
@@ -71,6 +74,14 @@ Machine::Machine(Globals& globals, MachineServices services)
   m_anim = anim.get();
   m_anim->setVisible(false);
   addChild(std::move(anim));
+  auto preview = std::make_unique<MachinePreviewSprite>([this] { return m_globals.timeSinceStart; });
+  m_preview = preview.get();
+  m_preview->setVisible(false);
+  addChild(std::move(preview));
+  auto ui = std::make_unique<MachineUI>(TradePromptContext{m_services.prompts, [this] { return localState(); }});
+  m_ui = ui.get();
+  addChild(std::move(ui));
+  m_ui->takePrompt()->onJustPressed.connect(this, [this] { takeItems(false); });
   auto blink = std::make_unique<engine::Sprite>("Blink");
   m_blink = blink.get();
   m_blink->setVisible(false);
@@ -131,6 +142,15 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
   m_area->setShape(engine::Shape2D::rectangle(Vec2{float(half.x * 2), float(half.y * 2)},
                                               Vec2{0, float(-half.y - 1)}));
   if (placedInWorld) Entity::setData(rec, true, wantedOid);
+  m_ui->setPosition(Vec2{0, float(-2 * half.y - 4)});
+  m_ui->fuelMax = md->fuel_max;
+  if (!md->subobject.empty()) {
+    m_ui->setPosition(Vec2{0, -64});
+    m_ui->showFuel = true;
+  }
+  if (md->runsOnFuel()) m_ui->removeFuel(md->fuel_max);  // drilling machines start empty
+  m_preview->setPosition(md->output_preview_pos);
+  m_preview->defaultPosition = md->output_preview_pos;
   for (const MachineData::slotData& sd : md->slots) {
     SlotServices ss;
     ss.findModule = m_services.findModule;
@@ -185,6 +205,20 @@ void Machine::setVisuals() {
   if (!md) return;
   if (broken) setAnimatedSprite(md->anim_broken_image.data);
   else setAnimatedSprite(processing && md->anim_running_image.data ? md->anim_running_image.data : md->anim_idle_image.data);
+  // The product icon: the first input's icon, or the picture of the equipment given.
+  engine::TextureRegion icon;
+  if (currentTrade && currentTrade->in_block_1.data) icon = currentTrade->in_block_1.data->iconAtlas;
+  if (currentTrade && currentTrade->out_equipment.data && currentTrade->out_equipment.data->image.data)
+    icon = currentTrade->out_equipment.data->image.data->getAtlas();
+  const bool showPreview = md->output_preview && !broken && currentTrade && icon;
+  m_preview->setVisible(showPreview);
+  if (showPreview) {
+    m_preview->setTexture(icon.texture);
+    m_preview->setRegionEnabled(true);
+    const engine::Rect2i r = icon.region;
+    m_preview->setRegionRect(engine::Rect2(float(r.position.x), float(r.position.y), float(r.size.x), float(r.size.y)));
+  }
+  m_ui->setTrade(currentTrade);
 }
 
 void Machine::setAnimatedSprite(const ImageData* image) {
@@ -265,11 +299,34 @@ void Machine::setTrade(TradeData* trade, bool multiplayer) {
       (!currentTrade || !trade || currentTrade->out_block.data != trade->out_block.data))
     takeItems(true);
   setProcessing(false);
+  m_ui->stopProgress();
   currentTrade = trade;
   recomputeDuration();
   if (runsOnFuel() && currentTrade) applyFuelAmount();
+  TradePrompt* prompt = m_ui->tradePrompt();
+  prompt->setData(currentTrade);
+  prompt->updateStored(block_counts);
+  prompt->setVisible(m_ui->entered && currentTrade);
   setVisuals();
+  updateOverlay();
   if (multiplayer) updateMultiplayer();
+}
+
+void Machine::setMaxStoredCount(int value) {
+  maxStoredCount = value;
+  m_ui->tradePrompt()->maxStoredCount = value;
+}
+
+void Machine::updateOverlay() {
+  if (currentTrade) m_ui->tradePrompt()->updateStoredCount(storedCount);
+  m_ui->setStoredNumber(storedCount, finishedCount);
+}
+
+void Machine::syncFuelBar() {
+  const MachineData* md = record();
+  if (!md || !md->runsOnFuel()) return;
+  const double diff = m_ui->fuelPercent - fuelPercent();
+  if (diff != 0) m_ui->removeFuel(diff * md->fuel_max / 100.0);
 }
 
 void Machine::setMadeTrade(const TradeData& made) {
@@ -297,6 +354,7 @@ void Machine::setMadeTrade(const TradeData& made) {
 void Machine::setStoredCount(int value) {
   storedCount = std::max(0, value);
   onStoredCountChange.emit(storedCount);
+  updateOverlay();
   const MachineData* md = record();
   if (md && md->isResearch()) {
     interactable = storedCount <= 0;
@@ -339,9 +397,18 @@ void Machine::playerEnter(engine::Node* body) {
   if (body) {
     PlayerStateComp* p = stateOf(body);
     if (interactable && !broken) requirementText = unmetRequirement(p);
-    if (requirementText.empty()) showDisplayFor(p);
-  } else if (auto* d = dynamic_cast<Display*>(currentDisplay.get())) {
-    d->setVisible(false);
+    if (requirementText.empty()) {
+      m_ui->hideLabel();
+      m_ui->playerEntered(true);
+      showDisplayFor(p);
+    } else {
+      m_ui->showLabel(requirementText);
+      m_ui->playerEntered(false);
+    }
+  } else {
+    m_ui->playerEntered(false);
+    m_ui->hideLabel();
+    if (auto* d = dynamic_cast<Display*>(currentDisplay.get())) d->setVisible(false);
   }
   // A machine stops calling once someone has come.
   if (isRinging) ringingTime = m_globals.timeSinceStart + 999999;
@@ -372,11 +439,14 @@ void Machine::showDisplayFor(PlayerStateComp* player) {
   auto* d = dynamic_cast<Display*>(currentDisplay.get());
   if (!d) return;
   // A job the player took or finished needs no sign.
-  if (player && currentTask &&
-      (player->task == currentTask ||
-       std::find(player->finishedTasks.begin(), player->finishedTasks.end(), currentTask) != player->finishedTasks.end())) {
-    d->setVisible(false);
-    return;
+  if (player && currentTask) {
+    const bool finished =
+        std::find(player->finishedTasks.begin(), player->finishedTasks.end(), currentTask) != player->finishedTasks.end();
+    if (player->task == currentTask || finished) {
+      m_ui->showLabel(finished ? "JOB FINISHED" : "JOB ACCEPTED");
+      d->setVisible(false);
+      return;
+    }
   }
   d->setVisible(true);
 }
@@ -391,6 +461,7 @@ void Machine::addDisplay(const DisplayData* display) {
   freeDisplay();
   auto sign = std::make_unique<Display>(m_globals, m_services.playSound);
   sign->isFromMachine = true;
+  sign->setPromptContext(m_services.prompts);
   sign->setData(const_cast<DisplayData*>(display), false);
   sign->setPosition(Vec2{0, -80});
   sign->engine::Node2D::setVisible(false);
@@ -418,12 +489,25 @@ void Machine::chooseTask() {
   const int n = int(md->tasks.datas.size());
   currentTask = md->tasks.datas[size_t(((r % n) + n) % n)];
   if (currentTask) addDisplay(currentTask->display.data);
+  if (auto* d = dynamic_cast<Display*>(currentDisplay.get()); d && currentTask)
+    d->showAcceptButton(this, [this] { taskAccepted(); });
+}
+
+void Machine::taskAccepted() {
+  PlayerStateComp* local = localState();
+  if (!local || !currentTask) return;
+  if (auto* d = dynamic_cast<Display*>(currentDisplay.get())) d->acceptButton->setPressedNoSignal(false);
+  local->startTask(currentTask);
+  playerEnter(playerEntered.get());
 }
 
 void Machine::interact(bool pressed, double delta, engine::Node* body) {
   PlayerStateComp* player = stateOf(body);
   if (!player || !player->isLocal()) return;
-  if (maxStoredCount >= 0 && storedCount >= maxStoredCount) return;
+  if (maxStoredCount >= 0 && storedCount >= maxStoredCount) {
+    m_ui->tradePrompt()->interact(false, 0);
+    return;
+  }
   int affordable = 0;
   if (pressed && currentTrade && interactable && hold.executed != -1) {
     affordable = currentTrade->canExecute(player);
@@ -436,6 +520,7 @@ void Machine::interact(bool pressed, double delta, engine::Node* body) {
   if (step.errorSound) playTradeSound(currentTrade, 2);
   if (step.endSound) playTradeSound(currentTrade, 1);
   if (step.executeCount > 0) execute(step.executeCount, player);
+  m_ui->tradePrompt()->interact(pressed, hold.fill());
 }
 
 void Machine::execute(int count, PlayerStateComp* player) {
@@ -452,6 +537,7 @@ void Machine::execute(int count, PlayerStateComp* player) {
       return;
     }
     fuel = std::min(md->fuelCapacity(), fuel + t->in_count_1);
+    syncFuelBar();
   }
   const TradeData::StoredCounts stored{block_counts[0], block_counts[1], block_counts[2]};
   if (t->isTimed()) {
@@ -464,6 +550,8 @@ void Machine::execute(int count, PlayerStateComp* player) {
   }
   const int counts[3] = {t->in_count_1, t->in_count_2, t->in_count_3};
   for (int i = 0; i < 3; ++i) block_counts[size_t(i)] = std::max(0, block_counts[size_t(i)] - counts[i]);
+  m_ui->tradePrompt()->updateStored(block_counts);
+  if (m_ui->tradePrompt()->isVisible()) m_ui->tradePrompt()->updateVisuals();
   playTradeSound(t, 0);
   if (t->out_action == "repair") {
     repair();
@@ -496,6 +584,7 @@ void Machine::takeItems(bool alwaysRemove) {
     }
     t->craftingEnd(m, local);
     finishedCount -= m;
+    updateOverlay();
   } else {
     if (storedCount <= 0) return;
     t->craftingReturn(storedCount, stateOf(playerEntered.get()));
@@ -529,6 +618,7 @@ bool Machine::hasInventoryPanel() const {
 
 void Machine::incrementBlockCount(int index) {
   if (index >= 0 && index < 3) ++block_counts[size_t(index)];
+  m_ui->tradePrompt()->updateStored(block_counts);
 }
 
 bool Machine::shouldExecute() {
@@ -572,9 +662,13 @@ void Machine::produceStep() {
   if (storedCount > 0 && fuelled && fuel <= 0) {
     // Time does not count while the tank is empty.
     craftingStartTime = m_globals.timeSinceStart;
+    m_ui->setProgress(true, 0);
     return;
   }
-  if (storedCount <= 0) return;
+  if (storedCount <= 0) {
+    m_ui->stopProgress();
+    return;
+  }
   machine::Production p{storedCount, finishedCount, craftingStartTime, craftCount};
   const machine::ProductionStep s = machine::produce(p, m_globals.timeSinceStart, currentDurationWithModules,
                                                      t->out_count, powerModules, fuelled ? &fuel : nullptr,
@@ -583,7 +677,15 @@ void Machine::produceStep() {
   finishedCount = p.finished;
   craftingStartTime = p.startTime;
   craftCount = p.craftCount;
-  if (s.units > 0) playTradeSound(t, 3);
+  if (fuelled) syncFuelBar();
+  if (s.units > 0) {
+    playTradeSound(t, 3);
+    updateOverlay();
+  }
+  if (storedCount > 0 && currentDurationWithModules > 0)
+    m_ui->setProgress(true, std::clamp((m_globals.timeSinceStart - craftingStartTime) / currentDurationWithModules, 0.0, 1.0));
+  else
+    m_ui->stopProgress();
   if (s.allDone) {
     setProcessing(false);
     if (md && md->isResearch()) {
@@ -625,6 +727,8 @@ void Machine::process(double delta) {
 }
 
 void Machine::unhandledInput(const engine::InputEvent& e) {
+  // With bindings at hand the overlay's take prompt reports TAKE itself.
+  if (m_services.prompts.settings) return;
   if (!e.pressed || e.echo || !currentTrade) return;
   PlayerStateComp* p = stateOf(playerEntered.get());
   if (!p || !p->isLocal() || !p->ctx.input || !p->ctx.input->isEventAction(e, "TAKE")) return;
@@ -645,7 +749,9 @@ Json Machine::getState() {
   Json trade = "";
   if (currentTrade) {
     if (!currentTrade->pan.empty()) trade = currentTrade->pan;
-    else
+    // Only storing trades made in the game have a saved form; a station's equipment trade
+    // is saved as none (chosen again at the panel), so the rest of the state still loads.
+    else if (currentTrade->out_action == "store")
       trade = Json::array({currentTrade->out_action, currentTrade->in_block_1.name, currentTrade->in_count_1});
   }
   Json slotStates = Json::array();
@@ -700,8 +806,11 @@ void Machine::setState(const Json& state) {
   for (size_t i = 0; i < v->slots.size() && i < slots.size(); ++i) slots[i]->setState(v->slots[i]);
   craftCount = v->counts.craftCount;
   block_counts = v->blockCounts;
+  m_ui->tradePrompt()->updateStored(block_counts);
   if (const MachineData* md = record(); md && md->runsOnFuel())
     fuel = int(std::lround(v->fuelPercent * md->fuelCapacity() / 100.0));
+  syncFuelBar();
+  updateOverlay();
 }
 
 // --- removal and looks

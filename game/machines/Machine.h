@@ -16,6 +16,7 @@
 #include "engine/core/Signal.h"
 #include "engine/input/InputEvent.h"
 #include "game/machines/MachineRules.h"
+#include "game/machines/Prompt.h"
 #include "game/player/BodyServices.h"
 #include "game/player/PlayerServices.h"
 #include "game/session/Entity.h"
@@ -32,6 +33,8 @@ namespace game {
 class Collections;
 class Globals;
 class PlayerStateComp;
+class MachinePreviewSprite;
+class MachineUI;
 class Slot;
 class TradePlayer;
 struct BlockData;
@@ -55,6 +58,8 @@ struct MachineServices {
   std::function<const ModuleData*(const std::string& key)> findModule;
   // Sets a research lock on the trade and every trade of the same output.
   std::function<void(TradeData& trade, int lock)> setTradesLock;
+  // Bindings and the open dialog, for the overlay's prompts.
+  PromptContext prompts;
 };
 
 class Machine : public engine::Node2D,
@@ -128,7 +133,7 @@ class Machine : public engine::Node2D,
   // equipment); the machine owns the copy while it runs it.
   void setMadeTrade(const TradeData& trade);
   void setStoredCount(int value);
-  void setMaxStoredCount(int value) { maxStoredCount = value; }
+  void setMaxStoredCount(int value);
   void execute(int count, PlayerStateComp* player);
   void takeItems(bool alwaysRemove);
   void repair();
@@ -136,6 +141,8 @@ class Machine : public engine::Node2D,
   void testGround();
   // The job of the machine: the same on every game, chosen by the machine's tile.
   void chooseTask();
+  // The sign's accept button: the local player takes the machine's job.
+  void taskAccepted();
   void addDisplay(const DisplayData* display);
   void addDisplayFromArray(const std::vector<DisplayData*>& displays);
   void incrementBlockCount(int index);
@@ -161,6 +168,8 @@ class Machine : public engine::Node2D,
   engine::Area2D* area() const { return m_area; }
   engine::Sprite* builtSprite() const { return m_built; }
   engine::Sprite* unbuiltSprite() const { return m_unbuilt; }
+  MachineUI* ui() const { return m_ui; }
+  MachinePreviewSprite* previewSprite() const { return m_preview; }
 
   void enterTree() override;
   void process(double delta) override;
@@ -182,6 +191,9 @@ class Machine : public engine::Node2D,
   std::string unmetRequirement(const PlayerStateComp* player) const;
   void ring();
   void showDisplayFor(PlayerStateComp* player);
+  // The overlay's counters, trade prompt and fuel bar after a change of the machine.
+  void updateOverlay();
+  void syncFuelBar();
 
   Globals& m_globals;
   MachineServices m_services;
@@ -189,6 +201,8 @@ class Machine : public engine::Node2D,
   engine::Sprite* m_unbuilt = nullptr;
   engine::Sprite* m_blink = nullptr;
   engine::AnimatedSprite* m_anim = nullptr;
+  MachinePreviewSprite* m_preview = nullptr;
+  MachineUI* m_ui = nullptr;
   const ImageData* m_animImage = nullptr;
   engine::Area2D* m_area = nullptr;
   double m_tick = 0;

@@ -283,3 +283,18 @@ TEST_F(MachinePanelTest, PictureAtTheFuelStation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MachinePanelTest, LeavingAMachineWithoutPanelLeavesTheInfoPanelAlone) {
+  Machine* m = place(*records.find<MachineData>("research"));
+  state->onShowInfo.emit(records.find<TradeData>("buy_fuel"), nullptr, 0);
+  frame();
+  ASSERT_TRUE(hud->infoPanel()->isVisible());
+  enter(m);
+  state->onMachineInventory.emit(m, false);
+  seconds(0.5);
+  EXPECT_TRUE(hud->infoPanel()->isVisible());
+}
+
+}  // namespace

@@ -58,10 +58,10 @@ TEST(Toolbar, CardsFollowTheSlotsAndPromptsMarkTheEnds) {
   game::Toolbar* bar = f.hud->toolbar();
   f.setStat("max_tools", 3);
   ASSERT_EQ(bar->tools()->childCount(), 3u);
-  EXPECT_EQ(bar->card(0)->prompt()->action, "PREVIOUS");
+  EXPECT_EQ(bar->card(0)->prompt()->ActionName, "PREVIOUS");
   EXPECT_TRUE(bar->card(0)->prompt()->isVisible());
   EXPECT_FALSE(bar->card(1)->prompt()->isVisible());
-  EXPECT_EQ(bar->card(2)->prompt()->action, "NEXT");
+  EXPECT_EQ(bar->card(2)->prompt()->ActionName, "NEXT");
   EXPECT_EQ(bar->card(2)->prompt()->position().x, 24);
   bar->card(2)->press();
   EXPECT_EQ(f.state->selected_tool, 2);

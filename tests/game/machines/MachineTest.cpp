@@ -15,6 +15,9 @@
 #include "engine/render/AnimatedSprite.h"
 #include "engine/render/TileSet.h"
 #include "game/machines/Machine.h"
+#include "game/machines/MachinePreviewSprite.h"
+#include "game/machines/MachineUI.h"
+#include "engine/render/Image.h"
 #include "game/machines/Platform.h"
 #include "game/machines/Slot.h"
 #include "game/player/PlayerFixture.h"
@@ -452,3 +455,151 @@ TEST_F(MachineTest, InANetworkGameAChangedMachineTellsTheOthersReliablyAndAloneI
   }
   globals.services.network = nullptr;
 }
+
+namespace {
+
+class MachineOverlayTest : public MachineTest {};
+
+TEST_F(MachineOverlayTest, TheOverlayShowsTheTradeWhileThePlayerStandsInAndFollowsTheCrafting) {
+  trade("bake", R"({"in_block_1": "stone", "in_count_1": 2, "out_block": "iron", "out_count": 1, "duration": 10})");
+  Machine* m = place(machineRecord("furnace", R"({"trade": "bake"})"));
+  game::MachineUI* ui = m->ui();
+  ASSERT_NE(ui, nullptr);
+  game::TradePrompt* prompt = ui->tradePrompt();
+  EXPECT_EQ(prompt->data, m->currentTrade);
+  EXPECT_FALSE(prompt->isVisible());
+  m->playerEnter(body);
+  EXPECT_TRUE(prompt->isVisible());
+  EXPECT_EQ(prompt->inc(0)->text(), "2");
+
+  state->onAddItem.emit(stone, 4);
+  globals.timeSinceStart = 50;
+  hold(*m, 25);  // two units stored
+  ASSERT_EQ(m->storedCount, 2);
+  EXPECT_EQ(ui->counterStored()->text(), "2/");
+  EXPECT_TRUE(ui->counters()->isVisible());
+  globals.timeSinceStart = 55;
+  m->process(0);
+  EXPECT_TRUE(ui->progressBar()->isVisible());
+  EXPECT_NEAR(ui->progressBar()->value(), 50, 1);
+  EXPECT_FALSE(ui->takePrompt()->isVisible());
+  globals.timeSinceStart = 61;
+  m->process(0);
+  EXPECT_EQ(m->finishedCount, 1);
+  EXPECT_EQ(ui->counterFinished()->text(), "1");
+  EXPECT_TRUE(ui->takePrompt()->isVisible()) << "a finished unit waits";
+  m->takeItems(false);
+  EXPECT_FALSE(ui->takePrompt()->isVisible());
+  m->playerEnter(nullptr);
+  EXPECT_FALSE(prompt->isVisible());
+}
+
+TEST_F(MachineOverlayTest, UnmetRequirementsShowAsTheLabelInsteadOfTheTradePrompt) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  Machine* m = place(machineRecord(
+      "rich_booth",
+      R"({"trade": "sell", "stat_requirements": [{"stat": "money", "count": 5, "type": ">=", "text": "NEED_MONEY"}]})"));
+  state->setStat(money, 1);
+  m->playerEnter(body);
+  ASSERT_EQ(m->requirementText, "NEED_MONEY");
+  EXPECT_EQ(m->ui()->label()->text(), "NEED_MONEY");
+  EXPECT_TRUE(m->ui()->label()->isVisible());
+  EXPECT_FALSE(m->ui()->tradePrompt()->isVisible());
+  m->playerEnter(nullptr);
+  EXPECT_FALSE(m->ui()->label()->isVisible());
+}
+
+TEST_F(MachineOverlayTest, ADrillingMachinesFuelBarFollowsItsTank) {
+  trade("drill", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone", "duration": 1})");
+  Machine* m = place(machineRecord("drill_rig", R"({"trade": "drill", "subobject_path": "drill_head", "fuel_max": 200})"));
+  game::MachineUI* ui = m->ui();
+  EXPECT_DOUBLE_EQ(ui->fuelPercent, 0);
+  state->onAddItem.emit(iron, 100);
+  for (int i = 0; i < 4; ++i) m->execute(1, state);
+  EXPECT_DOUBLE_EQ(ui->fuelPercent, m->fuelPercent());
+  globals.timeSinceStart = m->craftingStartTime + 2.5;
+  m->process(0);
+  EXPECT_DOUBLE_EQ(ui->fuelPercent, m->fuelPercent());
+  EXPECT_LT(ui->fuelPercent, 20);
+}
+
+TEST_F(MachineOverlayTest, TheProductIconShowsTheFirstInputOfTheTradeWhenTheRecordAsksForIt) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  iron->iconAtlas = engine::TextureRegion{engine::Texture::make(engine::Image(8, 8)), {{0, 0}, {8, 8}}};
+  Machine* shown = place(machineRecord("post", R"({"trade": "sell", "output_preview": true, "output_preview_pos": [3, -30]})"));
+  Machine* plain = place(machineRecord("booth", R"({"trade": "sell"})"));
+  EXPECT_TRUE(shown->previewSprite()->isVisible());
+  EXPECT_EQ(shown->previewSprite()->position(), (Vec2{3, -30}));
+  EXPECT_FALSE(plain->previewSprite()->isVisible());
+  shown->setTrade(nullptr);
+  EXPECT_FALSE(shown->previewSprite()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MachineOverlayTest, TheSignsAcceptButtonGivesThePlayerTheMachinesJob) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  auto& offer = content.world.add<game::DisplayData>("job_offer");
+  offer.readFields(Json::parse(R"({"display_elements": [{"text": "HELP WANTED"}]})"));
+  auto& job = content.world.add<game::TaskData>("job_deliver");
+  job.display = game::Link<game::DisplayData>("job_offer", &offer);
+  Machine* m = place(machineRecord("job_booth", R"({"trade": "sell", "tasks": ["job_deliver"]})"));
+  ASSERT_EQ(m->currentTask, &job);
+  auto* sign = dynamic_cast<game::Display*>(m->currentDisplay.get());
+  ASSERT_NE(sign, nullptr);
+  EXPECT_TRUE(sign->acceptButton->isVisible());
+  m->playerEnter(body);
+  EXPECT_TRUE(sign->shown());
+  sign->acceptButton->press();
+  EXPECT_EQ(state->task, &job);
+  EXPECT_EQ(m->ui()->label()->text(), "JOB ACCEPTED");
+  EXPECT_TRUE(m->ui()->label()->isVisible());
+  for (int i = 0; i < 10; ++i) sign->process(0.05);
+  EXPECT_FALSE(sign->shown()) << "a job taken needs no sign";
+}
+
+TEST_F(MachineOverlayTest, ASignOfItsOwnHasNoAcceptButton) {
+  auto& hello = content.world.add<game::DisplayData>("hello_sign");
+  hello.readFields(Json::parse(R"({"display_elements": [{"text": "HI"}]})"));
+  auto* d = tree.root()->makeChild<game::Display>(globals);
+  d->setData(&hello, true, -1);
+  EXPECT_FALSE(d->acceptButton->isVisible());
+  d->acceptButton->press();  // nobody asked for it: nothing happens
+  EXPECT_EQ(state->task, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MachineTest, MadeTradesSaveSoThatTheStateLoadsAgain) {
+  auto& station = machineRecord("tool_post", R"({"mode": "store_tool"})");
+  TradeData store;
+  store.in_block_1 = game::Link<const game::BlockData>("iron", iron);
+  store.out_action = "store";
+  TradeData give;
+  give.out_equipment = game::Link<game::EquipmentData>("gun", gun);
+  struct Case {
+    const char* name;
+    const TradeData* made;
+    std::string loaded;  // the loaded machine's trade
+  };
+  const std::vector<Case> cases = {{"a storing trade comes back", &store, "store:iron"},
+                                   {"an equipment trade is saved as none", &give, "none"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine* m = place(station);
+    m->setMadeTrade(*c.made);
+    m->finishedCount = 2;  // a refused state would not bring it back
+    const Json saved = m->getState();
+    Machine* back = place(station);
+    back->setState(saved);
+    EXPECT_EQ(back->finishedCount, 2) << saved;
+    const TradeData* t = back->currentTrade;
+    EXPECT_EQ(t ? t->out_action + ":" + t->in_block_1.name : std::string("none"), c.loaded);
+  }
+}
+
+}  // namespace
