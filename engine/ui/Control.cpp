@@ -107,6 +107,7 @@ void Control::layout() {
   Vec2 mn = minimumSize();
   if (m_size.x < mn.x || m_size.y < mn.y) fitInto({m_position, {std::max(m_size.x, mn.x), std::max(m_size.y, mn.y)}});
   layoutChildren();
+  // A hidden branch is laid out when it shows: the frame-end pass runs before drawing.
   for (auto& c : children())
     if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible()) ctl->layout();
 }
