@@ -73,13 +73,13 @@ class Canvas {
 
   int drawCalls() const { return m_drawCalls; }
   void resetStats() { m_drawCalls = 0; }
+  // True when the box (target pixels) misses the current target's viewport entirely.
+  bool offTarget(Vec2 lo, Vec2 hi) const;
 
  private:
   struct Cache;
   void sweepIfGrown();
   bool copyExact(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Color c, bool flipX, bool flipY);
-  // True when the box (target pixels) misses the current target's viewport entirely.
-  bool offTarget(Vec2 lo, Vec2 hi) const;
   SDL_Renderer* m_renderer;
   std::shared_ptr<Cache> m_cache;
   Transform2D m_transform;

@@ -29,6 +29,10 @@ bool RenderSurface::begin(Canvas& canvas, Vec2i size) {
   return true;
 }
 
+bool RenderSurface::hasPicture(const Canvas& canvas, Vec2i size) const {
+  return size == m_size && canvas.existingRenderTarget(m_owner, size) != nullptr;
+}
+
 void RenderSurface::end() {
   if (!m_canvas) return;
   Canvas& canvas = *m_canvas;

@@ -32,6 +32,9 @@ class RenderSurface {
   // Back to the previous target with the canvas's transform, modulate and clip as they were.
   void end();
   bool isActive() const { return m_canvas != nullptr; }
+  // True while `canvas` holds the picture at `size` as last drawn (a new renderer or a
+  // new size loses it).
+  bool hasPicture(const Canvas& canvas, Vec2i size) const;
   Vec2i size() const { return m_size; }
 
   // While active: every pixel set to `c` (no blending, no clip), or only those of `area`

@@ -42,6 +42,41 @@ engine::TexturePtr BackgroundLight::scaledNearest(const engine::TexturePtr& blob
 
 void BackgroundLight::draw(engine::Canvas& canvas) { drawBlob(canvas, engine::BlendMode::Add); }
 
+void BackgroundLight::exitTree() {
+  m_layer.reset();
+  engine::Node2D::exitTree();
+}
+
+bool BackgroundLight::drawLayer(engine::Canvas& canvas, const engine::Texture& p, engine::Rect2 src,
+                                engine::Rect2 dst) {
+  if (!canvas.hasRenderer()) return false;
+  const engine::Transform2D xf = canvas.transform();
+  const engine::Vec2 a = xf.xform(dst.position), b = xf.xform(dst.end());
+  // Wholly outside the picture: nothing to add, and no reason to make the layer.
+  if (canvas.offTarget(a, b)) return true;
+  const engine::Color tint = m_color * canvas.modulate();
+  const std::array<uint8_t, 4> key{engine::Color::to8(tint.r), engine::Color::to8(tint.g), engine::Color::to8(tint.b),
+                                   engine::Color::to8(tint.a)};
+  if (!m_layer) m_layer = std::make_unique<engine::RenderSurface>();
+  const engine::Vec2i size{int(src.size.x), int(src.size.y)};
+  if (!m_layer->hasPicture(canvas, size) || key != m_layerColor || m_layerBlob != &p) {
+    if (!m_layer->begin(canvas, size)) return false;
+    // The tinted glow added onto opaque black is exactly what each pixel gains when the
+    // blob is added with that tint; adding the opaque layer untinted gives the same sum.
+    m_layer->clear({0, 0, 0, 1});
+    canvas.setTransform({});
+    canvas.setModulate({});
+    canvas.drawTextureBlended(p, src, engine::Rect2{0, 0, src.size.x, src.size.y}, engine::BlendMode::Add, tint);
+    m_layer->end();
+    m_layerColor = key;
+    m_layerBlob = &p;
+    ++m_layerDraws;
+  }
+  m_layer->draw(canvas, engine::Rect2{0, 0, src.size.x, src.size.y}, engine::Rect2{a, b - a},
+                engine::BlendMode::Add);
+  return true;
+}
+
 void BackgroundLight::drawCoverage(engine::Canvas& canvas, engine::Color tint) {
   // Shade is made of strong blobs (the layer's tint of a chunk's darkness is faint); the
   // surface's own colour says how dark.
@@ -59,8 +94,9 @@ void BackgroundLight::drawBlob(engine::Canvas& canvas, engine::BlendMode mode) {
     const float drawn = DIAMETER * t.x.x;
     for (const auto& p : m_prescaled)
       if (float(p->width()) == drawn && float(p->height()) == drawn) {
-        canvas.drawTextureBlended(*p, engine::Rect2{0, 0, drawn, drawn}, engine::Rect2{-h, -h, DIAMETER, DIAMETER},
-                                  mode, m_color);
+        const engine::Rect2 src{0, 0, drawn, drawn}, dst{-h, -h, DIAMETER, DIAMETER};
+        if (mode == engine::BlendMode::Add && drawLayer(canvas, *p, src, dst)) return;
+        canvas.drawTextureBlended(*p, src, dst, mode, m_color);
         return;
       }
   }

@@ -3,10 +3,19 @@
 // with additive blending and tinted by its colour (the alpha is the strength). At scale 1
 // it is DIAMETER pixels across, a chunk wide. The chunks' ambient lights and the light slots' glow on the
 // back walls use it.
+//
+// A light with a prescaled blob keeps its tinted glow as a picture of its own (its layer),
+// drawn once and again only when its colour changes: adding a plain picture is a fast copy
+// on the software renderer, where the tinted blend of the blob is one of its slow paths.
+// The layer goes when the light leaves the tree (a disabled chunk keeps no picture).
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/CanvasItem.h"
 #include "engine/render/BlendMode.h"
+#include "engine/render/RenderSurface.h"
 #include "engine/render/Texture.h"
 
 namespace game {
@@ -35,13 +44,22 @@ class BackgroundLight : public engine::Node2D {
   }
 
   void draw(engine::Canvas& canvas) override;
+  void exitTree() override;
+  // How often the layer was drawn (its colour changed or its picture was new).
+  int layerDraws() const { return m_layerDraws; }
   // The blob as plain coverage (alpha blending) in colour `tint`, for surfaces that make
   // shade of it.
   void drawCoverage(engine::Canvas& canvas, engine::Color tint = {1, 1, 1, 1});
 
  private:
   void drawBlob(engine::Canvas& canvas, engine::BlendMode mode);
+  // Adds the prescaled blob `p` through the layer; false where it cannot (no renderer).
+  bool drawLayer(engine::Canvas& canvas, const engine::Texture& p, engine::Rect2 src, engine::Rect2 dst);
   engine::TexturePtr m_blob;
+  std::unique_ptr<engine::RenderSurface> m_layer;
+  std::array<uint8_t, 4> m_layerColor{};  // the tint the layer holds, as the renderer got it
+  const engine::Texture* m_layerBlob = nullptr;
+  int m_layerDraws = 0;
   std::vector<engine::TexturePtr> m_prescaled;
   // A chunk's ambient glow is faint; the light slots set their own strength.
   engine::Color m_color{1, 1, 1, 0.35f};

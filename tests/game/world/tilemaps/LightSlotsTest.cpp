@@ -138,3 +138,50 @@ TEST(BackgroundLightPicture, PrescaledBlobsDrawTheSamePixelsAsTheScaledOne) {
     }
   }
 }
+
+TEST(BackgroundLightPicture, TheGlowLayerIsDrawnOnceAndAgainOnlyWhenTheColourChanges) {
+  const engine::TexturePtr blob = BackgroundLight::makeBlob(64);
+  const engine::TexturePtr full = BackgroundLight::scaledNearest(blob, int(BackgroundLight::DIAMETER));
+  rendertest::SoftTarget target(200, 150);
+  engine::Canvas canvas(target.renderer);
+  BackgroundLight light(blob);
+  light.addPrescaledBlob(full);
+  // What a light without a layer adds (the blob tinted as it is drawn), on the same ground.
+  auto direct = [&](Color c, engine::Vec2 at) {
+    rendertest::SoftTarget t(200, 150);
+    t.clear({40, 30, 20, 255});
+    engine::Canvas cv(t.renderer);
+    BackgroundLight plain(blob);
+    plain.setColor(c);
+    cv.setTransform(engine::Transform2D::make(at, 0, {1, 1}));
+    plain.draw(cv);
+    return t.read();
+  };
+  auto frame = [&](Color c, engine::Vec2 at) {
+    target.clear({40, 30, 20, 255});
+    light.setColor(c);
+    canvas.setTransform(engine::Transform2D::make(at, 0, {1, 1}));
+    light.draw(canvas);
+    return target.read();
+  };
+  const Color warm{0.9f, 0.6f, 0.3f, 0.35f}, cold{0.3f, 0.5f, 1, 0.5f};
+  struct Step {
+    Color color;
+    engine::Vec2 at;
+    int layerDraws;  // after the frame
+  };
+  // Moving (the camera) reuses the layer; a new colour redraws it; a light wholly off the
+  // picture makes none.
+  const Step steps[] = {{warm, {100, 75}, 1}, {warm, {30.5f, 140.25f}, 1}, {cold, {100, 75}, 2},
+                        {cold, {-3.75f, 20}, 2}, {warm, {100, 75}, 3}};
+  for (const Step& s : steps) {
+    const engine::Image got = frame(s.color, s.at);
+    EXPECT_EQ(light.layerDraws(), s.layerDraws) << s.at.x << ", " << s.at.y;
+    EXPECT_EQ(rendertest::countDifferent(got, direct(s.color, s.at), 0), 0) << s.at.x << ", " << s.at.y;
+  }
+  BackgroundLight away(blob);
+  away.addPrescaledBlob(full);
+  canvas.setTransform(engine::Transform2D::make({500, 500}, 0, {1, 1}));
+  away.draw(canvas);
+  EXPECT_EQ(away.layerDraws(), 0);
+}
