@@ -2,8 +2,8 @@
 // "custom" scenario set up for seed 12, as a game starts it). Prints, in one run: the median and 99th
 // percentile of one chunk on one thread, the median of the same chunk's noise fields alone
 // (the floor) and their ratio, and chunks per second on 1, 2, 4 and 8 workers with the
-// scaling against linear, and the heap allocations of one chunk. Then runs the Google
-// Benchmark cases.
+// scaling against linear, the heap allocations of one chunk, and the fingerprint of the
+// area (a faster generator must give the same one). Then runs the Google Benchmark cases.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "engine/core/ThreadPool.h"
 #include "game/content/ProcGen.h"
 #include "game/content/ScenarioData.h"
+#include "game/world/ChunkHash.h"
 #include "game/world/MapGenerator.h"
 
 // Every allocation of the process is counted, so one chunk's count can be read around it.
@@ -139,6 +140,8 @@ void printFigures() {
   std::printf("worldgen: noise fields + pocket lookups: median %.1f us; generation / that = %.2f\n", amed, med / amed);
   std::printf("worldgen: heap allocations per chunk: median %.0f, p99 %.0f (the result's own maps and lists included)\n",
               percentile(allocs, 0.5), percentile(allocs, 0.99));
+  std::printf("worldgen: fingerprint of the area: %s\n",
+              game::hashArea(s.gen, game::ChunkArea{kFrom, kTo}, 4).c_str());
   double one = 0;
   for (int w : {1, 2, 4, 8}) {
     double best = 0;

@@ -43,9 +43,11 @@ inline double clampCoord(double v) {
   return v;
 }
 
-inline uint32_t gradientIndex(uint64_t seed, int64_t i, int64_t j) {
-  uint64_t h = seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(i) * 0xC2B2AE3D27D4EB4Full +
-               static_cast<uint64_t>(j) * 0x165667B19E3779F9ull;
+// The corner hash is seed * K0 + i * K1 + j * K2 (mod 2^64), then mixed; the sum is split
+// so that what the corners and octaves share is multiplied once.
+constexpr uint64_t K0 = 0x9E3779B97F4A7C15ull, K1 = 0xC2B2AE3D27D4EB4Full, K2 = 0x165667B19E3779F9ull;
+
+inline uint32_t gradientIndex(uint64_t h) {
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
@@ -54,12 +56,38 @@ inline uint32_t gradientIndex(uint64_t seed, int64_t i, int64_t j) {
   return static_cast<uint32_t>(h % 24u);
 }
 
-inline double corner(uint64_t seed, int64_t i, int64_t j, double dx, double dy) {
+// Without a branch on whether the corner reaches the point: which corners do is close to a
+// coin toss, and the hash costs less than the mispredictions. A corner out of reach gives a
+// zero that may be negative; octave() makes the sum of three such zeros a positive one.
+inline double corner(uint64_t h, double dx, double dy) {
   double t = 0.5 - dx * dx - dy * dy;
-  if (t <= 0.0) return 0.0;
-  const double* g = kGrad[gradientIndex(seed, i, j)];
+  const double* g = kGrad[gradientIndex(h)];
+  const double reaches = static_cast<double>(t > 0.0);
   t *= t;
-  return t * t * (g[0] * dx + g[1] * dy);
+  return t * t * (g[0] * dx + g[1] * dy) * reaches;
+}
+
+// One octave; `seedPart` is the seed times K0, `x` and `y` already clamped.
+inline double octave(uint64_t seedPart, double x, double y) {
+  // Cell of the skewed grid, then the point's offset from its first corner in real space.
+  const double sk = (x + y) * kSkew;
+  const int64_t i = floorToInt(x + sk);
+  const int64_t j = floorToInt(y + sk);
+  const double un = static_cast<double>(i + j) * kUnskew;
+  const double x0 = x - (static_cast<double>(i) - un);
+  const double y0 = y - (static_cast<double>(j) - un);
+  // Which of the cell's two triangles holds the point decides the middle corner.
+  const bool right = x0 > y0;
+  const double x1 = x0 - (right ? 1.0 : 0.0) + kUnskew;
+  const double y1 = y0 - (right ? 0.0 : 1.0) + kUnskew;
+  const double x2 = x0 - 1.0 + 2.0 * kUnskew;
+  const double y2 = y0 - 1.0 + 2.0 * kUnskew;
+  const uint64_t h = seedPart + static_cast<uint64_t>(i) * K1 + static_cast<uint64_t>(j) * K2;
+  const double n = corner(h, x0, y0) + corner(h + (right ? K1 : K2), x1, y1) + corner(h + K1 + K2, x2, y2) + 0.0;
+  double v = n * kScale;
+  if (v > 1.0) v = 1.0;
+  if (v < -1.0) v = -1.0;
+  return v;
 }
 
 }  // namespace
@@ -90,28 +118,7 @@ void OpenSimplexNoise::setPersistence(double persistence) {
 }
 
 double OpenSimplexNoise::singleNoise2d(int64_t seed, double x, double y) {
-  const uint64_t s = static_cast<uint64_t>(seed);
-  x = clampCoord(x);
-  y = clampCoord(y);
-  // Cell of the skewed grid, then the point's offset from its first corner in real space.
-  const double sk = (x + y) * kSkew;
-  const int64_t i = floorToInt(x + sk);
-  const int64_t j = floorToInt(y + sk);
-  const double un = static_cast<double>(i + j) * kUnskew;
-  const double x0 = x - (static_cast<double>(i) - un);
-  const double y0 = y - (static_cast<double>(j) - un);
-  // Which of the cell's two triangles holds the point decides the middle corner.
-  const int64_t i1 = x0 > y0 ? 1 : 0;
-  const int64_t j1 = 1 - i1;
-  const double x1 = x0 - static_cast<double>(i1) + kUnskew;
-  const double y1 = y0 - static_cast<double>(j1) + kUnskew;
-  const double x2 = x0 - 1.0 + 2.0 * kUnskew;
-  const double y2 = y0 - 1.0 + 2.0 * kUnskew;
-  const double n = corner(s, i, j, x0, y0) + corner(s, i + i1, j + j1, x1, y1) + corner(s, i + 1, j + 1, x2, y2);
-  double v = n * kScale;
-  if (v > 1.0) v = 1.0;
-  if (v < -1.0) v = -1.0;
-  return v;
+  return octave(static_cast<uint64_t>(seed) * K0, clampCoord(x), clampCoord(y));
 }
 
 double OpenSimplexNoise::getNoise2d(double px, double py) const {
@@ -119,13 +126,14 @@ double OpenSimplexNoise::getNoise2d(double px, double py) const {
   double y = clampCoord(py) / m_period;
   double amp = 1.0;
   double total = 1.0;
-  double sum = singleNoise2d(m_seed, x, y);
+  const uint64_t seed = static_cast<uint64_t>(m_seed);
+  double sum = octave(seed * K0, clampCoord(x), clampCoord(y));
   for (int o = 1; o < m_octaves; ++o) {
     x *= kLacunarity;
     y *= kLacunarity;
     amp *= m_persistence;
     total += amp;
-    sum += amp * singleNoise2d(m_seed + o, x, y);
+    sum += amp * octave((seed + static_cast<uint64_t>(o)) * K0, clampCoord(x), clampCoord(y));
   }
   return sum / total;
 }

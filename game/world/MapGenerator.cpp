@@ -237,13 +237,26 @@ int MapGenerator::highestPossibleRock(const BiomeData& biome) {
   // values below j + 3 and j + 5; with a little margin for the noise's overshoot.
   constexpr double nb = 1.05;
   const double b = biome.rigid_blend > 0 ? biome.rigid_blend : 0;
-  for (int j = -4 * CHUNK; j < SURFACE_DEEPEST; ++j) {
+  auto reaches = [&](int j) {
     const double fmax = std::min(nb, j + 3.0), fmin = std::min(-nb, j - 3.0);
     const double rmax = std::min(2 * nb, j + 5.0) + biome.rigid_add;
     const double top = b <= 1 ? (1 - b) * fmax + b * rmax : (1 - b) * fmin + b * rmax;
-    if (top >= biome.threshold) return j;
+    return top >= biome.threshold;
+  };
+  int lo = -4 * CHUNK, hi = SURFACE_DEEPEST;
+  if (!(b <= 1)) {
+    for (int j = lo; j < hi; ++j)
+      if (reaches(j)) return j;
+    return hi;
   }
-  return SURFACE_DEEPEST;
+  // Up to a blend of 1 the top is a sum of terms that never fall as j grows, with weights
+  // of at least 0 (and rounding keeps that order), so the first row is found by halving.
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (reaches(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
 }
 
 void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, const Noises& n, Fields& f) const {
