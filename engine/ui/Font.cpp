@@ -127,10 +127,14 @@ Vec2 Font::measure(std::string_view text) const {
     return {float(widest) * float(m_grid.cellW * m_scale), float(lines) * float(lineHeight())};
   }
   if (!m_font) return {float(utf8::length(text)) * float(m_size) * 0.6f, float(lineHeight())};
-  int w = 0, h = 0;
   std::string s(text);
+  if (auto it = m_measured.find(s); it != m_measured.end()) return it->second;
+  int w = 0, h = 0;
   TTF_SizeUTF8(m_font, s.c_str(), &w, &h);
-  return {float(w), float(std::max(h, lineHeight()))};
+  const Vec2 size{float(w), float(std::max(h, lineHeight()))};
+  if (m_measured.size() >= kMeasuredMax) m_measured.clear();
+  m_measured.emplace(std::move(s), size);
+  return size;
 }
 
 std::vector<std::string> Font::wrap(std::string_view text, float width) const {

@@ -100,6 +100,10 @@ class Font {
   SDL_Renderer* m_renderer = nullptr;
   std::unordered_map<std::string, Entry> m_cache;
   std::list<std::string> m_lru;
+  // TrueType widths by text: the controls are laid out every frame, and shaping the same
+  // texts again each time cost most of a frame's layout. Emptied when it grows past a bound.
+  static constexpr size_t kMeasuredMax = 1024;
+  mutable std::unordered_map<std::string, Vec2> m_measured;
   bool m_ttfInit = false;
 };
 

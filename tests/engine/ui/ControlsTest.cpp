@@ -303,3 +303,25 @@ TEST(ScaledLayer, ClicksFollowTheLayerTransform) {
   f.click({100 + 15, 20 + 15});  // where it would be without the scale
   EXPECT_EQ(pressed, 1);
 }
+
+// Hidden controls are skipped by the per-frame layout; one shown while a frame runs (after
+// the UI's own pass) is laid out by the frame's end, before anything draws it.
+TEST(HiddenLayout, APanelShownDuringAFrameIsLaidOutBeforeItIsDrawn) {
+  UiFixture f;
+  auto* box = f.layer->makeChild<VBox>("Box");
+  auto* label = box->makeChild<Label>("L", "x");
+  label->setTranslate(false);
+  box->hide();
+  f.frame();
+  label->setText("a much longer line of text");
+  struct Shower : Node {
+    Control* panel = nullptr;
+    void process(double) override { panel->show(); }
+  };
+  f.tree.root()->makeChild<Shower>()->panel = box;
+  f.frame();
+  const float wanted = label->minimumSize().x;
+  EXPECT_GT(wanted, 0);
+  EXPECT_GE(label->size().x, wanted);
+  EXPECT_GE(box->size().x, wanted);
+}
