@@ -14,6 +14,7 @@
 #include "game/content/ProcGen.h"
 #include "game/content/ScenarioData.h"
 #include "game/world/GenLayers.h"
+#include "game/world/PocketLookup.h"
 
 namespace game {
 
@@ -345,7 +346,9 @@ void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome,
       if (!(double(rand % 100) < res.probability * 100)) continue;
       if (!looked) {
         const int scale = std::max(1, biome.voro_scale);
-        const Vec2 v = ProcGen::voronoiNoise(SEED, Vec2{float(double(i) / scale), float(double(j) / scale)});
+        // Rock tiles of a chunk mostly share their pocket cell: the lookup keeps its points.
+        thread_local PocketLookup pockets;
+        const Vec2 v = pockets(SEED, Vec2{float(double(i) / scale), float(double(j) / scale)});
         d = v.x;
         c = v.y;
         looked = true;

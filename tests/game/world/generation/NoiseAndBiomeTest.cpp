@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "WorldgenFixture.h"
 #include "game/content/LayoutData.h"
 #include "game/content/ProcGen.h"
 #include "game/content/ScenarioData.h"
+#include "game/world/PocketLookup.h"
 
 using namespace game;
 using worldgen::World;
@@ -180,4 +182,27 @@ TEST(MapGeneratorMasterTemplate, ScenarioLocationComesFirst) {
   layout.master_chunks[{0, -3}].template_name.name = "gone";
   w.gen.layout = &layout;
   EXPECT_EQ(w.gen.getMasterTemplate({3, -20}, biome), camp);
+}
+
+// The generator's pocket lookup keeps the last cell's seed points; it must give what
+// ProcGen's lookup gives to the bit, across cells, signs, scales and seeds.
+TEST(MapGeneratorPockets, TheKeptCellGivesTheSameLookupToTheBit) {
+  game::PocketLookup pockets;
+  struct Walk {
+    int64_t seed;
+    int scale;
+    int x0, y0;  // first tile; a row of 40 tiles, then the next row
+  };
+  int lookups = 0;
+  for (const Walk& w : {Walk{12, 10, -25, -3}, Walk{12, 16, 400, 90}, Walk{-7, 1, -2, -2}, Walk{12, 10, -25, -3}}) {
+    for (int j = w.y0; j < w.y0 + 3; ++j)
+      for (int i = w.x0; i < w.x0 + 40; ++i) {
+        const Vec2 p{float(double(i) / w.scale), float(double(j) / w.scale)};
+        const Vec2 want = game::ProcGen::voronoiNoise(w.seed, p), got = pockets(w.seed, p);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << w.seed << " at " << i << ", " << j;
+        ++lookups;
+      }
+  }
+  // A row at scale 10 crosses about 5 cells; at scale 1 every tile is a cell of its own.
+  EXPECT_LT(pockets.fills(), lookups / 2);
 }
