@@ -138,4 +138,34 @@ double OpenSimplexNoise::getNoise2d(double px, double py) const {
   return sum / total;
 }
 
+OpenSimplexNoise::Octaves::Octaves(const OpenSimplexNoise& n, double px, double py)
+    : m_seed(static_cast<uint64_t>(n.m_seed)),
+      m_x(clampCoord(px) / n.m_period),
+      m_y(clampCoord(py) / n.m_period),
+      m_persistence(n.m_persistence),
+      m_count(n.m_octaves) {
+  m_sum = octave(m_seed * K0, clampCoord(m_x), clampCoord(m_y));
+  // The normalising total as getNoise2d adds it up, and what the octaves to come weigh.
+  double amp = 1.0;
+  for (int o = 1; o < m_count; ++o) {
+    amp *= m_persistence;
+    m_total += amp;
+    m_rest += amp;
+  }
+}
+
+void OpenSimplexNoise::Octaves::next() {
+  if (done()) return;
+  // The same steps, in the same order, as the loop of getNoise2d.
+  m_x *= kLacunarity;
+  m_y *= kLacunarity;
+  m_amp *= m_persistence;
+  m_rest -= m_amp;
+  if (m_rest < 0.0) m_rest = 0.0;
+  m_sum += m_amp * octave((m_seed + static_cast<uint64_t>(m_next)) * K0, clampCoord(m_x), clampCoord(m_y));
+  ++m_next;
+  // Nothing is left to come: no slack for the subtraction's rounding.
+  if (done()) m_rest = 0.0;
+}
+
 }  // namespace engine

@@ -46,6 +46,28 @@ class OpenSimplexNoise {
   // One octave at unit frequency for an explicit seed, without period scaling.
   static double singleNoise2d(int64_t seed, double x, double y);
 
+  // The fractal sum at one point, an octave at a time, for a caller that only compares the
+  // value and may stop as soon as the octaves still to come cannot change the answer (each
+  // lies within -1..1, so they move the sum by at most their amplitudes). Once done(),
+  // value() is exactly getNoise2d at that point.
+  class Octaves {
+   public:
+    Octaves(const OpenSimplexNoise& n, double px, double py);
+    bool done() const { return m_next >= m_count; }
+    void next();
+    // Bounds of the final value, a little wide so that rounding never puts it outside.
+    double lower() const { return (m_sum - m_rest) / m_total - kBoundSlack; }
+    double upper() const { return (m_sum + m_rest) / m_total + kBoundSlack; }
+    double value() const { return m_sum / m_total; }
+
+   private:
+    static constexpr double kBoundSlack = 1e-9;
+    uint64_t m_seed;
+    double m_x, m_y, m_persistence;
+    double m_amp = 1.0, m_sum = 0.0, m_total = 1.0, m_rest = 0.0;
+    int m_next = 1, m_count;
+  };
+
  private:
   int64_t m_seed = 0;
   int m_octaves = 3;

@@ -42,6 +42,9 @@ namespace {
 
 int rnd(int64_t seed, int64_t x, int64_t y) { return ProcGen::getRandom(seed, x, y); }
 
+// Wider than the rounding of a blend of values within a few units.
+constexpr double kBlendSlack = 1e-9;
+
 // Sign-keeping remainder of trunc(i / 10), as the surface steps need for negative columns.
 int64_t stepOf(double i, int m) { return int64_t(std::trunc(i * 0.1)) % m; }
 
@@ -211,16 +214,40 @@ void MapGenerator::generateNoises(Vec2i coord, const BiomeData& biome, const Noi
   for (int j = coord.y - 1; j <= coord.y + CHUNK; ++j)
     for (int i = coord.x - 1; i <= coord.x + CHUNK; ++i, ++k) {
       double front = getValue(i, j, n.noise);
-      double back = getValue(i, j - 3, n.backnoise);
-      if (blend > 0) {
-        front = front + (getRigidValue(i, j, n.rigidnoise) + biome.rigid_add - front) * blend;
-        back = back + (front * 0.2 - 0.23 - back) * blend;
-      }
+      if (blend > 0) front = front + (getRigidValue(i, j, n.rigidnoise) + biome.rigid_add - front) * blend;
       out.front[k] = front;
       auto mod = modified_blocks.find({i, j});
       if (mod != modified_blocks.end()) out.frontGen[k] = mod->second;
       else out.frontGen[k] = front >= biome.threshold ? def : kNoEntry;
-      if (back > biome.threshold - std::max(0.2, j * 0.001))
+      // The back value is only compared with this level, so its noise stops at the octave
+      // from which the rest can no longer carry it across (getValue, blended as below).
+      const double level = biome.threshold - std::max(0.2, j * 0.001);
+      auto blended = [&](double back) { return blend > 0 ? back + (front * 0.2 - 0.23 - back) * blend : back; };
+      const double cap = (j - 3) + double(stepOf(i, 4));
+      bool wall;
+      if (cap <= -1.0 || !(blend <= 1)) {
+        wall = blended(getValue(i, j - 3, n.backnoise)) > level;
+      } else {
+        engine::OpenSimplexNoise::Octaves sum(n.backnoise, i, j - 3);
+        for (;;) {
+          if (sum.done()) {
+            wall = blended(std::min(sum.value(), cap)) > level;
+            break;
+          }
+          // A blend of at most 1 never lowers the blended value as the back value grows; the
+          // margin covers the rounding of the blend itself.
+          if (blended(std::min(sum.upper(), cap)) < level - kBlendSlack) {
+            wall = false;
+            break;
+          }
+          if (blended(std::min(sum.lower(), cap)) > level + kBlendSlack) {
+            wall = true;
+            break;
+          }
+          sum.next();
+        }
+      }
+      if (wall)
         out.backGen[k] = front >= biome.threshold - 0.1 ? bt1 : bt2;
       else
         out.backGen[k] = kNoEntry;

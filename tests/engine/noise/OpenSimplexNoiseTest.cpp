@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -149,5 +150,38 @@ TEST(OpenSimplexNoise, ClampsBrokenSettingsWithALogLine) {
   EXPECT_GE(log.lines().size(), 5u);
   for (double v : {n.getNoise2d(1e300, -1e300), n.getNoise2d(NAN, 2), n.getNoise2d(INFINITY, 0)}) {
     EXPECT_TRUE(v >= -1.0 && v <= 1.0) << v;
+  }
+}
+
+// A caller stops the stepped sum as soon as its bounds decide a comparison, so the bounds
+// must hold the final value after every octave, and the finished sum must be getNoise2d's
+// value to the bit.
+TEST(OpenSimplexNoise, SteppedOctavesBoundTheSumAndEndOnItsExactValue) {
+  struct Settings {
+    int octaves;
+    double period, persistence;
+  };
+  for (const Settings c : {Settings{1, 20, 0.5}, Settings{3, 40, 0.45}, Settings{5, 22, 0.6}, Settings{9, 7.5, 1.0},
+                           Settings{4, 36, 0.0}}) {
+    OpenSimplexNoise n(-1133940707);
+    n.setOctaves(c.octaves);
+    n.setPeriod(c.period);
+    n.setPersistence(c.persistence);
+    for (int k = 0; k < 400; ++k) {
+      const double x = k * 3.7 - 700, y = k * -1.3 + 45;
+      const double want = n.getNoise2d(x, y);
+      OpenSimplexNoise::Octaves sum(n, x, y);
+      int steps = 1;
+      for (;;) {
+        ASSERT_LE(sum.lower(), want) << c.octaves << " octaves at " << x << ", " << y << " after " << steps;
+        ASSERT_GE(sum.upper(), want) << c.octaves << " octaves at " << x << ", " << y << " after " << steps;
+        if (sum.done()) break;
+        sum.next();
+        ++steps;
+      }
+      EXPECT_EQ(steps, c.octaves);
+      const double got = sum.value();
+      ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << x << ", " << y;
+    }
   }
 }
