@@ -220,7 +220,7 @@ int MainLoop::run(int frames) {
       if (spent < target) SDL_Delay(Uint32((target - spent) * 1000.0));
     }
     Uint64 now = SDL_GetPerformanceCounter();
-    delta = std::min(double(now - last) / freq, 0.25);
+    delta = m_fixedStep ? kPhysicsStep : std::min(double(now - last) / freq, 0.25);
     last = now;
   }
   return m_tree.exitCode();

@@ -69,6 +69,11 @@ class MainLoop {
   bool drawing() const { return m_drawing; }
   // Draws the tree into the window's picture now, whether step() draws or not.
   void drawFrame();
+  // With a fixed step, run() advances every frame by exactly one physics step of game time,
+  // however long the frame took: a run driven by frame numbers then plays the same game on
+  // a fast machine and on a loaded one. Frames are still paced by the window's cap.
+  void setFixedStep(bool on) { m_fixedStep = on; }
+  bool fixedStep() const { return m_fixedStep; }
 
   uint64_t frameCount() const { return m_frames; }
   // Physics steps the last step ran (0 when its time did not fill one).
@@ -101,6 +106,7 @@ class MainLoop {
   uint64_t m_frames = 0;
   int m_lastPhysicsSteps = 0;
   bool m_drawing = true;
+  bool m_fixedStep = false;
 };
 
 }  // namespace engine

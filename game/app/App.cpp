@@ -459,6 +459,9 @@ App::~App() {
 int App::run(int frames, const std::string& screenshot) {
   // Nobody sees a headless frame: only the pictures that are read get drawn.
   if (m_options.headless) m_loop->setDrawing(false);
+  // A script names frames: each of its frames is one physics step of game time, so the run
+  // plays the same on a loaded machine (a dedicated host without a script runs on real time).
+  if (m_options.headless && !m_options.script.empty()) m_loop->setFixedStep(true);
   int code = m_loop->run(frames);
   if (!screenshot.empty()) {
     if (!m_loop->drawing()) m_loop->drawFrame();

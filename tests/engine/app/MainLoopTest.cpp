@@ -70,6 +70,23 @@ TEST(MainLoopPhysics, StepsSixtyTimesASecondForUnevenFrameTimes) {
   }
 }
 
+TEST(MainLoopPhysics, AFixedStepRunsOnePhysicsStepPerFrameHoweverLongTheFramesTake) {
+  // Frames of 20 ms each: on real time they hold more than one 1/60 s step on average.
+  struct SlowFrame : PhysicsCounter {
+    using PhysicsCounter::PhysicsCounter;
+    void process(double) override { SDL_Delay(20); }
+  };
+  for (bool fixed : {true, false}) {
+    SceneTree tree;
+    MainLoop loop(tree);
+    loop.setFixedStep(fixed);
+    auto* n = tree.root()->makeChild<SlowFrame>("n");
+    loop.run(6);
+    if (fixed) EXPECT_EQ(n->steps, 6);
+    else EXPECT_GT(n->steps, 6);
+  }
+}
+
 TEST(MainLoopQuit, CloseRequestQuitsUnlessSomeoneListens) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
