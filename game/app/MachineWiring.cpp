@@ -9,11 +9,17 @@
 #include "game/content/DisplayData.h"
 #include "game/content/MachineData.h"
 #include "game/content/ModuleData.h"
+#include "game/content/SoundData.h"
 #include "game/content/TradeData.h"
 #include "game/entities/Factory.h"
 #include "game/machines/Display.h"
 #include "game/machines/Machine.h"
 #include "game/machines/Platform.h"
+#include "game/machines/PoisonCloud.h"
+#include "game/machines/SpacePort.h"
+#include "game/player/LandingCraft.h"
+#include "game/session/AudioClipGroup.h"
+#include "game/session/Settings.h"
 #include "game/session/Globals.h"
 #include "game/session/Visibility.h"
 #include "game/world/TileMaps.h"
@@ -55,6 +61,34 @@ MachineServices machineServices(App& app) {
   return s;
 }
 
+SpacePortServices portServices(App& app) {
+  Globals& g = app.globals();
+  Collections& c = app.collections();
+  SpacePortServices s;
+  s.find = lookupIn(c);
+  s.machines = machineServices(app);
+  s.physics = s.machines.physics;
+  s.translate = [&app](std::string_view key) { return app.settings().tr(key); };
+  s.random = [] {
+    static std::mt19937 random{std::random_device{}()};
+    return uint32_t(random());
+  };
+  s.makeRocket = [&g]() -> std::unique_ptr<LandingCraft> {
+    std::unique_ptr<engine::Node> made = g.builders.build("landing_craft");
+    if (!dynamic_cast<LandingCraft*>(made.get())) return nullptr;
+    return std::unique_ptr<LandingCraft>(static_cast<LandingCraft*>(made.release()));
+  };
+  s.display.translate = s.translate;
+  s.display.findBlock = [&c](const std::string& k) -> const BlockData* { return c.find<BlockData>(k); };
+  s.display.money = c.find<BlockData>("money");
+  s.display.username = [&app] { return app.settings().data.discord_username; };
+  s.display.setUsername = [&app](const std::string& name) {
+    app.settings().data.discord_username = name;
+    app.settings().onSaveSettings();
+  };
+  return s;
+}
+
 }  // namespace
 
 void wireMachines(App& app) {
@@ -78,11 +112,29 @@ void wireMachines(App& app) {
     static std::mt19937 random{std::random_device{}()};
     return std::make_unique<Platform>(std::move(s), uint32_t(random()));
   });
+  g.builders.add("space_port", [&app] { return std::make_unique<SpacePort>(app.globals(), portServices(app)); });
+  g.builders.add("poison_cloud", [&app] {
+    PoisonCloudServices s;
+    s.physics = machineServices(app).physics;
+    s.startLoop = [&app](engine::Node* owner, double fade) {
+      const Record* gas = app.collections().find<SoundData>("gas_loop");
+      auto* at = dynamic_cast<engine::Node2D*>(owner);
+      return app.audioClipGroup().playSoundLoop(gas, engine::Ref<engine::Node>(owner),
+                                                at ? std::optional<Vec2>(at->globalPosition()) : std::nullopt,
+                                                AudioClipGroup::DEFAULT_BUS, fade);
+    };
+    s.stopLoop = [&app](LoopHandle loop, double fade) { app.audioClipGroup().stopLoop(loop, {}, fade); };
+    return std::make_unique<PoisonCloud>(app.globals(), std::move(s));
+  });
 }
 
 std::vector<MachineSnapshot> reportedMachines(App& app) {
   std::vector<MachineSnapshot> out;
   for (const auto& ref : app.globals().entities) {
+    if (auto* port = dynamic_cast<SpacePort*>(ref.get()); port && port->data) {
+      out.push_back(MachineSnapshot{port->data->pan, port->globalPosition(), port->stateName()});
+      continue;
+    }
     auto* m = dynamic_cast<Machine*>(ref.get());
     if (!m || !m->data) continue;
     out.push_back(MachineSnapshot{m->data->pan, m->globalPosition(), m->stateName()});

@@ -1,6 +1,7 @@
 #pragma once
-// Registers the builders of the machine scenes ("machine", "display", "platform") with
-// Globals, connected to the App's world, sounds, debris and content.
+// Registers the builders of the machine scenes ("machine", "display", "platform",
+// "space_port", "poison_cloud") with Globals, connected to the App's world, sounds, debris
+// and content.
 #include <vector>
 
 #include "game/app/RunReport.h"

@@ -919,7 +919,13 @@ void Multiplayer::receiveUpdateEntity(const Json& data, int64_t sender) {
   engine::Node* e = m_globals.entities[size_t(oid)].get();
   auto* st = e ? findOperation<StatefulEntity>(e) : nullptr;
   const Json* c = json::find(data, "c");
-  if (!st || !c) return;
+  if (!c) return;
+  // A state that names its player (the port's) is checked against the sender by the entity.
+  if (auto* ps = e ? findOperation<PeerStatefulEntity>(e) : nullptr) {
+    ps->setPeerState(*c, sender);
+    return;
+  }
+  if (!st) return;
   // A creature (any state the host alone decides) is checked here, before the entity sees it.
   if (st->hostOwnedState() && !fromHost(sender)) {
     refuse(updateEntity, sender, "entity " + std::to_string(oid) + " is the host's to update");

@@ -80,6 +80,13 @@ class Node;
 namespace game {
 
 // Offered by what a player can ride (the landing craft, vehicles): where the rider sits.
+// A body whose resistance gas wears down (the player's).
+struct ResistDrainable {
+  virtual ~ResistDrainable() = default;
+  virtual void decreaseResist(double amount) = 0;
+  virtual bool isAlive() const = 0;
+};
+
 struct SeatProvider {
   virtual ~SeatProvider() = default;
   virtual engine::Vec2 getPlayerPosition() const = 0;

@@ -47,7 +47,8 @@ class Player : public engine::KinematicBody2D,
                public Hittable,
                public ExplosionTarget,
                public ExplosionCause,
-               public Possessor {
+               public Possessor,
+               public ResistDrainable {
  public:
   // The body's shape: a capsule 10 px wide and 22 px tall whose bottom lies 12 px below
   // the origin (the sprite's feet). Its rounded foot lets the step-up climb a full tile.
@@ -103,7 +104,7 @@ class Player : public engine::KinematicBody2D,
   engine::Sprite* sprite() const { return m_sprite; }
 
   // --- interfaces of the body
-  bool isAlive() const { return health.isAlive(); }
+  bool isAlive() const override { return health.isAlive(); }
   void setId(int64_t newId);
   // Shown above a remote body while the setting "show_player_names" is on.
   void setUsername(const std::string& name);
@@ -116,7 +117,7 @@ class Player : public engine::KinematicBody2D,
   void on_explosion(const Record* explosion, engine::Vec2 pos, float radius) override;
   // The selected tool's radius bonus for the blasts this body's shots set off.
   int explosionRadiusBonus() const override;
-  void decreaseResist(double amount);
+  void decreaseResist(double amount) override;
   void _decreaseHealth();
   void onDeath();
   void respawn();

@@ -6,6 +6,7 @@
 // Entities are built from records through `EntityBuilders`, a table of C++ builders keyed
 // by the record's scene name ("prefab"). Content names a scene, never code: a scene name
 // without a builder makes no entity.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +57,12 @@ struct StatefulEntity {
   // True when only the host decides this state (creatures): a network game takes it from
   // the host alone. Otherwise whoever changed the entity sends it (machines).
   virtual bool hostOwnedState() const { return false; }
+};
+// An entity whose state names a player: a state from the network arrives with the id of
+// the peer that sent it, so the entity can refuse one that speaks for someone else.
+struct PeerStatefulEntity {
+  virtual ~PeerStatefulEntity() = default;
+  virtual void setPeerState(const engine::Json& state, int64_t sender) = 0;
 };
 struct RemoveAware {
   virtual ~RemoveAware() = default;

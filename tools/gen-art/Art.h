@@ -41,5 +41,6 @@ bool writeFontSheet(const std::string& res, Doc& doc);
 bool writePlayerImages(const std::string& res, Doc& doc);  // the miner, its jet flame, the landing craft
 bool writeWeaponSheet(const std::string& res, Doc& doc);   // held tools, their shots, small puffs
 bool writeTaskImages(const std::string& res, Doc& doc);    // task check boxes, achievement medallions
+bool writeSpacePortImages(const std::string& res, Doc& doc);  // the space port building
 
 }  // namespace art
