@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/content/TaskData.h"
 
@@ -22,6 +23,43 @@ DeliveryMission DeliveryMission::fromTask(const TaskData& task, double now, doub
   m.elapsed_before = elapsed;
   m.reward = task.reward_table;
   return m;
+}
+
+std::optional<DeliveryMission::State> DeliveryMission::readState(const engine::Json& state, std::string& error) {
+  if (!state.is_array() || state.size() < 5) {
+    error = "not a list of five";
+    return std::nullopt;
+  }
+  State s;
+  const auto t = engine::json::as<double>(state[0]);
+  const auto id = engine::json::as<int64_t>(state[1]);
+  const auto task = engine::json::as<std::string>(state[3]);
+  const auto elapsed = engine::json::as<double>(state[4]);
+  if (!t || !std::isfinite(*t) || !id || !state[2].is_array() || !task || !elapsed || !std::isfinite(*elapsed)) {
+    error = "an element has the wrong type";
+    return std::nullopt;
+  }
+  if (task->size() > MAX_NAME) {
+    error = "the task name is too long";
+    return std::nullopt;
+  }
+  if (state[2].size() > MAX_RESOURCES) {
+    error = "too many delivered counts";
+    return std::nullopt;
+  }
+  for (const engine::Json& v : state[2]) {
+    const auto n = engine::json::as<int>(v);
+    if (!n || *n < 0) {
+      error = "a delivered count is no count";
+      return std::nullopt;
+    }
+    s.collected.push_back(*n);
+  }
+  s.landingTime = *t;
+  s.player = *id;
+  s.task = *task;
+  s.elapsed = std::clamp(*elapsed, 0.0, double(MAX_SECONDS));
+  return s;
 }
 
 int DeliveryMission::remaining(size_t i) const {

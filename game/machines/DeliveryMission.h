@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include <optional>
+
+#include "engine/core/Json.h"
 #include "game/content/BlockData.h"
 
 namespace game {
@@ -20,6 +23,7 @@ struct DeliveryMission {
   static constexpr int MAX_REWARD_COUNT = 100000;
   // Most resources a mission or a received list may have.
   static constexpr size_t MAX_RESOURCES = 64;
+  static constexpr size_t MAX_NAME = 256;  // longest task name a state may carry
 
   struct Resource {
     int specified_amount = 0;
@@ -40,6 +44,18 @@ struct DeliveryMission {
   double elapsed_before = 0;
   std::vector<BlockData::dropTableData> reward;
   int status = 0;  // 0 open, 1 finished
+
+  // A space port's state array as read from a save or a peer, every element checked:
+  // [landing time, writer's player id, its delivered counts, task name, elapsed seconds].
+  struct State {
+    double landingTime = -1;
+    int64_t player = -1;
+    std::vector<int> collected;  // each 0 or more, at most MAX_RESOURCES of them
+    std::string task;
+    double elapsed = 0;  // 0 .. MAX_SECONDS
+  };
+  // None, with the reason in `error`, for anything else.
+  static std::optional<State> readState(const engine::Json& state, std::string& error);
 
   // `elapsed` is bounded to 0 .. MAX_SECONDS.
   static DeliveryMission fromTask(const TaskData& task, double now, double elapsed);

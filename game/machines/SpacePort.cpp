@@ -49,48 +49,6 @@ PlayerStateComp* stateOf(engine::Node* body) {
   return nullptr;
 }
 
-// The port's state array as read: every element checked before anything changes.
-struct PortState {
-  double landingTime = -1;
-  int64_t player = -1;
-  std::vector<int> collected;
-  std::string task;
-  double elapsed = 0;
-};
-
-std::optional<PortState> readPortState(const Json& state, std::string& error) {
-  if (!state.is_array() || state.size() < 5) {
-    error = "not a list of five";
-    return std::nullopt;
-  }
-  PortState s;
-  const auto t = engine::json::as<double>(state[0]);
-  const auto id = engine::json::as<int64_t>(state[1]);
-  const auto task = engine::json::as<std::string>(state[3]);
-  const auto elapsed = engine::json::as<double>(state[4]);
-  if (!t || !std::isfinite(*t) || !id || !state[2].is_array() || !task || !elapsed || !std::isfinite(*elapsed)) {
-    error = "an element has the wrong type";
-    return std::nullopt;
-  }
-  if (state[2].size() > DeliveryMission::MAX_RESOURCES) {
-    error = "too many delivered counts";
-    return std::nullopt;
-  }
-  for (const Json& v : state[2]) {
-    const auto n = engine::json::as<int>(v);
-    if (!n || *n < 0) {
-      error = "a delivered count is no count";
-      return std::nullopt;
-    }
-    s.collected.push_back(*n);
-  }
-  s.landingTime = *t;
-  s.player = *id;
-  s.task = *task;
-  s.elapsed = std::clamp(*elapsed, 0.0, double(DeliveryMission::MAX_SECONDS));
-  return s;
-}
-
 }  // namespace
 
 SpacePort::SpacePort(Globals& globals, SpacePortServices services)
@@ -407,7 +365,7 @@ Json SpacePort::getState() {
 
 void SpacePort::setState(const Json& state) {
   std::string error;
-  const std::optional<PortState> s = readPortState(state, error);
+  const std::optional<DeliveryMission::State> s = DeliveryMission::readState(state, error);
   if (!s) {
     engine::Log::warn("SpacePort: state ignored: " + error);
     return;
@@ -435,7 +393,7 @@ void SpacePort::setState(const Json& state) {
 
 void SpacePort::setPeerState(const Json& state, int64_t sender) {
   std::string error;
-  const std::optional<PortState> s = readPortState(state, error);
+  const std::optional<DeliveryMission::State> s = DeliveryMission::readState(state, error);
   if (!s) {
     engine::Log::warn("SpacePort: state from player " + std::to_string(sender) + " ignored: " + error);
     return;
