@@ -41,6 +41,16 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The sprite's picture drawn through the faction's palette swap (no shaders: a recoloured
+// copy of its sheet, made once per sprite). Nothing for the default colours.
+void recolour(engine::Sprite* sprite, const FactionData::PaletteMaterial& material) {
+  const FactionData::PaletteMaterial plain = FactionData::PlayerMaterial();
+  if (!sprite || (material.red == plain.red && material.green == plain.green && material.blue == plain.blue)) return;
+  const engine::TexturePtr& t = sprite->texture();
+  if (!t || t->image().empty()) return;
+  sprite->setTexture(engine::Texture::make(material.apply(t->image()), t->path()));
+}
+
 PlayerStateComp* stateOf(engine::Node* body) {
   if (!body) return nullptr;
   if (auto* p = dynamic_cast<Player*>(body)) return &p->state();
@@ -132,6 +142,10 @@ void SpacePort::setData(Record* rec, bool placedInWorld, int wantedOid) {
   if (const ConstructData* cd = record()) {
     if (const ImageData* img = cd->image.data) {
       img->applySprite(m_house);  // its origin is the bottom middle, on the ground
+    }
+    if (const FactionData* f = cd->faction.data; f && f->faction_material) {
+      recolour(m_house, *f->faction_material);
+      for (Machine* m : m_consoles) recolour(m->builtSprite(), *f->faction_material);
     }
     if (const FactionData* f = cd->faction.data)
       if (const ImageData* logo = f->image_building.data) {
@@ -226,9 +240,10 @@ void SpacePort::setCollectableResource(int index, const BlockData* block) {
   trade->in_count_1 = 1;
   trade->out_action = "store";
   if (m_services.find) trade->connect(m_services.find);
-  // The console lets go of its old trade before that trade is freed.
   console->setTrade(trade.get());
-  m_trades[size_t(index)] = std::move(trade);
+  // A console keeps an equal trade it already holds (the same block in the next mission):
+  // then the new one goes, never the one the console points at.
+  if (console->currentTrade == trade.get()) m_trades[size_t(index)] = std::move(trade);
 }
 
 void SpacePort::updateDisplay() {

@@ -97,6 +97,8 @@ class SpacePort : public engine::Node2D, public Entity, public StatefulEntity, p
   // One text for reports: "idle" (no mission), "mission", "finished" or "flying".
   std::string stateName() const;
 
+  // The collecting trade the port made for console i (none for another index).
+  const TradeData* collectingTrade(int i) const { return i >= 0 && i < CONSOLES ? m_trades[size_t(i)].get() : nullptr; }
   SpacePortDisplay* display() const { return m_display; }
   LandingCraft* rocket() const { return m_rocket; }
   engine::Area2D* area() const { return m_area; }

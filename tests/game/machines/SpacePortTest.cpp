@@ -8,6 +8,10 @@
 #include "engine/ui/LineEdit.h"
 #include "engine/ui/PanelContainer.h"
 #include "game/content/ConstructData.h"
+#include "game/content/FactionData.h"
+#include "game/content/ImageData.h"
+#include "game/content/SheetData.h"
+#include "engine/render/Sprite.h"
 #include "game/content/MachineData.h"
 #include "game/content/TaskData.h"
 #include "game/machines/DisplayResource.h"
@@ -485,6 +489,52 @@ TEST_F(SpacePortTest, TheHostSendsItsStateAfterARefreshAndEveryoneAfterALaunch) 
   ASSERT_EQ(net.sent.size(), 2u);
   EXPECT_EQ(net.sent[1][3], "") << "a client names no mission";
   EXPECT_GE(net.sent[1][0].get<double>(), 0);
+}
+
+TEST_F(SpacePortTest, AFactionPaintsTheBuildingsTrimInItsColoursAndLeavesTheRestAlone) {
+  auto& sheet = content.world.add<game::SheetData>("port_sheet");
+  engine::Image picture(2, 1);
+  picture.setPixel(0, 0, engine::Rgba8{255, 0, 0, 255});    // trim
+  picture.setPixel(1, 0, engine::Rgba8{90, 100, 110, 255});  // wall
+  sheet.file_data = engine::Texture::make(picture);
+  auto& image = content.world.add<game::ImageData>("port_picture");
+  image.sheet.data = &sheet;
+  image.rect = engine::Rect2{0, 0, 2, 1};
+  auto& faction = content.world.add<game::FactionData>("rust");
+  faction.red_replacement_color = engine::Color{1, 1, 0, 1};
+  faction.postLoad();
+  portTasks({});
+  portRecord->image.data = &image;
+  portRecord->faction.data = &faction;
+  giveSignal();
+  SpacePort* p = place();
+  const auto* house = dynamic_cast<engine::Sprite*>(p->getNode("Center/House"));
+  ASSERT_TRUE(house && house->texture());
+  EXPECT_EQ(house->texture()->image().pixel(0, 0), (engine::Rgba8{255, 255, 0, 255}));
+  EXPECT_EQ(house->texture()->image().pixel(1, 0), (engine::Rgba8{90, 100, 110, 255}));
+  EXPECT_EQ(sheet.file_data->image().pixel(0, 0), (engine::Rgba8{255, 0, 0, 255})) << "the sheet itself is shared";
+  // A record without tasks never has a mission, and its panel stays hidden.
+  frames(4);
+  EXPECT_TRUE(p->hasSignal);
+  EXPECT_FALSE(p->activeMission);
+  EXPECT_FALSE(p->display()->panel()->isVisible());
+}
+
+TEST_F(SpacePortTest, ADifferentMissionForTheSameBlockKeepsTheConsolesTradeValid) {
+  task("iron_run", R"({"subtasks": [{"block": "iron", "count": 10}], "duration": 600})");
+  task("iron_rush", R"({"subtasks": [{"block": "iron", "count": 10}, {"block": "stone", "count": 2}], "duration": 60})");
+  portTasks({"iron_run", "iron_rush"});
+  SpacePort* p = portWithMission(0);
+  for (uint32_t next : {1u, 0u, 1u}) {
+    nextRandom = next;
+    p->onRefreshMission();
+    ASSERT_EQ(p->activeMission->id, next ? "iron_rush" : "iron_run");
+    for (int i = 0; i < 2; ++i)
+      if (const game::TradeData* t = p->getMachine(i)->currentTrade) EXPECT_EQ(t, p->collectingTrade(i)) << i;
+    ASSERT_TRUE(p->getMachine(0)->currentTrade);
+    EXPECT_EQ(p->getMachine(0)->currentTrade->in_block_1.data, iron);
+  }
+  EXPECT_EQ(p->getMachine(1)->currentTrade->in_block_1.data, stone);
 }
 
 TEST(SpacePortDisplayText, TheCountdownReadsHoursMinutesAndSeconds) {

@@ -46,6 +46,16 @@ TEST(ForgedPackets, TheHostRefusesThemAndKeepsItsWorldClockAndPlayers) {
   // A well-formed creature state that would kill it and move it far away.
   const Json deadlyState = Json::array({game::Utils::packVector2(engine::Vec2{900000, 900000}), 0,
                                         game::Utils::packVector2(engine::Vec2{}), Json(), 0});
+  // The world goes on streaming in around the players (chunk workers, so no fixed frame):
+  // the snapshot waits until the entity table has stopped growing for half a second.
+  size_t seen = 0;
+  int still = 0;
+  ASSERT_TRUE(g.both.until([&] {
+    const size_t n = g.host.globals().entities.size();
+    still = n == seen ? still + 1 : 0;
+    seen = n;
+    return still >= 30;
+  }));
 
   const std::string hash = g.host.tilesHash();
   const std::vector<int64_t> ids = g.host.ids();
