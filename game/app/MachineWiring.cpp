@@ -7,12 +7,15 @@
 #include "game/content/Collections.h"
 #include "game/content/ConstructData.h"
 #include "game/content/DisplayData.h"
+#include "game/content/ImageData.h"
 #include "game/content/MachineData.h"
 #include "game/content/ModuleData.h"
 #include "game/content/SoundData.h"
 #include "game/content/TradeData.h"
 #include "game/entities/Factory.h"
 #include "game/machines/Display.h"
+#include "game/machines/Drone.h"
+#include "game/machines/DrillHead.h"
 #include "game/machines/Machine.h"
 #include "game/machines/Platform.h"
 #include "game/machines/PoisonCloud.h"
@@ -22,6 +25,8 @@
 #include "game/session/Settings.h"
 #include "game/session/Globals.h"
 #include "game/session/Visibility.h"
+#include "game/world/Dustparticle.h"
+#include "game/world/TileMapChunks.h"
 #include "game/world/TileMaps.h"
 
 namespace game {
@@ -57,6 +62,12 @@ MachineServices machineServices(App& app) {
   s.findBlock = [&c](const std::string& k) -> const BlockData* { return c.find<BlockData>(k); };
   s.findModule = [&c](const std::string& k) -> const ModuleData* { return c.find<ModuleData>(k); };
   s.setTradesLock = [&c](TradeData& t, int lock) { t.setTradesLock(lock, c); };
+  s.entitiesInRadius = [&g](Vec2 at, float radius) {
+    TileMaps* w = worldOf(g);
+    TileMapChunks* chunks = w ? w->tilemapchunks() : nullptr;
+    return chunks ? chunks->getEntitiesInRadius(at, radius) : std::vector<engine::Node*>{};
+  };
+  s.findImage = [&c](const std::string& k) -> const ImageData* { return c.find<ImageData>(k); };
   s.prompts = PromptContext{&app.settings(), &app.gameInstance()};
   return s;
 }
@@ -89,7 +100,28 @@ SpacePortServices portServices(App& app) {
   return s;
 }
 
+std::unique_ptr<Drone> makeDrone(App& app) {
+  Globals& g = app.globals();
+  DroneServices s;
+  s.debrisInRadius = [&g](Vec2 at, float radius) {
+    TileMaps* w = worldOf(g);
+    TileMapChunks* chunks = w ? w->tilemapchunks() : nullptr;
+    return chunks ? chunks->getDebrisInRadius(at, radius) : std::vector<engine::Node2D*>{};
+  };
+  Collections& c = app.collections();
+  s.findImage = [&c](const std::string& k) -> const ImageData* { return c.find<ImageData>(k); };
+  return std::make_unique<Drone>(g, std::move(s));
+}
+
 }  // namespace
+
+engine::Node* spawnCompanionDrone(App& app, engine::Node2D* owner, int nr) {
+  engine::Node* scene = app.tree().currentScene();
+  if (!scene) return nullptr;
+  auto* d = static_cast<Drone*>(scene->addChild(makeDrone(app)));
+  d->init(owner, nr);
+  return d;
+}
 
 void wireMachines(App& app) {
   Globals& g = app.globals();
@@ -100,6 +132,29 @@ void wireMachines(App& app) {
       app.collections().playSound(name, at);
     });
   });
+  g.builders.add(std::string(DRILL_HEAD_SCENE), [&app] {
+    Globals& gl = app.globals();
+    DrillServices s;
+    s.blockAt = [&gl](engine::Vec2i tile) -> const BlockData* {
+      TileMaps* w = worldOf(gl);
+      return w ? w->getBlockAtLocation(Vec2{tile.x * 8.f + 4, tile.y * 8.f + 4}) : nullptr;
+    };
+    // As a blast breaks them: the host (or a single player) only, and told to the others.
+    s.breakTile = [&gl](engine::Vec2i tile, int strength) {
+      if (TileMaps* w = worldOf(gl)) w->blast(tile, 0, strength);
+    };
+    s.dust = [&app](Vec2 at, Vec2 motion) {
+      engine::Node* root = app.tree().currentScene();
+      if (!root) return;
+      auto* dust = static_cast<Dustparticle*>(root->addChild(std::make_unique<Dustparticle>()));
+      dust->setGlobalPosition(at);
+      dust->start(motion);
+    };
+    Collections& c = app.collections();
+    s.findImage = [&c](const std::string& k) -> const ImageData* { return c.find<ImageData>(k); };
+    return std::make_unique<DrillHead>(std::move(s));
+  });
+  g.builders.add(std::string(DRONE_SCENE), [&app] { return makeDrone(app); });
   g.builders.add("platform", [&app] {
     Globals& gl = app.globals();
     PlatformServices s;

@@ -5,6 +5,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/Image.h"
 #include "game/app/App.h"
+#include "game/app/MachineWiring.h"
 #include "game/content/BlockData.h"
 #include "game/content/Collections.h"
 #include "game/content/stateData.h"
@@ -125,6 +126,7 @@ BodyServices PlayerFactory::services() {
   s.debugText = [&app](const std::string& text, double seconds) { app.debug().DrawText(text, seconds); };
   s.sceneRoot = [&app]() { return app.tree().currentScene(); };
   s.picture = [this](std::string_view file) { return picture(file); };
+  s.spawnDrone = [&app](engine::Node2D* owner, int nr) { return spawnCompanionDrone(app, owner, nr); };
   return s;
 }
 

@@ -3,12 +3,15 @@
 #include "game/machines/Display.h"
 #include "game/machines/MachinePreviewSprite.h"
 #include "game/machines/MachineUI.h"
+#include "game/machines/DrillHead.h"
 #include "game/machines/Platform.h"
 #include "game/machines/Slot.h"
+#include "game/machines/TransportDrone.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
@@ -156,6 +159,15 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
     ss.findModule = m_services.findModule;
     ss.findTrade = m_services.findTrade;
     ss.spawnDebris = m_services.spawnDebris;
+    ss.makeDrone = [this] {
+      TransportDroneServices ds;
+      ds.entitiesInRadius = m_services.entitiesInRadius;
+      ds.playSound = m_services.playSound;
+      ds.spawnDebris = m_services.spawnDebris;
+      ds.findBlock = m_services.findBlock;
+      ds.findImage = m_services.findImage;
+      return std::make_unique<TransportDrone>(m_globals, std::move(ds), std::random_device{}());
+    };
     auto slot = std::make_unique<Slot>(std::move(ss));
     slot->setPosition(sd.pos);
     slot->nr = int(slots.size());
@@ -175,6 +187,7 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
     if (PlayerStateComp* local = localState(); local && !unmetRequirement(local).empty())
       showImage(m_built, md->inactive_image.data);
   fuelRemoveAmountWithModules = machine::fuelPerUnit(fuelModules);
+  if (!broken) addSubobject();
   setVisuals();
 }
 
@@ -195,7 +208,17 @@ void Machine::setBroken(bool isBroken) {
     currentTask = nullptr;
   } else {
     setTrade(md->trade.data, false);
+    addSubobject();
   }
+}
+
+void Machine::addSubobject() {
+  const MachineData* md = record();
+  if (!md || md->subobject.empty() || subobject.get()) return;
+  std::unique_ptr<engine::Node> made = m_globals.builders.build(md->subobject);
+  if (!made) return;
+  subobject = addChild(std::move(made));
+  if (auto* drill = dynamic_cast<DrillHead*>(subobject.get())) drill->setPlaying(processing);
 }
 
 void Machine::setVisuals() {
@@ -243,6 +266,7 @@ void Machine::setAnimatedSprite(const ImageData* image) {
 void Machine::setProcessing(bool on) {
   if (processing == on) return;
   processing = on;
+  if (auto* drill = dynamic_cast<DrillHead*>(subobject.get())) drill->setPlaying(on);
   setVisuals();
 }
 
@@ -523,7 +547,7 @@ void Machine::interact(bool pressed, double delta, engine::Node* body) {
   m_ui->tradePrompt()->interact(pressed, hold.fill());
 }
 
-void Machine::execute(int count, PlayerStateComp* player) {
+void Machine::execute(int count, PlayerStateComp* player, bool delivered) {
   TradeData* t = currentTrade;
   const MachineData* md = record();
   if (!t || !md || count <= 0) return;
@@ -543,7 +567,7 @@ void Machine::execute(int count, PlayerStateComp* player) {
   if (t->isTimed()) {
     if (storedCount <= 0) craftingStartTime = m_globals.timeSinceStart;
     const TradeData::Crafting c = t->craftingStart(count, player, stored);
-    setStoredCount(storedCount + c.count);
+    setStoredCount(storedCount + (delivered ? count : c.count));
     updateMultiplayer();
   } else {
     t->execute(count, player, stored);
@@ -601,6 +625,7 @@ void Machine::repair() {
   setTrade(md ? md->trade.data : nullptr, true);
   chooseTask();
   hold.block();
+  addSubobject();
   if (auto* pb = dynamic_cast<PlayerBody*>(previousActor.get())) pb->machineEnter(true, this);
 }
 
@@ -627,7 +652,7 @@ bool Machine::shouldExecute() {
   if (block_counts[0] < t->in_count_1) return false;
   if (t->in_block_2.data && block_counts[1] < t->in_count_2) return false;
   if (t->in_block_3.data && block_counts[2] < t->in_count_3) return false;
-  execute(1, localState());
+  execute(1, localState(), true);
   return true;
 }
 
@@ -660,8 +685,9 @@ void Machine::produceStep() {
   const MachineData* md = record();
   const bool fuelled = md && md->runsOnFuel();
   if (storedCount > 0 && fuelled && fuel <= 0) {
-    // Time does not count while the tank is empty.
+    // Time does not count while the tank is empty, and the drill rests.
     craftingStartTime = m_globals.timeSinceStart;
+    setProcessing(false);
     m_ui->setProgress(true, 0);
     return;
   }

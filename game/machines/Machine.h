@@ -60,6 +60,9 @@ struct MachineServices {
   std::function<void(TradeData& trade, int lock)> setTradesLock;
   // Bindings and the open dialog, for the overlay's prompts.
   PromptContext prompts;
+  // --- for the transport drones of drone modules
+  std::function<std::vector<engine::Node*>(engine::Vec2 pos, float radius)> entitiesInRadius;
+  std::function<const ImageData*(const std::string& key)> findImage;
 };
 
 class Machine : public engine::Node2D,
@@ -105,6 +108,9 @@ class Machine : public engine::Node2D,
   double ringingTime = 0;       // game clock of the next call
   bool isRinging = false;
 
+  // The record's sub-object (a DrillHead for a drilling machine), a child; none yet.
+  engine::Ref<engine::Node> subobject;
+
   const TaskData* currentTask = nullptr;
   engine::Ref<engine::Node> currentDisplay;  // the machine's sign, a Display child
 
@@ -134,7 +140,9 @@ class Machine : public engine::Node2D,
   void setMadeTrade(const TradeData& trade);
   void setStoredCount(int value);
   void setMaxStoredCount(int value);
-  void execute(int count, PlayerStateComp* player);
+  // `delivered`: drones brought every input of the units, so a timed trade stores them
+  // whatever the player holds.
+  void execute(int count, PlayerStateComp* player, bool delivered = false);
   void takeItems(bool alwaysRemove);
   void repair();
   void updateMultiplayer();
@@ -186,6 +194,8 @@ class Machine : public engine::Node2D,
   void onBodyExited(engine::Node* body);
   void recomputeDuration();
   void setProcessing(bool on);
+  // An intact machine whose record has a sub-object gets one, once.
+  void addSubobject();
   void freeDisplay();
   // The first requirement the player fails, or empty.
   std::string unmetRequirement(const PlayerStateComp* player) const;

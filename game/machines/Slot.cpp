@@ -1,11 +1,14 @@
 #include "game/machines/Slot.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
 #include "engine/render/Sprite.h"
 #include "game/content/BlockData.h"
 #include "game/content/ImageData.h"
 #include "game/content/ModuleData.h"
 #include "game/content/TradeData.h"
+#include "game/machines/Machine.h"
+#include "game/machines/TransportDrone.h"
 
 namespace game {
 
@@ -35,7 +38,36 @@ void Slot::setModule(const ModuleData* mod, TradeData* trade) {
   const bool right = position().x > 0;
   m_module->setPosition(engine::Vec2{right ? 1.f : -1.f, 0});
   m_module->setFlipH(right);
+  startDrone();
   onModuleAdd.emit(mod);
+}
+
+void Slot::enterTree() {
+  Node2D::enterTree();
+  startDrone();
+}
+
+void Slot::startDrone() {
+  if (!module || module->type != "drone" || drone.get() || !isInsideTree() || !m_services.makeDrone) return;
+  auto* home = dynamic_cast<Machine*>(parent());
+  if (!home) return;
+  engine::Node* scene = tree()->currentScene();
+  if (!scene) scene = home->parent();
+  if (!scene) return;
+  std::unique_ptr<TransportDrone> made = m_services.makeDrone();
+  if (!made) return;
+  if (drone_state.is_array()) made->setState(drone_state);
+  TransportDrone* d = static_cast<TransportDrone*>(scene->addChild(std::move(made)));
+  d->init(home, this, override_filter);
+  drone = d;
+}
+
+void Slot::freeDrone(bool dropCarried) {
+  TransportDrone* d = drone.get();
+  drone = nullptr;
+  if (!d) return;
+  if (dropCarried) d->onRemove();
+  else d->queueFree();
 }
 
 void Slot::onRemove(bool sendSignal) {
@@ -47,13 +79,17 @@ void Slot::onRemove(bool sendSignal) {
     for (int i = 0; i < 3; ++i)
       if (in[i]->data && counts[i] > 0) m_services.spawnDebris(globalPosition(), in[i]->data, counts[i]);
   }
+  // A unit on board falls where the drone is rather than vanish with it.
+  freeDrone(true);
+  drone_state = Json();
   setVisible(false);
   setModule(nullptr, nullptr);
 }
 
 Json Slot::getState() const {
-  return Json::array({module ? module->pan : std::string(), tradeData ? tradeData->pan : std::string(),
-                      drone_state.is_null() ? Json() : drone_state});
+  Json droneState = drone_state.is_null() ? Json() : drone_state;
+  if (const TransportDrone* d = drone.get()) droneState = d->getState();
+  return Json::array({module ? module->pan : std::string(), tradeData ? tradeData->pan : std::string(), droneState});
 }
 
 void Slot::setState(const Json& state) {
@@ -68,6 +104,8 @@ void Slot::setState(const Json& state) {
   if (module && module != mod) {
     // Taken out elsewhere: the machine stops counting it; the remover had the refund.
     onModuleRemoved.emit(module);
+    // Each game runs its own drones: the other side dropped its own unit on board.
+    freeDrone(false);
     setModule(nullptr, nullptr);
   }
   if (mod) setVisible(true);

@@ -1,9 +1,13 @@
 #pragma once
 // A module slot of a machine: holds at most one module, which speeds the machine up,
-// powers extra outputs, saves fuel or (later) starts a drone. A module a player fitted
+// powers extra outputs, saves fuel or starts a transport drone. A module a player fitted
 // keeps the trade that paid for it, so that removing it drops those resources again. Its
 // state ([module key, trade key, drone state]) travels inside the machine state.
+//
+// The drone of a drone module lives in the current scene, not under the slot, so that it
+// flies on while the machine's chunk is inactive; the slot holds a handle and frees it.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/CanvasItem.h"
@@ -20,11 +24,14 @@ namespace game {
 struct BlockData;
 struct ModuleData;
 struct TradeData;
+class TransportDrone;
 
 struct SlotServices {
   std::function<const ModuleData*(const std::string& key)> findModule;
   std::function<TradeData*(const std::string& key)> findTrade;
   std::function<void(engine::Vec2 pos, const BlockData* block, int count)> spawnDebris;
+  // A new drone for a drone module; unset: drone modules start nothing.
+  std::function<std::unique_ptr<TransportDrone>()> makeDrone;
 };
 
 class Slot : public engine::Node2D, public DeleteMarkable {
@@ -37,6 +44,7 @@ class Slot : public engine::Node2D, public DeleteMarkable {
   bool override_filter = false;
   bool deletePhase = false;
   engine::Json drone_state;  // kept for the drone of a drone module
+  engine::Ref<TransportDrone> drone;  // owned by the scene it flies in
 
   engine::Signal<const ModuleData*> onModuleAdd;
   engine::Signal<const ModuleData*> onModuleRemoved;
@@ -53,7 +61,13 @@ class Slot : public engine::Node2D, public DeleteMarkable {
   bool setDeletePhase() override;
   engine::Sprite* moduleSprite() const { return m_module; }
 
+  // A drone module on a slot in the scene without a drone starts one, from drone_state.
+  void startDrone();
+  void enterTree() override;
+
  private:
+  void freeDrone(bool dropCarried);
+
   SlotServices m_services;
   engine::Sprite* m_module = nullptr;
 };

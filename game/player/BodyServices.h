@@ -67,6 +67,9 @@ struct BodyServices {
   // --- scene
   // Where bags and one-shot effects go (the game scene's root).
   std::function<engine::Node*()> sceneRoot;
+  // A collector drone for `owner` with index `nr`, made in the game scene and handed its
+  // owner; null when there is no scene.
+  std::function<engine::Node*(engine::Node2D* owner, int nr)> spawnDrone;
   // A picture by file name under the built-in images; null when it is missing.
   std::function<engine::TexturePtr(std::string_view file)> picture;
 };

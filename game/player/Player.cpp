@@ -148,7 +148,27 @@ void Player::enterTree() {
   m_globals.timeout(this, [this] {
     m_state->emitStateSignals();
     applyShowNames();
+    updateDrones();
   });
+}
+
+void Player::updateDrones() {
+  int wanted = 0;
+  if (m_state->jetpack) wanted += m_state->jetpack->getNumberOfDrones();
+  if (const Equipment* tool = m_state->getSelectedTool()) wanted += tool->getNumberOfDrones();
+  // Indexes stay with their drones: a drone freed elsewhere is made again in its place.
+  for (size_t i = 0; i < drones.size(); ++i)
+    if (!drones[i].get() && int(i) < wanted && m_services.spawnDrone)
+      drones[i] = m_services.spawnDrone(this, int(i));
+  while (int(drones.size()) < wanted && m_services.spawnDrone) {
+    engine::Node* d = m_services.spawnDrone(this, int(drones.size()));
+    if (!d) break;
+    drones.emplace_back(d);
+  }
+  while (int(drones.size()) > wanted) {
+    if (engine::Node* d = drones.back().get()) d->queueFree();
+    drones.pop_back();
+  }
 }
 
 void Player::setUsername(const std::string& name) {

@@ -88,6 +88,7 @@ class Player : public engine::KinematicBody2D,
   double immunityTime = 0;
   int lastFrameGenerated = 0;
   std::vector<engine::Ref<BackPack>> backPacks;
+  std::vector<engine::Ref<engine::Node>> drones;  // companions, owned by the game scene
   std::string username;
   // Widths of the lines to the other players this frame (0: hidden), in `players` order.
   std::vector<std::pair<engine::Vec2, float>> connectionLines;
@@ -136,7 +137,8 @@ class Player : public engine::KinematicBody2D,
   void setBodyMotion(engine::Vec2 m) override { movement.motion = m; }
   engine::Node* enteredMachine() const override { return enteredMachineRef.get(); }
   void machineEnter(bool value, engine::Node* machine) override;
-  void updateDrones() override {}
+  // One collector drone per drone module of the jetpack and of the selected tool.
+  void updateDrones() override;
   engine::Vec2 screenToWorld(engine::Vec2 screen) const override;
   engine::Vec2 weaponPosition() const override { return weapon.pivotPosition(); }
 
