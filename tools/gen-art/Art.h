@@ -42,5 +42,6 @@ bool writePlayerImages(const std::string& res, Doc& doc);  // the miner, its jet
 bool writeWeaponSheet(const std::string& res, Doc& doc);   // held tools, their shots, small puffs
 bool writeTaskImages(const std::string& res, Doc& doc);    // task check boxes, achievement medallions
 bool writeSpacePortImages(const std::string& res, Doc& doc);  // the space port building
+bool writeDroneSheet(const std::string& res, Doc& doc);    // drilling rig, drone hangar, drones
 
 }  // namespace art

@@ -287,3 +287,34 @@ TEST_F(TransportDroneTest, MalformedDroneStatesChangeNothingTheyDoNotName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransportDroneTest, ASlotOutsideTheSceneStartsItsSavedDroneWhenItEnters) {
+  trade("bake", R"({"in_block_1": "stone", "in_count_1": 1, "out_block": "iron", "duration": 1})");
+  auto& furnace = machineRecord("furnace", R"({"trade": "bake", "slots": [{"pos": [-5, -10]}]})");
+  droneModule("craft");
+  // Built for a chunk that is not active yet: the machine is nobody's child.
+  auto m = std::make_unique<Machine>(globals, services());
+  m->globals = &globals;
+  m->setPosition({40, 0});
+  m->setData(&furnace, true, -1);
+  m->setState(Json::parse(R"(["bake", 0, 0, -1, 0, 1, [["drone_craft", "", [null, false, -1, "iron", "sell"]]],
+                               [], 0, [0, 0, 0], 100])"));
+  EXPECT_EQ(droneOf(m.get()), nullptr);
+  Machine* in = static_cast<Machine*>(tree.root()->addChild(std::move(m)));
+  TransportDrone* d = droneOf(in);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->block, iron);  // from the saved state
+  EXPECT_EQ(d->filter, "craft");  // the module decides the filter
+  EXPECT_EQ(d->globalPosition(), (Vec2{40, 0}));
+  // Leaving and coming back with its chunk keeps the one drone.
+  in->parent()->removeChild(in).release();
+  tree.root()->addChild(std::unique_ptr<engine::Node>(in));
+  EXPECT_EQ(droneOf(in), d);
+  int drones = 0;
+  for (const auto& c : tree.root()->children()) drones += dynamic_cast<TransportDrone*>(c.get()) != nullptr;
+  EXPECT_EQ(drones, 1);
+}
+
+}  // namespace
