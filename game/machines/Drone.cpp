@@ -65,7 +65,7 @@ void Drone::claimNearest() {
   for (engine::Node2D* n : m_services.debrisInRadius(here, REACH)) {
     auto* d = dynamic_cast<Debris*>(n);
     // Taken: claimed by another drone, on board of one, or already pulled to a player.
-    if (!d || d->carried || d->hasTarget() || d->isQueuedForDeletion()) continue;
+    if (!d || d->carried || d->hasTarget() || d->isQueuedForDeletion() || !d->isInsideTree()) continue;
     if (engine::Node* other = d->drone.get(); other && other != this) continue;
     const float sq = here.distanceSquaredTo(d->globalPosition());
     if (!best || sq < bestSq) {
@@ -79,8 +79,9 @@ void Drone::claimNearest() {
 }
 
 void Drone::companionStep(double delta, engine::Node2D& owner) {
-  // An item taken by someone else this frame (picked up, freed at the frame's end) is gone.
-  if (Debris* d = target_debris.get(); d && d->isQueuedForDeletion()) target_debris = nullptr;
+  // An item taken by someone else this frame (picked up, freed at the frame's end) is gone;
+  // one whose chunk went to sleep is out of reach. Either way the claim lapses.
+  if (Debris* d = target_debris.get(); d && (d->isQueuedForDeletion() || !d->isInsideTree())) release();
   if (!target_debris.get()) claimNearest();
   Debris* item = target_debris.get();
   Vec2 aim;

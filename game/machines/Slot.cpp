@@ -50,7 +50,8 @@ void Slot::enterTree() {
 void Slot::startDrone() {
   if (!module || module->type != "drone" || drone.get() || !isInsideTree() || !m_services.makeDrone) return;
   auto* home = dynamic_cast<Machine*>(parent());
-  if (!home) return;
+  // A machine shown in a preview or a panel gets no drone flying about the world.
+  if (!home || !home->inWorld) return;
   engine::Node* scene = tree()->currentScene();
   if (!scene) scene = home->parent();
   if (!scene) return;

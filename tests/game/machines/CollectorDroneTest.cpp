@@ -186,3 +186,23 @@ TEST(CollectorDrone, APlacedDroneVisitsRegisteredEntitiesAndRestsAtEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CollectorDrone, AClaimOnAnItemWhoseChunkSleepsLapses) {
+  DroneWorld w;
+  w.buildFloor();
+  w.owner->setPosition({0, kFloorY * 8.f - 40});
+  Debris* item = w.lying(60);
+  Drone* d = w.drone(0, w.owner);
+  w.step();
+  ASSERT_EQ(d->target_debris.get(), item);
+  // Taken out of the tree as an inactive chunk's debris is; its chunk keeps it.
+  std::unique_ptr<engine::Node> kept = item->parent()->removeChild(item);
+  w.step();
+  EXPECT_EQ(d->target_debris.get(), nullptr);
+  EXPECT_EQ(item->drone.get(), nullptr);
+  w.scene->addChild(std::move(kept));
+}
+
+}  // namespace

@@ -318,3 +318,15 @@ TEST_F(TransportDroneTest, ASlotOutsideTheSceneStartsItsSavedDroneWhenItEnters) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransportDroneTest, APreviewMachineStartsNoDrone) {
+  auto& furnace = machineRecord("furnace", R"({"slots": [{"pos": [-5, -10]}]})");
+  auto* preview = tree.root()->makeChild<Machine>(globals, services());
+  preview->setData(&furnace, false, -1);
+  preview->slots[0]->setModule(droneModule("craft"), nullptr);
+  EXPECT_EQ(droneOf(preview), nullptr);
+}
+
+}  // namespace
