@@ -5,11 +5,13 @@
 #include "engine/core/SceneTree.h"
 #include "engine/render/Image.h"
 #include "game/app/App.h"
+#include "game/app/ConstructionWiring.h"
 #include "game/app/MachineWiring.h"
 #include "game/content/BlockData.h"
 #include "game/content/Collections.h"
 #include "game/content/stateData.h"
 #include "game/entities/Factory.h"
+#include "game/player/ConstructionComp.h"
 #include "game/player/LandingCraft.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerStateComp.h"
@@ -36,7 +38,8 @@ TileMaps* worldOf(Globals& g) { return dynamic_cast<TileMaps*>(g.tilemaps.get())
 PlayerFactory::PlayerFactory(App& app)
     : m_app(app),
       m_devices(app.settings().input(), app.settings().inputMap()),
-      m_content(app.collections(), [&app](std::string_view key) { return std::string(key); }) {
+      m_content(app.collections(), [&app](std::string_view key) { return std::string(key); }),
+      m_world(makePlayerWorld(app)) {
   // Records whose scene is the landing craft build one.
   app.globals().builders.add("landing_craft", [this] { return makeLandingCraft(); });
 }
@@ -141,12 +144,24 @@ Player* PlayerFactory::createPlayer(bool isLocal, std::optional<int64_t> playerI
   ctx.globals = &g;
   ctx.content = &m_content;
   ctx.input = isLocal ? &m_devices : nullptr;
+  // Only the local player builds.
+  std::unique_ptr<ConstructionComp> construction;
+  if (isLocal) {
+    construction = makeConstruction(m_app, [this] { return m_devices.pointerScreenPosition(); });
+    ctx.construction = construction.get();
+    ctx.confirm = confirmFor(m_app);
+  }
+  ctx.world = m_world.get();
   TileMaps* world = worldOf(g);
   Player::Deps deps{g, ctx, services(), world ? world->physicsWorld() : nullptr};
   auto body = std::make_unique<Player>(std::move(deps), isLocal);
   Player* p = body.get();
   p->id = playerId.value_or(1);
   scene->addChild(std::move(body));
+  if (construction) {
+    construction->attach(&p->state(), p);
+    p->construction = static_cast<ConstructionComp*>(p->addChild(std::move(construction)));
+  }
   if (state && state->is_object()) p->state().setState(*state);
   else p->state().setDefaultState();
   // A scenario that starts with a landing brings the miner down in a craft; it stands

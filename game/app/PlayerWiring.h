@@ -28,6 +28,7 @@ class App;
 class Globals;
 class LandingCraft;
 class Player;
+class PlayerWorld;
 
 class PlayerFactory {
  public:
@@ -46,6 +47,7 @@ class PlayerFactory {
   App& m_app;
   DeviceInput m_devices;
   CollectionsPlayerContent m_content;
+  std::unique_ptr<PlayerWorld> m_world;
   std::map<std::string, engine::TexturePtr, std::less<>> m_pictures;
 };
 

@@ -71,8 +71,9 @@ Json worldSection(App& app) {
   TileMapChunks* chunks = maps ? maps->tilemapchunks() : nullptr;
   w["seed"] = maps ? maps->mapgenerator.SEED : app.globals().seed;
   w["enabled_chunks"] = chunks ? chunks->activechunks().size() : 0;
-  w["changed_tiles_hash"] =
-      changedTilesHash(chunks ? changedTiles(*chunks, maps->mapgenerator) : std::vector<ChangedTile>{});
+  const std::vector<ChangedTile> changed = chunks ? changedTiles(*chunks, maps->mapgenerator) : std::vector<ChangedTile>{};
+  w["changed_tiles"] = changed.size();
+  w["changed_tiles_hash"] = changedTilesHash(changed);
   return w;
 }
 

@@ -140,6 +140,8 @@ struct ScenarioData : RecordT<ScenarioData> {
   std::vector<scenarioRule> rules;
   Link<const EquipmentData> start_weapon;
   Link<const EquipmentData> start_jetpack;
+  // Tools of the start kit besides the weapon, each in a tool slot of its own.
+  LinkList<EquipmentData> start_tools;
   std::vector<startResourceData> start_resources;
   std::vector<startStatData> start_stats;
   Link<const VehicleData> vehicle;
@@ -169,6 +171,7 @@ struct ScenarioData : RecordT<ScenarioData> {
     v.field("rules", rules);
     v.field("start_weapon", start_weapon, Hint::link("Equipment"));
     v.field("start_jetpack", start_jetpack, Hint::link("Equipment"));
+    v.field("start_tools", start_tools, Hint::link("Equipment"));
     v.field("start_resources", start_resources);
     v.field("start_stats", start_stats);
     v.field("vehicle", vehicle, Hint::link("Vehicle"));

@@ -16,6 +16,7 @@
 namespace game {
 
 class Collections;
+class ConstructionComp;
 class GameInstance;
 class Globals;
 class MapWorld;
@@ -38,6 +39,9 @@ struct HudContext {
   std::function<engine::Rect2()> view;
   // The tile world as the map panel reads it; null while there is none.
   std::function<MapWorld*()> mapWorld;
+
+  // The local player's construction component; unset, the one of the local player's body.
+  std::function<ConstructionComp*()> construction;
 
   // Texts by translation key; unset, the key as it stands.
   std::function<std::string(std::string_view key)> translate;

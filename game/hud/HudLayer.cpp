@@ -16,6 +16,8 @@
 #include "game/content/stateData.h"
 #include "game/hud/AchievementsPanel.h"
 #include "game/hud/CenterPanel.h"
+#include "game/hud/ConstructionPanel.h"
+#include "game/hud/ConstructionWeaponPanel.h"
 #include "game/hud/DirectionMarker.h"
 #include "game/hud/HudNodes.h"
 #include "game/hud/InfoPanel.h"
@@ -77,6 +79,12 @@ void HudLayer::build() {
 
   m_machinePanel = makeChild<MachinePanel>(m_ctx);
   machinePanel = m_machinePanel;
+  m_buildPanel = makeChild<ConstructionPanel>(m_ctx);
+  m_buildPanel->hide();
+  constructionPanel = m_buildPanel;
+  m_buildBar = makeChild<ConstructionWeaponPanel>(m_ctx);
+  m_buildBar->hide();
+  constructionWeaponPanel = m_buildBar;
 
   m_backdrop = makeChild<engine::ColorRect>("InventoryBackdrop", engine::Color{0.02f, 0.03f, 0.05f, 0.93f});
   m_backdrop->setAnchorsPreset(engine::AnchorPreset::FullRect);
@@ -239,6 +247,9 @@ void HudLayer::connectPlayer() {
   if (!s) return;
   s->onUpdateItem.connect(this, [this](const BlockData* b, int n) { onUpdateItem(b, n); });
   s->onSetMode.connect(this, [this](const std::string& m, bool start) { onSetMode(m, start); });
+  // After the layer's own mode handler, so a panel's show follows its being made visible.
+  m_buildPanel->bind(s);
+  m_buildBar->bind(s);
   s->onMachineInventory.connect(this, [this](engine::Node* m, bool v) { onMachineInventory(m, v); });
   s->onShowInfo.connect(this, [this](const Record* r, const std::vector<const ModuleData*>* m, double t) {
     onShowInfo(r, m, t);

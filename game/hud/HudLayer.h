@@ -23,6 +23,8 @@ struct ModuleData;
 struct TaskData;
 class AchievementsPanel;
 class CenterPanel;
+class ConstructionPanel;
+class ConstructionWeaponPanel;
 class DirectionMarker;
 class InfoPanel;
 class InventoryButton;
@@ -111,11 +113,13 @@ class HudLayer : public engine::CanvasLayer {
   OverlayDeath* overlayDeath() const { return m_death; }
   OverlayHit* overlayHit() const { return m_hit; }
   OverlayResist* overlayResist() const { return m_resist; }
-  // The construction, quick-bar and machine panels come with the machines; until then
-  // these stay null and their modes show nothing.
+  // The construction panel and the build tool's bar (made by the layer), and the machine
+  // panel, which comes with the machines; a null panel's mode shows nothing.
   engine::Control* constructionPanel = nullptr;
   engine::Control* constructionWeaponPanel = nullptr;
   engine::Control* machinePanel = nullptr;
+  ConstructionPanel* buildPanel() const { return m_buildPanel; }
+  ConstructionWeaponPanel* buildBar() const { return m_buildBar; }
   MachinePanel* machinePanelNode() const { return m_machinePanel; }
 
  private:
@@ -126,6 +130,8 @@ class HudLayer : public engine::CanvasLayer {
   void applyFont(const engine::Json& lang);
 
   HudContext m_ctx;
+  ConstructionPanel* m_buildPanel = nullptr;
+  ConstructionWeaponPanel* m_buildBar = nullptr;
   bool m_started = false;
   bool m_hideKeyDown = false;
   double m_fpsTime = 0;

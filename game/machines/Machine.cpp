@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/AnimatedSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteMaterial.h"
 #include "game/content/BlockData.h"
 #include "game/content/DisplayData.h"
 #include "game/content/ProcGen.h"
@@ -874,7 +875,22 @@ void Machine::onRemove() {
 
 bool Machine::setDeletePhase() {
   deletePhase = !deletePhase;
+  const auto look = deletePhase ? engine::SpriteMaterial::deletionHighlight() : nullptr;
+  m_built->setMaterial(look);
+  m_unbuilt->setMaterial(look);
   return deletePhase;
+}
+
+void Machine::setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>& material) {
+  if (deletePhase) return;
+  m_built->setMaterial(material);
+  m_unbuilt->setMaterial(material);
+}
+
+void Machine::setMaterialDefault() {
+  if (deletePhase) return;
+  m_built->setMaterial(nullptr);
+  m_unbuilt->setMaterial(nullptr);
 }
 
 void Machine::build() {

@@ -73,7 +73,8 @@ class Machine : public engine::Node2D,
                 public DeleteMarkable,
                 public Buildable,
                 public MachineEntrance,
-                public PlayerMachine {
+                public PlayerMachine,
+                public MaterialHighlight {
  public:
   static constexpr double TICK_SECONDS = 0.4;
 
@@ -127,6 +128,9 @@ class Machine : public engine::Node2D,
   void setState(const engine::Json& state) override;
   void onRemove() override;
   bool setDeletePhase() override;
+  // The build cursor's light; a machine marked for deletion keeps its deletion look.
+  void setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>& material) override;
+  void setMaterialDefault() override;
   void build() override;
 
   void setBroken(bool isBroken);

@@ -75,7 +75,9 @@ bool Platform::setDeletePhase() {
 }
 
 void Platform::draw(engine::Canvas& canvas) {
-  const engine::Color deck = deletePhase ? engine::Color{0.9f, 0.3f, 0.3f} : engine::Color::rgba8(118, 128, 140);
+  const engine::Color deck = deletePhase  ? engine::Color{0.9f, 0.3f, 0.3f}
+                            : highlighted ? engine::Color{0.55f, 0.85f, 0.55f}
+                                          : engine::Color::rgba8(118, 128, 140);
   const engine::Color leg = engine::Color::rgba8(82, 88, 98);
   if (background) canvas.fillRect({Vec2{4, -20}, Vec2{56, 20}}, engine::Color::rgba8(40, 46, 56));
   for (int i = 0; i < 2; ++i) {

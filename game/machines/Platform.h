@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/physics/StaticBody2D.h"
+#include "game/player/PlayerServices.h"
 #include "game/session/Entity.h"
 
 namespace engine {
@@ -25,7 +26,11 @@ struct PlatformServices {
   std::function<void(const std::string& sound, engine::Vec2 pos)> playSound;
 };
 
-class Platform : public engine::StaticBody2D, public Entity, public RemoveAware, public DeleteMarkable {
+class Platform : public engine::StaticBody2D,
+                 public Entity,
+                 public RemoveAware,
+                 public DeleteMarkable,
+                 public MaterialHighlight {
  public:
   static constexpr float LEG_X[2] = {12, 52};
   static constexpr int MAX_LEG = 256;
@@ -39,6 +44,7 @@ class Platform : public engine::StaticBody2D, public Entity, public RemoveAware,
   int cables = 0;            // which of the four cable pictures shows
   bool background = false;
   bool deletePhase = false;
+  bool highlighted = false;  // lit by the build cursor
   double timer = 0.1;        // seconds to the next leg test; negative: stopped for good
 
   int legLength(int i) const { return increase[i]; }
@@ -49,6 +55,9 @@ class Platform : public engine::StaticBody2D, public Entity, public RemoveAware,
   void setData(Record* record, bool placedInWorld, int wantedOid = -1) override;
   void onRemove() override;
   bool setDeletePhase() override;
+  // A marked platform keeps its deletion look.
+  void setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>&) override { if (!deletePhase) highlighted = true; }
+  void setMaterialDefault() override { if (!deletePhase) highlighted = false; }
   void process(double delta) override;
   void draw(engine::Canvas& canvas) override;
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteMaterial.h"
 #include "game/content/BlockData.h"
 #include "game/content/ImageData.h"
 #include "game/content/ModuleData.h"
@@ -115,7 +116,18 @@ void Slot::setState(const Json& state) {
 
 bool Slot::setDeletePhase() {
   deletePhase = !deletePhase;
+  if (m_module) m_module->setMaterial(deletePhase ? engine::SpriteMaterial::deletionHighlight() : nullptr);
   return deletePhase;
+}
+
+const Record* Slot::moduleRecord() const { return module; }
+
+void Slot::setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>& material) {
+  if (m_module) m_module->setMaterial(material);
+}
+
+void Slot::setMaterialDefault() {
+  if (m_module) m_module->setMaterial(nullptr);
 }
 
 }  // namespace game

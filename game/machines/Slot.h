@@ -13,6 +13,7 @@
 #include "engine/core/CanvasItem.h"
 #include "engine/core/Json.h"
 #include "engine/core/Signal.h"
+#include "game/player/PlayerServices.h"
 #include "game/session/Entity.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ struct SlotServices {
   std::function<std::unique_ptr<TransportDrone>()> makeDrone;
 };
 
-class Slot : public engine::Node2D, public DeleteMarkable {
+class Slot : public engine::Node2D, public DeleteMarkable, public MaterialHighlight, public ModuleSlotObject {
  public:
   explicit Slot(SlotServices services);
 
@@ -53,12 +54,16 @@ class Slot : public engine::Node2D, public DeleteMarkable {
   // only the trade); no module clears the slot without a signal.
   void setModule(const ModuleData* module, TradeData* trade);
   // Takes the module out, dropping what its trade took, and clears the slot.
-  void onRemove(bool sendSignal = false);
+  void onRemove(bool sendSignal = false) override;
+  const Record* moduleRecord() const override;
   engine::Json getState() const;
   // A state that names another module than the one fitted (or none) takes the old one
   // out with its signal first, so the machine's counts follow what is really fitted.
   void setState(const engine::Json& state);
   bool setDeletePhase() override;
+  // The build cursor's light over the module; slots always take the default look back.
+  void setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>& material) override;
+  void setMaterialDefault() override;
   engine::Sprite* moduleSprite() const { return m_module; }
 
   // A drone module on a slot in the scene without a drone starts one, from drone_state.

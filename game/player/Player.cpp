@@ -14,6 +14,7 @@
 #include "game/content/ScenarioData.h"
 #include "game/content/stateData.h"
 #include "game/player/BackPack.h"
+#include "game/player/ConstructionComp.h"
 #include "game/player/PlayerEffects.h"
 #include "game/player/PlayerStateComp.h"
 #include "game/session/Globals.h"
@@ -431,10 +432,10 @@ void Player::physicsProcess(double delta) {
     possessEntity(nullptr);
     if (st.mode == "landing") st.onSetMode.emit("landing", false);
   }
-  // Construction runs with the build tool, which is not part of the body yet.
   if (engine::Node* ridden = possessedEntity.get())
     if (auto* seat = dynamic_cast<SeatProvider*>(ridden)) setGlobalPosition(seat->getPlayerPosition());
   const std::string& mode = st.mode;
+  if (local && construction && (mode == "construct" || mode == "constructWeapon")) construction->update();
   if ((!mode.empty() && mode != "inventory" && mode != "constructWeapon") || possessedEntity.get()) return;
 
   bool host = false;

@@ -36,6 +36,7 @@ class Sprite;
 namespace game {
 
 class BackPack;
+class ConstructionComp;
 class Globals;
 class PlayerStateComp;
 struct stateData;
@@ -88,6 +89,8 @@ class Player : public engine::KinematicBody2D,
   double immunityTime = 0;
   int lastFrameGenerated = 0;
   std::vector<engine::Ref<BackPack>> backPacks;
+  // The local body's building part (a child), set by the factory; null on remote bodies.
+  ConstructionComp* construction = nullptr;
   std::vector<engine::Ref<engine::Node>> drones;  // companions, owned by the game scene
   std::string username;
   // Widths of the lines to the other players this frame (0: hidden), in `players` order.

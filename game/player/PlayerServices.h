@@ -4,6 +4,7 @@
 // is a small interface here; the classes that own the real thing implement it, and tests
 // give fakes.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/input/InputEvent.h"
+
+namespace engine {
+class SpriteMaterial;
+}
 
 namespace game {
 
@@ -63,10 +68,12 @@ class PlayerMachine {
   virtual const TradeData* currentTrade() const { return nullptr; }
 };
 
-// An object that can be given its default look back (cursor highlight off).
+// An object the build cursor lights (a highlight material over its look) and gives its
+// default look back.
 class MaterialHighlight {
  public:
   virtual ~MaterialHighlight() = default;
+  virtual void setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>& material) {}
   virtual void setMaterialDefault() = 0;
 };
 

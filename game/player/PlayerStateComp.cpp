@@ -416,6 +416,14 @@ void PlayerStateComp::setDefaultState() {
   if (!scenario) return;
   if (scenario->start_jetpack.data) jetpack = Equipment(scenario->start_jetpack.data);
   if (scenario->start_weapon.data) tools[0] = Equipment(scenario->start_weapon.data);
+  // The other start tools take the next slots; the slot count is a stat, so saves keep them.
+  size_t slot = 1;
+  for (const EquipmentData* t : scenario->start_tools.datas) {
+    if (!t) continue;
+    if (const stateData* mt = statNamed("max_tools"); mt && getStat(mt) < double(slot + 1)) setStat(mt, double(slot + 1));
+    if (slot >= tools.size()) break;
+    tools[slot++] = Equipment(t);
+  }
   Globals* globals = ctx.globals;
   // The scenario is looked up again when the call runs: a load may have replaced it.
   globals->timeout(this, [this, globals] {

@@ -120,6 +120,23 @@ bool writeIconSheets(const std::string& res, Doc& doc) {
     });
     const char* equip[] = {"drill", "blaster", "bomb", "jetpack", "lamp", "scanner", "lock", "bag"};
     for (int k = 0; k < 8; ++k) at(k, 5, std::string("equipment ") + equip[k], picture(equip[k]));
+    // Build tool cards (row 6): the removal tools carry a red cross over what they take away.
+    auto crossed = [](Painter under) {
+      return [under](Pixmap& p, int x, int y) {
+        under(p, x, y);
+        drawAscii(p, x + 9, y + 9, "kk.kk|kRkRk|.kRk.|kRkRk|kk.kk", {{'k', kInk}, {'R', rgb(0xff4a3a)}});
+      };
+    };
+    at(0, 6, "trade build_remove_block", crossed([](Pixmap& p, int x, int y) {
+         iconChunk(p, x + 1, y + 1, 12, blockColor("rock"), 0x6b10c);
+       }));
+    at(1, 6, "trade build_remove_machine", crossed([](Pixmap& p, int x, int y) {
+         iconGear(p, x + 1, y + 1, 12, rgb(0xa0a8b8));
+       }));
+    at(3, 6, "equipment construction_tool", [](Pixmap& p, int x, int y) {
+      iconPicture(p, x, y, "hammer");
+      drawAscii(p, x + 10, y + 1, ".yy.|yyyy|yyyy|.yy.", {{'y', rgb(0xf0c030)}});
+    });
 
     Pixmap sheet(256, 128);
     for (auto& c : cells) c.paint(sheet, c.cx * 16, c.cy * 16);

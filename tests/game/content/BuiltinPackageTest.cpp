@@ -515,7 +515,8 @@ TEST(BuiltinPackage, EveryTradeTakesResolvedInputsAndGivesSomething) {
       ++inputs;
       EXPECT_GT(in.count, 0) << n << " takes no " << in.name;
     }
-    EXPECT_GT(inputs, 0) << n << " is free";
+    // Only the build tool's removal cards cost nothing: they take away, they give nothing.
+    if (t->out_action != "remove") EXPECT_GT(inputs, 0) << n << " is free";
     EXPECT_LINKED(t->out_block, n << " out_block");
     EXPECT_LINKED(t->out_equipment, n << " out_equipment");
     EXPECT_LINKED(t->out_machine, n << " out_machine");

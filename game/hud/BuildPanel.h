@@ -1,0 +1,65 @@
+#pragma once
+// What the two build panels share (the construction panel of the mode "construct" and the
+// build tool's bar of "constructWeapon"): the quick bar of build cards, the cost prompt of
+// the hovered card, the right-stick repeat, the pointer test over the card strip and the
+// cursor, place and remove inputs they pass to the local player's construction component.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Json.h"
+#include "engine/ui/CardContainer.h"
+#include "engine/ui/Control.h"
+#include "engine/ui/Label.h"
+#include "game/hud/HudContext.h"
+
+namespace game {
+
+class ConstructionComp;
+class PlayerStateComp;
+class Record;
+struct TradeData;
+
+class BuildPanel : public engine::Control {
+ public:
+  BuildPanel(std::string name, HudContext ctx);
+
+  PlayerStateComp* playerStateComp = nullptr;
+  engine::Vec2 inputAccumulate;
+  double inputAccumulateTime = 0;
+  double modeChangedTime = 0;
+
+  virtual void bind(PlayerStateComp* state);
+  ConstructionComp* construction() const;
+  engine::CardContainer* quick() const { return m_quick; }
+  engine::Label* prompt() const { return m_prompt; }
+
+  // "Small Furnace" for "small_furnace": blanks for underscores, each word capitalised.
+  static std::string capitalised(std::string_view name);
+  // The cost line of a trade: its inputs, labelled with its output's name.
+  std::string costText(const TradeData& trade) const;
+  const TradeData* tradeOf(const engine::Json& data) const;
+
+  // The hovered card: the cost prompt below it, or the info panel for a module.
+  void hoverCard(const TradeData* trade, engine::Card* card);
+  // One frame of the right stick's repeat (the cursor steps it sends).
+  void stickRepeat(double delta);
+  // Whether the pointer is over the strip, told to the construction component.
+  void pointerCheck(const engine::Control* strip);
+  // Cursor steps, place and remove from an input event; true when it was one of them.
+  bool buildInput(const engine::InputEvent& e);
+  // Whether the event is that action; `pressed` tells a press from a release.
+  bool eventIs(const engine::InputEvent& e, std::string_view action, bool& pressed) const;
+
+  void input(const engine::InputEvent& e) override;
+
+ protected:
+  engine::Card* pressCardFor(const TradeData* trade);
+  std::unique_ptr<engine::Card> makeCard(const engine::Json& data) const;
+
+  HudContext m_ctx;
+  engine::CardContainer* m_quick = nullptr;
+  engine::Label* m_prompt = nullptr;
+  engine::Vec2 m_pointer{-1, -1};
+};
+
+}  // namespace game
