@@ -144,14 +144,14 @@ Player* PlayerFactory::createPlayer(bool isLocal, std::optional<int64_t> playerI
   ctx.globals = &g;
   ctx.content = &m_content;
   ctx.input = isLocal ? &m_devices : nullptr;
-  // Only the local player builds.
+  // Only the local player builds, and only its modes show the grid and the machines' slots.
   std::unique_ptr<ConstructionComp> construction;
   if (isLocal) {
     construction = makeConstruction(m_app, [this] { return m_devices.pointerScreenPosition(); });
     ctx.construction = construction.get();
     ctx.confirm = confirmFor(m_app);
+    ctx.world = m_world.get();
   }
-  ctx.world = m_world.get();
   TileMaps* world = worldOf(g);
   Player::Deps deps{g, ctx, services(), world ? world->physicsWorld() : nullptr};
   auto body = std::make_unique<Player>(std::move(deps), isLocal);

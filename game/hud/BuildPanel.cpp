@@ -105,10 +105,13 @@ engine::Card* BuildPanel::pressCardFor(const TradeData* trade) {
   return card;
 }
 
-void BuildPanel::stickRepeat(double delta) {
+Vec2 BuildPanel::rightStick() const {
   engine::Input* in = m_ctx.settings ? &m_ctx.settings->input() : nullptr;
-  if (!in) return;
-  const Vec2 stick{in->getAxis("R_JOY_L", "R_JOY_R"), in->getAxis("R_JOY_T", "R_JOY_B")};
+  return in ? Vec2{in->getAxis("R_JOY_L", "R_JOY_R"), in->getAxis("R_JOY_T", "R_JOY_B")} : Vec2{};
+}
+
+void BuildPanel::stickRepeat(double delta) {
+  const Vec2 stick = rightStick();
   if (stick.lengthSquared() <= 0.1f) {
     inputAccumulate = {};
     inputAccumulateTime = 0;

@@ -53,6 +53,8 @@ class BuildPanel : public engine::Control {
   void input(const engine::InputEvent& e) override;
 
  protected:
+  // The right stick of game pad 0 (x right, y down), from the input actions.
+  virtual engine::Vec2 rightStick() const;
   engine::Card* pressCardFor(const TradeData* trade);
   std::unique_ptr<engine::Card> makeCard(const engine::Json& data) const;
 

@@ -222,3 +222,43 @@ TEST(BuildPanels, TheOpenConstructionPanelLooksAsItDid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A construction panel whose right stick the test holds.
+struct StickPanel : game::ConstructionPanel {
+  using game::ConstructionPanel::ConstructionPanel;
+  Vec2 stick;
+  Vec2 rightStick() const override { return stick; }
+};
+
+TEST(BuildPanels, TheStickStepsAtOnceWhenPushedFullyAndOnlyAfterAccumulatingWhenPushedSlightly) {
+  BuildHud f;
+  f.state->mode = "construct";
+  game::HudContext c = f.context();
+  c.construction = [&f] { return f.comp; };
+  auto* p = f.tree.root()->makeChild<StickPanel>(c);
+  struct Case {
+    float push;
+    int frames;
+    int steps;
+  } cases[] = {
+      {1.0f, 3, 3},    // one tile in each of the first three frames
+      {1.0f, 12, 3},   // then a pause
+      {1.0f, 20, 4},   // then faster and faster
+      {0.32f, 4, 0},   // a slight push waits until it has gathered a whole tile
+      {0.32f, 10, 1},  // and then steps
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.push) + " for " + std::to_string(k.frames));
+    p->stick = {};
+    p->stickRepeat(1.0 / 60);  // at rest: the repeat starts over
+    f.comp->tilePos = {0, 0};
+    p->stick = {k.push, 0};
+    for (int i = 0; i < k.frames; ++i) p->stickRepeat(1.0 / 60);
+    EXPECT_EQ(f.comp->tilePos.x, k.steps);
+    EXPECT_EQ(f.comp->tilePos.y, 0);
+  }
+}
+
+}  // namespace
