@@ -16,6 +16,7 @@
 #include "game/menu/DialogLayer.h"
 #include "game/online/Multiplayer.h"
 #include "game/player/ConstructionComp.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerStateComp.h"
 #include "game/session/GameInstance.h"
 #include "game/session/Globals.h"
@@ -164,6 +165,9 @@ std::unique_ptr<ConstructionComp> makeConstruction(App& app, std::function<Vec2(
     if (!slot) return;
     slot->setModule(module, trade);
     if (auto* m = dynamic_cast<Machine*>(slot->parent())) m->updateMultiplayer();
+  };
+  s.toolFlash = [&g] {
+    if (auto* p = dynamic_cast<Player*>(g.localPlayer.get())) p->weapon.flashOnce();
   };
   auto comp = std::make_unique<ConstructionComp>(std::move(s));
 

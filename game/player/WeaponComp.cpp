@@ -221,4 +221,12 @@ Vec2 WeaponComp::shoot(double delta, const Equipment& tool, double size, PlayerS
   return Vec2{float(-rec.thrust * factor), 0}.rotated(float(angle));
 }
 
+void WeaponComp::flashOnce() {
+  m_flashColor = {1, 1, 1, 1};
+  if (!m_flashShown || !m_flash) return;
+  m_flash->setModulate(m_flashColor);
+  m_flash->restart();
+  ++flashes;
+}
+
 }  // namespace game

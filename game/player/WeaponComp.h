@@ -59,6 +59,8 @@ class WeaponComp {
   // One physics frame; the push to add to the movement's motion (zero between shots).
   engine::Vec2 updateGun(double delta, bool facingRight, PlayerStateComp& state);
   void stopShoot();
+  // One white muzzle flash (the build tool placing something).
+  void flashOnce();
   void onDeath();
   void changeWeapon(const Equipment* tool);
   void onSettingChanged(const std::string& name, const engine::Json& value);

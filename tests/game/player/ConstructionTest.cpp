@@ -56,6 +56,7 @@ struct BuildTest : PlayerTest {
   std::map<Vec2i, const game::BlockData*> tiles;
   std::vector<std::string> sounds, built;
   std::vector<engine::Node*> hits;  // what every overlap query finds
+  int flashes = 0;
   game::BlockData* wall = nullptr;
   game::MachineData* furnace = nullptr;
   TradeData *buildWall, *buildFurnace, *removeBlock, *removeMachine, *buildSpeed, *removeModule;
@@ -104,6 +105,7 @@ struct BuildTest : PlayerTest {
     s.buildEntity = [this](const game::Record& r, Vec2 at) {
       built.push_back(r.pan + " " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
     };
+    s.toolFlash = [this] { ++flashes; };
     s.installModule = [this](engine::Node* slot, const game::ModuleData* m, TradeData*) {
       built.push_back(m->pan + " into " + slot->name());
     };
@@ -334,6 +336,29 @@ TEST_F(BuildTest, TheHoverLightFollowsTheCursorAndSparesMarkedObjects) {
   // A freed object drops out of the list.
   b->parent()->removeChild(b);
   EXPECT_TRUE(comp->hoverObjects().empty());
+}
+
+TEST_F(BuildTest, TheBuildToolFlashesOncePerPlacementButNotForAMark) {
+  Markable* machine = tree.root()->makeChild<Markable>("Furnace");
+  struct Case {
+    const char* mode;
+    TradeData* trade;
+    int flashes;
+  } cases[] = {{"constructWeapon", buildWall, 1}, {"construct", buildWall, 0}, {"constructWeapon", removeMachine, 0}};
+  int x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.trade->pan);
+    flashes = 0;
+    hits = {machine};
+    state->mode = c.mode;
+    comp->setBuilding(c.trade);
+    comp->setInput("place", true);
+    at({x++, 0});
+    comp->setInput("place", false);
+    at({x, 0});
+    EXPECT_EQ(flashes, c.flashes);
+  }
+  EXPECT_TRUE(machine->marked);
 }
 
 }  // namespace
