@@ -1,5 +1,6 @@
 // The built game with the construction tool of the start kit: the landed miner takes the
-// tool out, paints a block beside itself and puts a small furnace on the ground right of it, paid from
+// tool out, paints a block beside itself and puts a small furnace on the ground left of it
+// (between the craft and the container; the fuel machine stands on the right), paid from
 // the start kit, and both show in the run report.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(HeadlessBuilding, TheLandedMinerBuildsABlockAndAMachineWithTheConstructionT
       "712 aim 20,-4\n"
       "716 press PLACE\n"
       "730 press NEXT2\n734 press NEXT2\n738 press NEXT2\n742 press NEXT2\n"
-      "750 aim 44,0\n"
+      "750 aim -32,0\n"
       "760 press PLACE\n"
       "800 quit\n";
   const GameRun run = runGame(dir, "build", script, "listen", 900);
@@ -37,6 +38,6 @@ TEST(HeadlessBuilding, TheLandedMinerBuildsABlockAndAMachineWithTheConstructionT
   const double px = player["position"][0].get<double>();
   bool furnace = false;
   for (const Json& m : run.report["machines"])
-    if (m["name"] == "furnace_small" && std::fabs(m["position"][0].get<double>() - (px + 44)) < 24) furnace = true;
+    if (m["name"] == "furnace_small" && std::fabs(m["position"][0].get<double>() - (px - 32)) < 24) furnace = true;
   EXPECT_TRUE(furnace) << run.report["machines"] << " player at " << px;
 }
