@@ -1,13 +1,15 @@
 #include "game/enemies/EnemyAttachment.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "game/enemies/HitFlash.h"
 
 namespace game {
 
 void EnemyAttachment::setData(const EnemyData::enemyAttachmentData& part) {
   data = &part;
   if (part.spriteFrames) setSpriteFrames(part.spriteFrames);
+  setMaterial(ownFlashMaterial(material()));
   onAnimationFinished.connect(this, [this] { animationFinished(); });
   setPartPosition({});
   setAnimation("idle");
@@ -33,11 +35,7 @@ void EnemyAttachment::animationFinished() {
   }
 }
 
-void EnemyAttachment::updateBlink(double amount) {
-  const float a = float(std::clamp(amount, 0.0, 1.0));
-  // Brightened towards white: the renderer has no flash shader, so the tint does it.
-  setSelfModulate(engine::Color(1 + 3 * a, 1 + 3 * a, 1 + 3 * a, 1));
-}
+void EnemyAttachment::updateBlink(double amount) { setFlash(material().get(), amount); }
 
 void EnemyAttachment::setPartPosition(engine::Vec2 pos) { setPosition(pos + (data ? data->offset : engine::Vec2())); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/content/ImageData.h"
+#include "game/enemies/HitFlash.h"
 
 namespace game {
 
@@ -12,13 +13,11 @@ void EnemyTail::setData(const EnemyData::enemyTailData& tail) {
   data = &tail;
   radius = std::max(0.0, tail.radius);
   if (tail.image.data) tail.image.data->applySprite(this);
+  setMaterial(ownFlashMaterial(material()));
   setPosition(tail.location);
 }
 
-void EnemyTail::updateBlink(double amount) {
-  const float a = float(std::clamp(amount, 0.0, 1.0));
-  setSelfModulate(engine::Color(1 + 3 * a, 1 + 3 * a, 1 + 3 * a, 1));
-}
+void EnemyTail::updateBlink(double amount) { setFlash(material().get(), amount); }
 
 void EnemyTail::follow() {
   const Vec2 now = globalPosition();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/SceneTree.h"
@@ -12,6 +13,7 @@
 #include "game/content/ShotNodes.h"
 #include "game/content/Utils.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyAttachment.h"
 #include "game/enemies/EnemyDisplay.h"
 #include "game/enemies/EnemyTail.h"
 #include "game/enemies/FlyingComp.h"
@@ -102,6 +104,40 @@ TEST_F(Fixture, OnlyAStateWithOtherHealthFlashesTheCreature) {
     e->setState(state(pos, 0, nullptr, nullptr, r.health));
     EXPECT_EQ(e->blinkAmount > 0, r.flashes) << r.health;
     EXPECT_EQ(e->health(), r.health);
+  }
+}
+
+TEST_F(Fixture, AHitFlashesEveryPartWhiteThroughItsOwnMaterialAndFadesAtThreeASecond) {
+  rec.body.emplace();
+  rec.attachments.resize(1);
+  rec.tails.resize(2);
+  Enemy* hit = make();
+  Enemy* other = make();
+  auto flashes = [](Enemy* e) {
+    std::vector<const engine::SpriteMaterial*> out{e->body->material().get(), e->attachments[0]->material().get()};
+    for (auto* t : e->tails) out.push_back(t->material().get());
+    return out;
+  };
+  std::set<const engine::SpriteMaterial*> seen;
+  for (Enemy* e : {hit, other})
+    for (const auto* m : flashes(e)) {
+      ASSERT_NE(m, nullptr);
+      EXPECT_TRUE(seen.insert(m).second) << "each part of each creature has its own material";
+      EXPECT_EQ(m->flashColor, engine::Color(1, 1, 1, 1));
+    }
+  hit->hit({}, {1, 0}, nullptr);
+  struct Row {
+    int frames;
+    float flash;
+  };
+  int ran = 0;
+  for (const Row& r : {Row{1, 1 - 3.f / 60}, Row{10, 0.5f}, Row{20, 0.0f}, Row{40, 0.0f}}) {
+    for (; ran < r.frames; ++ran) {
+      hit->process(1.0 / 60);
+      other->process(1.0 / 60);
+    }
+    for (const auto* m : flashes(hit)) EXPECT_NEAR(m->flash, r.flash, 1e-4) << r.frames;
+    for (const auto* m : flashes(other)) EXPECT_EQ(m->flash, 0) << "the other creature stays plain";
   }
 }
 
