@@ -252,12 +252,24 @@ void App::startScript() {
     if (const Record* look = m_collections->findData("Explosion", SCRIPT_BLAST_LOOK))
       maps->explode(*look, engine::Vec2{float(tile.x), float(tile.y)} * float(TileMaps::TILESIZE));
   };
-  h.nest = [this](engine::Vec2 offset) {
+  h.nest = [this](engine::Vec2 offset, const std::string& creature) {
     auto* maps = dynamic_cast<TileMaps*>(m_globals->tilemaps.get());
     engine::Node2D* p = m_globals->localPlayer.get();
-    auto* nest = dynamic_cast<const BlockData*>(m_collections->findData("Block", SCRIPT_NEST));
+    const BlockData* nest = nullptr;
+    if (creature.empty()) {
+      nest = dynamic_cast<const BlockData*>(m_collections->findData("Block", SCRIPT_NEST));
+    } else {
+      // The first nest whose creature is the one named.
+      const Record* kind = m_collections->findData("Enemy", creature);
+      for (const BlockData* b : m_collections->all<BlockData>())
+        if (kind && b->special == "spawn" && b->special_enemy.data == kind) {
+          nest = b;
+          break;
+        }
+    }
     if (!maps || !p || !nest) {
-      engine::Log::warn("Script nest skipped: no tile world, no local player or no nest block");
+      engine::Log::warn("Script nest skipped: no tile world, no local player or no nest block" +
+                        (creature.empty() ? std::string() : " of '" + creature + "'"));
       return;
     }
     // A nest that breaks at once, dropping what it holds: its creature comes out.

@@ -111,10 +111,21 @@ std::string parseLine(std::string_view line, ScriptCommand& cmd) {
       cmd.text = std::string(rest);
       return "";
     }
-    case ScriptArgument::Offset: {
-      // "DX,DY", spaces around the comma allowed.
+    case ScriptArgument::Offset:
+    case ScriptArgument::OffsetAndName: {
+      // "DX,DY", spaces around the comma allowed; then maybe a record name, which starts
+      // with a letter where a number never does.
+      size_t end = w.size();
+      if (verb->argument == ScriptArgument::OffsetAndName && w.size() > 3) {
+        const std::string_view last = w.back();
+        const bool letter = (last.front() >= 'a' && last.front() <= 'z') || (last.front() >= 'A' && last.front() <= 'Z');
+        if (letter && isActionName(last)) {
+          cmd.text = std::string(last);
+          end = w.size() - 1;
+        }
+      }
       std::string joined;
-      for (size_t i = 2; i < w.size(); ++i) joined += w[i];
+      for (size_t i = 2; i < end; ++i) joined += w[i];
       const size_t comma = joined.find(',');
       if (joined.empty() || comma == std::string::npos) return name + " needs DX,DY";
       const std::string_view all(joined);
@@ -135,7 +146,7 @@ const std::vector<ScriptVerbInfo>& scriptVerbs() {
       {"press", ScriptVerb::Press, ScriptArgument::Action},
       {"aim", ScriptVerb::Aim, ScriptArgument::Offset},
       {"blast", ScriptVerb::Blast, ScriptArgument::Offset},
-      {"nest", ScriptVerb::Nest, ScriptArgument::Offset},
+      {"nest", ScriptVerb::Nest, ScriptArgument::OffsetAndName},
       {"save", ScriptVerb::Save, ScriptArgument::None},
       {"quit", ScriptVerb::Quit, ScriptArgument::None},
       {"click", ScriptVerb::Click, ScriptArgument::Name},

@@ -8,6 +8,7 @@
 //   130  aim 40,-16        (pointer 40 px right of and 16 px above the local player)
 //   300  blast 0,24        (breaks the tiles 24 px below the local player)
 //   310  nest 40,0         (opens a creature nest 40 px right of the local player)
+//   320  nest 40,0 strider (a nest of that creature)
 //   400  save              (saves the game under its name)
 //   500  click NewGame     (presses the shown button of that name; "LoadGame/Back" names
 //                          an ancestor too)
@@ -33,7 +34,7 @@ namespace game {
 enum class ScriptVerb { Hold, Release, Press, Aim, Blast, Nest, Save, Quit, Click, Type };
 
 // What a verb takes after its name.
-enum class ScriptArgument { None, Action, Offset, Name, Text };
+enum class ScriptArgument { None, Action, Offset, OffsetAndName, Name, Text };
 
 struct ScriptVerbInfo {
   std::string_view name;
@@ -50,7 +51,7 @@ struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::Quit;
   std::string action;   // Hold, Release, Press
   engine::Vec2 offset;  // Aim, Blast, Nest
-  std::string text;     // Click (a control's name or path), Type (the rest of the line)
+  std::string text;     // Click (a control's name or path), Type (the rest of the line), Nest (a creature or empty)
   int line = 0;
 };
 

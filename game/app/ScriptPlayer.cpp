@@ -71,7 +71,7 @@ void ScriptPlayer::beforeFrame(int64_t frame, bool physicsRan) {
         if (m_hooks.blast) m_hooks.blast(c.offset);
         break;
       case ScriptVerb::Nest:
-        if (m_hooks.nest) m_hooks.nest(c.offset);
+        if (m_hooks.nest) m_hooks.nest(c.offset, c.text);
         break;
       case ScriptVerb::Save:
         engine::Log::info("Script " + m_source + ": save at frame " + std::to_string(frame));

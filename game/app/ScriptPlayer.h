@@ -36,8 +36,9 @@ class ScriptPlayer {
     std::function<void()> quit;
     // Breaks the tiles around the world point at that offset from the local player.
     std::function<void(engine::Vec2 offset)> blast;
-    // Puts a creature nest on the tile at that offset from the local player and breaks it.
-    std::function<void(engine::Vec2 offset)> nest;
+    // Puts a creature nest on the tile at that offset from the local player and breaks it;
+    // `creature` names the kind that comes out (empty: the usual nest).
+    std::function<void(engine::Vec2 offset, const std::string& creature)> nest;
     // Saves the game under its name.
     std::function<void()> save;
     // Presses the shown control of that name or path (false: none found).

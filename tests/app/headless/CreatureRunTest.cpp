@@ -1,5 +1,6 @@
-// The built game with a creature: a nest opened beside the landed miner lets out its
-// crawler, which lands on the ground there and is listed with its health.
+// The built game with creatures: a nest opened beside the landed miner lets out its
+// crawler, which lands on the ground there and is listed with its health; the other kinds
+// come out of their own nests; a saved creature comes back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,4 +51,32 @@ TEST(HeadlessCreature, ASavedCreatureComesBackWhereItStoodWithItsHealth) {
   const Json& is = enemies[0]["position"];
   const double moved = std::hypot(is[0].get<double>() - was[0].get<double>(), is[1].get<double>() - was[1].get<double>());
   EXPECT_LT(moved, 28) << was << " then " << is;
+}
+
+TEST(HeadlessCreature, TheStriderAndTheGloomwingComeOutOfTheirNests) {
+  const std::string dir = testsupport::runFolder("creature", "kinds");
+  const GameRun run = runGame(dir, "kinds", "400 nest -40,-8 strider\n400 nest 48,-40 gloomwing\n520 quit\n", "listen", 560);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const Json& enemies = run.report["enemies"];
+  ASSERT_EQ(enemies.size(), 2u) << run.report;
+  const Json& miner = run.report["players"][0]["position"];
+  for (const Json& e : enemies) {
+    const std::string name = e["name"];
+    EXPECT_TRUE(name == "strider" || name == "gloomwing") << e;
+    EXPECT_EQ(e["health"].get<double>(), name == "strider" ? 10.0 : 5.0) << e;
+    const double dx = e["position"][0].get<double>() - miner[0].get<double>();
+    const double dy = e["position"][1].get<double>() - miner[1].get<double>();
+    // Two seconds out: still near the landing site, neither fallen through the ground nor gone.
+    EXPECT_LT(std::hypot(dx, dy), 160) << e;
+    EXPECT_LT(dy, 24) << e;
+  }
+  EXPECT_EQ(run.output.find("Script nest skipped"), std::string::npos) << run.output;
+}
+
+TEST(HeadlessCreature, AnUnknownNestIsLoggedAndLetsNothingOut) {
+  const std::string dir = testsupport::runFolder("creature", "unknown");
+  const GameRun run = runGame(dir, "unknown", "400 nest 24,-8 dragon\n440 quit\n", "listen", 480);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.report["enemies"].empty()) << run.report;
+  EXPECT_NE(run.output.find("Script nest skipped"), std::string::npos) << run.output;
 }

@@ -37,6 +37,7 @@ std::string describe(const game::ScriptCommand& c) {
       char buf[64];
       std::snprintf(buf, sizeof buf, "nest %g,%g", c.offset.x, c.offset.y);
       s += buf;
+      if (!c.text.empty()) s += " " + c.text;
       break;
     }
     case ScriptVerb::Save: s += "save"; break;
@@ -89,6 +90,9 @@ TEST(PlayScriptParse, ReadsGoodLinesAndSkipsBadOnesByLineNumber) {
       {"menu verbs: a control's name or path, the rest of the line as text",
        "1 click NewGame\n2 click LoadGame/Back\n3 type  my world  # named\n4 type Grüße!\n",
        {"1 click NewGame @1", "2 click LoadGame/Back @2", "3 type [my world] @3", "4 type [Grüße!] @4"}, {}},
+      {"a nest, maybe of a named creature", "1 nest 24,-8\n2 nest 24, -8 strider\n3 nest 0,0 cave_crawler\n",
+       {"1 nest 24,-8 @1", "2 nest 24,-8 strider @2", "3 nest 0,0 cave_crawler @3"}, {}},
+      {"bad nests", "1 nest strider\n1 nest 1,2 strider x\n1 nest 1,2 str-ider\n1 nest\n", {}, {1, 2, 3, 4}},
       {"bad menu verbs", "1 click\n1 click A B\n1 click /A\n1 click A/\n1 click a,b\n1 type\n1 type \x01x\n", {},
        {1, 2, 3, 4, 5, 6, 7}},
       {"a bad line leaves its neighbours", "1 hold A\n2 hod A\n3 release A", {"1 hold A @1", "3 release A @3"}, {2}},
