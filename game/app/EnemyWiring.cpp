@@ -6,6 +6,7 @@
 #include "game/content/EnemyData.h"
 #include "game/content/stateData.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/Food.h"
 #include "game/entities/Factory.h"
 #include "game/online/Multiplayer.h"
 #include "game/player/Player.h"
@@ -28,6 +29,22 @@ TileMaps* worldOf(Globals& g) { return dynamic_cast<TileMaps*>(g.tilemaps.get())
 
 EnemyFactory::EnemyFactory(App& app) : m_app(app) {
   app.globals().builders.add(std::string(EnemyData::kPrefab), [this] { return makeEnemy(); });
+  app.globals().builders.add(Food::SCENE, [this] { return makeFood(); });
+}
+
+std::unique_ptr<Food> EnemyFactory::makeFood() {
+  App& app = m_app;
+  Globals& g = app.globals();
+  FoodServices s;
+  s.authority = [&app] {
+    const Multiplayer& m = app.multiplayer();
+    return !m.isMultiplayerGame() || m.isHost();
+  };
+  s.physicsWorld = [&g]() -> engine::PhysicsWorld* {
+    TileMaps* w = worldOf(g);
+    return w ? w->physicsWorld() : nullptr;
+  };
+  return std::make_unique<Food>(std::move(s));
 }
 
 std::unique_ptr<Enemy> EnemyFactory::makeEnemy() { return std::make_unique<Enemy>(services()); }

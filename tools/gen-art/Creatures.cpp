@@ -1,5 +1,5 @@
-// The creature sheet: a stilt-legged walker (the strider) and a winged flyer with a tail
-// (the gloomwing). The cave crawler's parts live on the objects sheet.
+// The creature sheet: a stilt-legged walker (the strider), a winged flyer with a tail
+// (the gloomwing) and the bait creatures go for. The cave crawler's parts live on the objects sheet.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +87,29 @@ void gloomwingTail(Pixmap& p, int x, int y) {
   p.outline(x, y, 8, 8, kInk);
 }
 
+// --- bait: a mound of raw meat grown over with glowing spore caps, which creatures go for
+
+void bait(Pixmap& p, int x, int y) {
+  const RGBA meat = rgb(0x8a2f2a), meatL = rgb(0xc0524a), meatD = rgb(0x55181a);
+  // The mound sits on the cell's bottom row.
+  for (int j = 0; j < 7; ++j)
+    for (int i = 0; i < 12; ++i) {
+      const float dx = (i + 0.5f - 6.0f) / 6.0f, dy = (j + 0.5f - 7.0f) / 7.0f;
+      if (dx * dx + dy * dy > 1.0f) continue;
+      const RGBA c = dy < -0.7f ? meatL : (i + 2 * j) % 7 == 0 ? meatD : meat;
+      p.set(x + 2 + i, y + 9 + j, c);
+    }
+  // Three spore caps with pale glowing tops.
+  const RGBA stem = rgb(0xd8d0b0), cap = rgb(0xb8f070), glow = rgb(0xf0ffc0);
+  const int caps[3][2] = {{5, 8}, {8, 6}, {11, 9}};
+  for (const auto& c : caps) {
+    p.line(x + c[0], y + c[1], x + c[0], y + c[1] + 2, stem);
+    p.fill(x + c[0] - 1, y + c[1] - 1, 3, 1, cap);
+    p.set(x + c[0], y + c[1] - 2, glow);
+  }
+  p.outline(x, y, 16, 16, kInk);
+}
+
 using Cut = SheetCut;
 
 }  // namespace
@@ -107,6 +130,9 @@ bool writeCreatureSheet(const std::string& res, Doc& doc) {
   cuts.push_back({"gloomwing_tail", 8, 16, 8, 8, 1, 12, 20, "gloomwing tail segment"});
   cuts.push_back({"gloomwing_idle", 0, 32, 32, 16, 2, 8, 40, "gloomwing body, flapping"});
   cuts.push_back({"gloomwing_attack", 32, 32, 32, 16, 2, 40, 40, "gloomwing body, diving (wings folded)"});
+
+  bait(sheet, 16, 16);
+  cuts.push_back({"creature_bait", 16, 16, 16, 16, 1, 24, 28, "bait: meat under glowing spore caps; origin 4 px above its base"});
 
   bool ok = savePng(sheet, res + "/sheets/creatures.png");
   describeSheet(doc, "### Sheet \"creatures\": res/sheets/creatures.png",

@@ -1,5 +1,5 @@
 // The real planet's creatures: each biome that lists spawns brings every kind it lists
-// into its caves (and only those).
+// into its caves (and only those), and the cave master templates put bait there.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/content/BiomeData.h"
+#include "game/content/ConstructData.h"
 #include "game/content/EnemyData.h"
 #include "game/content/ScenarioData.h"
 #include "support/BuiltinContent.h"
@@ -56,6 +57,16 @@ TEST(BuiltinSpawns, EachBiomeBringsTheKindsItListsAndNoOthers) {
     for (const std::string& kind : listed) EXPECT_GT(found.count(kind) ? found.at(kind) : 0, 0) << kind << " in " << name;
   }
   EXPECT_EQ(everywhere, (std::set<std::string>{"cave_crawler", "gloomwing", "strider"}));
+}
+
+TEST(BuiltinSpawns, CaveTemplatesPutBaitInTheirChambers) {
+  Planet p;
+  auto* bait = p.content.collections->find<game::ConstructData>("creature_bait");
+  ASSERT_NE(bait, nullptr);
+  EXPECT_EQ(bait->prefab, "food");
+  int baits = 0;
+  for (const char* name : {"underground", "volcanic"}) baits += p.entitiesOf(p.content.collections->find<game::BiomeData>(name))["creature_bait"];
+  EXPECT_GT(baits, 0);
 }
 
 }  // namespace
