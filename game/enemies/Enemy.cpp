@@ -75,6 +75,7 @@ void Enemy::setData(Record* r, bool placedInWorld, int wantedOid) {
   setShape(engine::Shape2D::capsule(float(rec->colliderRadius()), float(rec->colliderHeight()), rec->collider_offset));
   // What a touch attack reaches: players and creatures a little beyond the capsule.
   auto* area = makeChild<engine::Area2D>("AttackArea");
+  m_attackArea = area;
   area->setCollisionLayer(0);
   area->setCollisionMask(engine::layerBit(2) | engine::layerBit(LAYER));
   area->setShape(engine::Shape2D::capsule(float(rec->colliderRadius() + ATTACK_REACH), float(rec->colliderHeight()),
@@ -349,7 +350,11 @@ void Enemy::process(double delta) {
   if (!inWorld || !record || m_removed) return;
   m_clock += delta;
   if (!physicsWorld() && m_services.physicsWorld)
-    if (engine::PhysicsWorld* w = m_services.physicsWorld()) setPhysicsWorld(w);
+    if (engine::PhysicsWorld* w = m_services.physicsWorld()) {
+      setPhysicsWorld(w);
+      // The area is no descendant of the world's node either: it joins the same world.
+      if (engine::Area2D* a = m_attackArea.get()) a->setPhysicsWorld(w);
+    }
   m_query->updatePerception();
 
   if (record->fall_to_water && m_clock > last_water_check_time) {

@@ -21,6 +21,10 @@
 #include "game/session/Entity.h"
 #include "game/world/Hittable.h"
 
+namespace engine {
+class Area2D;
+}
+
 namespace game {
 
 struct Behavior;
@@ -130,6 +134,7 @@ class Enemy : public engine::KinematicBody2D,
   FlyingComp* m_flying = nullptr;
   AttackComp* m_attack = nullptr;
   EnemyDisplay* m_display = nullptr;
+  engine::Ref<engine::Area2D> m_attackArea;
   Behavior* m_movement = nullptr;
   Behavior* m_behavior = nullptr;
   std::mt19937 m_random;

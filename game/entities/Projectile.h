@@ -56,7 +56,8 @@ class Projectile : public engine::KinematicBody2D, public ProjectileNode, public
  public:
   static constexpr float RADIUS = 2;
   static constexpr uint32_t MASK = 1;         // tiles and solid bodies
-  static constexpr uint32_t ACTOR_MASK = 3;   // also players and creatures
+  // Also players (layer 2) and creatures (layer 3, Enemy::LAYER).
+  static constexpr uint32_t ACTOR_MASK = 1 | 2 | 4;
   static constexpr double TRAIL_INTERVAL = 0.02;
   static constexpr float TRAIL_BACK = 5;
   static constexpr double WATER_SKIP = 0.2;

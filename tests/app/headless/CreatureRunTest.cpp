@@ -1,11 +1,14 @@
 // The built game with creatures: a nest opened beside the landed miner lets out its
 // crawler, which lands on the ground there and is listed with its health; the other kinds
-// come out of their own nests; a saved creature comes back.
+// come out of their own nests; a miner whose shot meets creatures shoots a crawler dead and
+// picks up what it drops; a saved creature comes back.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
+#include "engine/core/Files.h"
 #include "support/GameRun.h"
 
 using engine::Json;
@@ -79,4 +82,30 @@ TEST(HeadlessCreature, AnUnknownNestIsLoggedAndLetsNothingOut) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.report["enemies"].empty()) << run.report;
   EXPECT_NE(run.output.find("Script nest skipped"), std::string::npos) << run.output;
+}
+
+// The package "hunter" gives the gel sprayer a shot that meets creatures and makes the cave
+// crawler drop three emeralds, which nothing near the landing site holds.
+TEST(HeadlessCreature, TheMinerShootsACrawlerDeadAndPicksUpWhatItDrops) {
+  const std::string dir = testsupport::runFolder("creature", "hunt");
+  const std::string mods = dir + "/dl/Korvanshade";
+  std::filesystem::remove_all(mods);
+  std::filesystem::create_directories(mods + "/packages");
+  std::filesystem::copy(std::string(KORVAN_FIXTURES) + "/app/hunter", mods + "/packages/hunter",
+                        std::filesystem::copy_options::recursive);
+  ASSERT_TRUE(engine::files::writeAtomic(mods + "/packages_enabled.json", R"({"hunter": true})"));
+  // The crawler comes for the miner; the miner sprays low to each side in turn.
+  std::string script = "400 nest 24,-8\n405 hold PRIMARY\n";
+  for (int f = 405, side = 1; f < 1200; f += 30, side = -side) script += std::to_string(f) + " aim " + std::to_string(30 * side) + ",10\n";
+  script += "1200 release PRIMARY\n1320 quit\n";
+  const GameRun run = runGame(dir, "hunt", script, "listen", 1400);
+  ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+  EXPECT_TRUE(run.report["enemies"].empty()) << run.report["enemies"];
+  ASSERT_EQ(run.report["players"].size(), 1u);
+  const Json& miner = run.report["players"][0];
+  EXPECT_EQ(miner["stats"].value("aliens_eliminated", 0.0), 1.0) << miner;
+  // Its three emeralds scatter as they fall; one may roll beyond the miner's reach.
+  const int emeralds = miner["items"].value("ore_emerald", 0);
+  EXPECT_GE(emeralds, 1) << miner["items"];
+  EXPECT_LE(emeralds, 3) << miner["items"];
 }

@@ -1,6 +1,7 @@
 // An attack from start to end with fake scenes: the state sequence, one strike, touch
 // damage only on touch and never on the creature itself, projectiles with spread, the
-// beam's charge, and attacks of a creature without sprites.
+// beam's charge, a blast at the attack point, shots aimed out through the offset, and
+// attacks of a creature without sprites.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "engine/core/CanvasItem.h"
 #include "game/content/BeamData.h"
+#include "game/content/ExplosionData.h"
 #include "game/content/ProjectileData.h"
 #include "game/content/ShotNodes.h"
 #include "engine/core/SceneTree.h"
@@ -245,6 +247,68 @@ TEST(AttackComp, ThreeProjectilesSpreadWithinHalfTheSpreadEachSide) {
     EXPECT_NEAR((s.at - s.from).length(), 9, 1e-3);
   }
   EXPECT_NE(starts[0].angle, starts[2].angle);
+}
+
+// A blast scene that notes where it went off.
+struct FakeBlast : engine::Node2D, game::ExplosionNode {
+  explicit FakeBlast(std::vector<Vec2>* at) : Node2D("Blast"), where(at) {}
+  std::vector<Vec2>* where;
+  void setData(const game::ExplosionData&, bool) override {}
+  void explode(Vec2 worldpos, engine::Node*) override { where->push_back(worldpos); }
+};
+
+TEST(AttackComp, ABlastAttackGoesOffOnceAtTheAttackPoint) {
+  engine::SceneTree tree;
+  std::vector<Vec2> blasts;
+  tree.registerScene("explosion", [&] { return std::make_unique<FakeBlast>(&blasts); });
+  game::ExplosionData boom;
+  boom.prefab = "explosion";
+  Attack a;
+  a.explosion.data = &boom;
+  a.offset = {6, -4};
+  a.launch_speed = 3;
+  AttackRun r(true);
+  r.attack->sceneRoot = [&] { return tree.root(); };
+  Vec2 strikeAt;
+  r.attack->Start({}, a, {40, 0});
+  for (int i = 0; i < 3000 && !r.attack->isEnded(); ++i) {
+    r.frames(1);
+    if (blasts.size() == 1 && strikeAt == Vec2()) strikeAt = r.pos;
+  }
+  ASSERT_EQ(blasts.size(), 1u) << "one strike, one blast";
+  EXPECT_NEAR(blasts[0].x, strikeAt.x + 6, 4) << "at the attack point, ahead of the creature";
+  EXPECT_NEAR(blasts[0].y, strikeAt.y - 4, 1e-3);
+}
+
+TEST(AttackComp, ShotsTowardsTheOffsetLeaveOutwardThroughTheAttackPoint) {
+  engine::SceneTree tree;
+  std::vector<FakeShot::Start> starts;
+  AttackComp* attack = nullptr;
+  tree.registerScene("projectile", [&] {
+    return std::make_unique<FakeShot>(&starts, [&] { return attack->globalPosition(); });
+  });
+  game::ProjectileData shot;
+  shot.prefab = "projectile";
+  struct Row {
+    bool towardsOffset;
+    Vec2 offset;
+    double angle;  // the flight's direction; the target lies to the left
+  };
+  for (const Row& row : {Row{false, {6, 0}, M_PI}, Row{true, {6, 0}, 0.0}, Row{true, {0, -6}, -M_PI / 2}}) {
+    starts.clear();
+    Attack a;
+    a.projectile.data = &shot;
+    a.attack_towards_offset = row.towardsOffset;
+    a.offset = row.offset;
+    a.launch_speed = 3;
+    AttackRun r(true);
+    attack = r.attack;
+    r.attack->sceneRoot = [&] { return tree.root(); };
+    r.attack->Start({}, a, {-100, 0});
+    r.frames(3000);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NEAR(std::remainder(starts[0].angle - row.angle, 2 * M_PI), 0, 0.05) << row.towardsOffset << " " << row.offset.y;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The built-in creatures, built from their records: a crawler and a walker on legs, a
-// flyer with a tail, each with the animations its sprite parts name.
+// flyer with a tail, each with the animations its sprite parts name, a touch attack, drops
+// and a harmless death burst.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "engine/core/SceneTree.h"
 #include "game/content/Collections.h"
 #include "game/content/EnemyData.h"
+#include "game/content/ExplosionData.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyAttachment.h"
 #include "support/BuiltinContent.h"
@@ -40,6 +42,14 @@ TEST(BuiltinCreatures, EachKindIsBuiltWithItsMovementAndAnimatedParts) {
     }
     EXPECT_GT(rec->move_speed, 1.0) << r.name << " moves visibly";
     ASSERT_TRUE(rec->attack.has_value()) << r.name;
+    EXPECT_TRUE(rec->attack->attack_on_touch && rec->attack->touch_damage > 0) << r.name;
+    // Each dies in a burst that is seen and heard and breaks and pushes nothing.
+    const game::ExplosionData* burst = rec->death_explosion.data;
+    ASSERT_NE(burst, nullptr) << r.name;
+    EXPECT_EQ(burst->radius, 0) << r.name;
+    EXPECT_EQ(burst->tile_radius, 0) << r.name;
+    EXPECT_TRUE(burst->image.data && burst->sound.data) << r.name;
+    EXPECT_FALSE(rec->drop_table.empty()) << r.name;
   }
 }
 

@@ -3,6 +3,7 @@
 // saved state is checked before it is taken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/SceneTree.h"
@@ -147,6 +148,23 @@ TEST_F(FoodWorld, ASavedStateIsTakenOnlyInItsForm) {
       EXPECT_EQ(f->getState(), r.state);
     }
   }
+}
+
+TEST_F(FoodWorld, TheAttackAreaOfACreatureOutsideThePhysicsNodeStillMeetsBait) {
+  // As in the game: the creature is no descendant of the node that owns the physics world.
+  game::EnemyServices s;
+  s.authority = [] { return true; };
+  s.physicsWorld = [this] { return &physics->world(); };
+  auto made = std::make_unique<Enemy>(s);
+  made->setPosition({20, 58});
+  auto* e = static_cast<Enemy*>(tree.root()->addChild(std::move(made)));
+  e->setData(&rec, true);
+  Food* f = food({26, 58});
+  tree.processFrame(1.0 / 60);
+  physics->world().updateAreas();
+  const std::vector<engine::Node*> touching = e->attackAreaBodies();
+  EXPECT_NE(std::find(touching.begin(), touching.end(), f), touching.end()) << "the bait is in reach";
+  EXPECT_NE(std::find(touching.begin(), touching.end(), e), touching.end()) << "so is the creature itself";
 }
 
 }  // namespace

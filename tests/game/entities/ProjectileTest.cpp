@@ -320,6 +320,18 @@ TEST_F(ProjectileTest, PassesThroughItsShooterAndWhatHangsOffIt) {
   frames(20);
   EXPECT_FALSE(over(p));
   EXPECT_EQ(other->hits, 1);
+  p->queueFree();
+  frames(1);
+  // Creatures stand on layer 3: met by a shot that meets actors, passed by one that does not.
+  other->setCollisionLayer(engine::layerBit(3));
+  p = launch(paintShot, {20, 40}, 0, nullptr);
+  frames(30);
+  EXPECT_TRUE(over(p));
+  EXPECT_EQ(other->hits, 2) << "a creature is met";
+  p = launch(shot("tile_only"), {20, 40}, 0, nullptr);
+  p->velocity = {240, 0};
+  frames(20);
+  EXPECT_EQ(other->hits, 2);
 }
 
 TEST_F(ProjectileTest, AnEditorPreviewStartsItselfAndStaysPut) {
