@@ -1,6 +1,7 @@
 // A creature's state as it arrives from the host or a saved chunk: any bytes that parse as
-// JSON go to setState of a flyer and of a walker. Nothing may crash, a refused state
-// changes nothing, and an accepted one leaves finite positions and a health in range.
+// JSON go to setState of a flyer, of a walker and of bait. Nothing may crash, a refused
+// state changes nothing, and an accepted one leaves finite positions, a health and bites
+// in range.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine/core/SceneTree.h"
 #include "game/content/EnemyData.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/Food.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietLog();
@@ -39,5 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(std::isfinite(e->globalPosition().x) && std::isfinite(e->globalPosition().y));
     tree.flushEndOfFrame();
   }
+  game::Food bait;
+  bait.setState(state);
+  FUZZ_CHECK(bait.bites >= 1 && bait.bites <= game::Food::BITES);
+  FUZZ_CHECK(bait.getState().size() == 1);
   return 0;
 }
