@@ -382,7 +382,13 @@ void Enemy::process(double delta) {
       networkPositionOffset -= s;
     }
   }
-  if (m_display) m_display->Update(delta);
+  if (m_display) {
+    m_display->Update(delta);
+    // The bar stays upright over the creature, however a crawler is turned on a wall.
+    const float turn = rotation();
+    m_display->setRotation(-turn);
+    if (m_display->data) m_display->setPosition(m_display->data->ui_health_position.rotated(-turn));
+  }
   for (auto* t : tails) t->follow();
   if (blinkAmount > 0) {
     blinkAmount = std::max(0.0, blinkAmount - 3 * delta);

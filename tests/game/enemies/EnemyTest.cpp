@@ -2,6 +2,7 @@
 // a single death, block replacement, the hit flash; the health bar and the tail.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -260,6 +261,21 @@ TEST_F(Fixture, ReplacementTurnsTheDiscIntoItsBlocksOnTheHostWithDustForEachChan
     for (const auto& [tile, block] : changed) EXPECT_EQ(block, &moss);
     // Clients raise the same dust; their tiles change by the host's message.
     EXPECT_EQ(dust, r.radius == 0 ? 1 : 2) << r.radius;
+  }
+}
+
+TEST_F(Fixture, TheHealthBarStaysUprightOverATurnedCreature) {
+  rec.display->ui_health_position = {0, -14};
+  for (float turn : {0.f, float(M_PI / 2), float(M_PI), float(-M_PI / 2)}) {
+    Enemy* e = make({100, 100});
+    e->setRotation(turn);
+    e->process(1.0 / 60);
+    const Vec2 bar = e->display()->globalPosition() - e->globalPosition();
+    EXPECT_NEAR(bar.x, 0, 1e-3) << turn;
+    EXPECT_NEAR(bar.y, -14, 1e-3) << turn;
+    const Vec2 across = e->display()->globalTransform().x;  // the bar's own x axis in the world
+    EXPECT_NEAR(across.x, 1, 1e-5) << turn;
+    EXPECT_NEAR(across.y, 0, 1e-5) << turn;
   }
 }
 
