@@ -287,6 +287,58 @@ int MapGenerator::highestPossibleRock(const BiomeData& biome) {
   return lo;
 }
 
+MapGenerator::GroundCells MapGenerator::groundCellsAt(int cx) const {
+  GroundCells out;
+  out.cx = cx;
+  for (int cy = -MasterTemplateData::kSize; cy <= 0; ++cy) {
+    const Vec2i cell{cx, cy};
+    const BiomeData* biome = getBiome((cell * CELL).floorDiv(CHUNK) * CHUNK);
+    const MasterTemplateData* mt = biome ? getMasterTemplate(cell, *biome) : nullptr;
+    if (!mt) continue;
+    auto it = mt->chunks.find(cell.floorMod(MasterTemplateData::kSize));
+    if (it != mt->chunks.end() && it->second.template_name.data)
+      out.cells[size_t(cy + MasterTemplateData::kSize)] = &it->second;
+  }
+  return out;
+}
+
+MapGenerator::GroundPiece MapGenerator::groundPieceAt(int i, const GroundCells& cells) const {
+  GroundPiece out;
+  const int col = i - cells.cx * CELL;
+  for (int c = 0; c <= MasterTemplateData::kSize; ++c) {
+    const MasterTemplateData::templateGenData* e = cells.cells[size_t(c)];
+    if (!e) continue;
+    for (int row = 0; row < CELL; ++row) {
+      const BlockData* b = e->template_name.data->stampedCell({col, row}, e->alignment).front;
+      // "default" leaves the tile to the noise, which is open air up here.
+      if (!b || !(b->name == "generated" || (b->collider && b->name != "default"))) continue;
+      out.top = std::min(out.top, (c - MasterTemplateData::kSize) * CELL + row);
+      if (c == MasterTemplateData::kSize - 1 && row == CELL - 1) out.onGround = true;
+    }
+  }
+  return out;
+}
+
+MapGenerator::GroundPiece MapGenerator::groundPieceAt(int i) const {
+  return groundPieceAt(i, groundCellsAt(engine::floorDiv(i, CELL)));
+}
+
+void MapGenerator::supportGroundPieces(const BiomeData& biome, Fields& f) const {
+  const int top = f.origin.y, bottom = f.origin.y + Fields::W - 1;
+  if (bottom < 0 || top > CELL - 1) return;
+  const int def = content ? content->defaultTile : -1;
+  GroundCells cells;
+  for (int i = f.origin.x; i < f.origin.x + Fields::W; ++i) {
+    if (cells.cx != engine::floorDiv(i, CELL)) cells = groundCellsAt(engine::floorDiv(i, CELL));
+    if (!groundPieceAt(i, cells).onGround) continue;
+    for (int j = std::max(0, top); j <= std::min(CELL - 1, bottom); ++j) {
+      const size_t k = size_t(f.index(i, j));
+      if (f.front[k] >= biome.threshold) break;
+      if (f.frontGen[k] == kNoEntry) f.frontGen[k] = def;
+    }
+  }
+}
+
 void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, const Noises& n, Fields& f) const {
   if (!biome.walls_below_surface) return;
   const int bt1 = content ? content->backTile1 : 0;
@@ -298,7 +350,8 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
   if (content)
     for (const BiomeData* b : content->biomes)
       if (b) first = std::min(first, highestPossibleRock(*b));
-  if (bottom < first) return;
+  // Ground pieces lie in the master row above the surface.
+  if (bottom < first && bottom < -MASTER) return;
   struct Above {
     Vec2i chunk;
     const BiomeData* biome;
@@ -315,6 +368,7 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
                      b ? highestPossibleRock(*b) : SURFACE_DEEPEST});
     return &above.back();
   };
+  GroundCells cells;
   for (int i = f.origin.x; i < f.origin.x + Fields::W; ++i) {
     // The first rock from the top.
     int surface = top > SURFACE_DEEPEST ? top - 1 : INT32_MAX;
@@ -328,9 +382,15 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
         surface = j;
     }
     if (surface == INT32_MAX && bottom >= SURFACE_DEEPEST) surface = SURFACE_DEEPEST;
+    // Only a surface at or below this chunk's top can move up into a ground piece.
+    if (surface == INT32_MAX || surface >= top) {
+      if (cells.cx != engine::floorDiv(i, CELL)) cells = groundCellsAt(engine::floorDiv(i, CELL));
+      surface = std::min(surface, groundPieceAt(i, cells).top);
+    }
     for (int j = std::max(top, surface == INT32_MAX ? INT32_MAX : surface + 1); j <= bottom; ++j) {
       const size_t k = size_t(f.index(i, j));
-      if (f.backGen[k] == kNoEntry) f.backGen[k] = f.front[k] >= biome.threshold - 0.1 ? bt1 : bt2;
+      // Inside a ground piece the wall is the rock's kind, whatever the open-air noise says.
+      if (f.backGen[k] == kNoEntry) f.backGen[k] = j < 0 || f.front[k] >= biome.threshold - 0.1 ? bt1 : bt2;
     }
   }
 }
@@ -674,6 +734,7 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
   const Noises noises = noisesFor(*biome);
   Fields fields;
   generateNoises(coord, *biome, noises, sv.modified, fields);
+  supportGroundPieces(*biome, fields);
   closeBackBelowSurface(coord, *biome, noises, fields);
   GenLayers layers;
   layers.reset(fields.origin);

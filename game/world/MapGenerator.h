@@ -137,7 +137,31 @@ class MapGenerator {
   // surface line of a column is its highest tile of generated rock by the terrain noise
   // (saved changes do not move it); the wall starts one tile below it, so its top lip
   // stays behind the surface rock. generate() runs it right after generateNoises.
+  // A ground piece (see supportGroundPieces) counts as part of the surface: the wall goes
+  // behind its rock too, below the piece's highest rock in each column.
   void closeBackBelowSurface(Vec2i coord, const BiomeData& biome, const Noises& n, Fields& f) const;
+  // Ground pieces are the templates of the master row just above the surface (hills,
+  // mounds, the flat strip), which stand on row -1. The terrain's surface steps lower the
+  // ground by up to three rows west of the landing site and caves open at the surface, so
+  // a piece would hang over open sky: under the rock of a piece's bottom row, every tile the
+  // noise leaves open becomes rock down to the noise's first rock in that column (at most
+  // one template cell deep). Saved changes stay. generate() runs it right after
+  // generateNoises.
+  void supportGroundPieces(const BiomeData& biome, Fields& f) const;
+  struct GroundPiece {
+    int top = INT32_MAX;    // highest row of rock a template stamps in the column, down to row 7
+    bool onGround = false;  // the piece's bottom row (-1) is rock in the column
+  };
+  GroundPiece groundPieceAt(int i) const;
+  // The template entries of the master row above the surface and of the first row of
+  // cells below it (rows 0 to 7, where a template's rock can stand over the noise's
+  // surface), over one column of template cells, looked up once for the columns of a cell.
+  struct GroundCells {
+    int cx = INT32_MIN;
+    std::array<const MasterTemplateData::templateGenData*, MasterTemplateData::kSize + 1> cells{};
+  };
+  GroundCells groundCellsAt(int cx) const;
+  GroundPiece groundPieceAt(int i, const GroundCells& cells) const;
   // The terrain value of a tile as generateNoises computes it (before saved changes).
   static double terrainValue(int i, int j, const BiomeData& biome, const Noises& n);
   // The highest row where the terrain value could reach the biome's threshold.
