@@ -28,7 +28,14 @@ TileMapChunks::TileMapChunks(Globals& globals, Visibility& visibility, MapGenera
       m_darkness(globals, visibility, m_chunks, m_layers, darknessEnabled, makeBackgroundLight),
       m_water(m_chunks, m_workers, m_windows, m_layers, updateChunkWater, generateChunkWater, makeWaterMesh),
       m_streaming({globals, generator, m_chunks, m_workers, m_windows, m_layers, *this, m_darkness, m_water,
-                   m_occupants, m_saves, spawnDebris, makeBackgroundLight, generationAllowed, chunkBudget}) {
+                   m_occupants, m_saves, spawnDebris, makeBackgroundLight, generationAllowed, chunkBudget}),
+      m_edges(m_chunks, [this](Vec2i tile) {
+        const chunkData* rec = m_chunks.find(cc::chunkOfTile(tile));
+        if (!rec || rec->state != ChunkState::GENERATED) return TileEdges::Fill::Unknown;
+        const int solid = m_generator.content ? m_generator.content->firstSolidTileId : 0;
+        const int id = getTileData(tile);
+        return id >= 0 && id >= solid ? TileEdges::Fill::Solid : TileEdges::Fill::Open;
+      }) {
   m_globals.tilemapchunks = this;
   m_globals.onRegisterEntity.connect(this, [this](Node* e) { onRegisterEntity(e); });
   m_globals.onUpdateEntity.connect(this, [this](Node* e) { onUpdateEntity(e); });
@@ -72,6 +79,7 @@ void TileMapChunks::updateChunks() {
   revealDarkness();
   fadeDarkness();
   m_water.update(m_globals.timeSinceStart);
+  m_edges.update();
 }
 
 void TileMapChunks::expandTilemap() { m_streaming.expandTilemap(); }
@@ -225,6 +233,7 @@ void TileMapChunks::setTile(Vec2i pos, const BlockData* block, const BlockData* 
   }
   if (engine::PhysicsWorld* w = physicsWorld(); w && w->hasTileGrid(rec->coord)) w->setTile(rec->coord, local, dataId);
   for (Vec2i d : {Vec2i{0, 0}, Vec2i{1, 0}, Vec2i{-1, 0}, Vec2i{0, -1}, Vec2i{0, 1}}) wakeWater(pos + d);
+  m_edges.refreshAround(pos);
 }
 
 // --- entities and debris

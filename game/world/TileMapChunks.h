@@ -49,6 +49,7 @@
 #include "game/world/ChunkWindows.h"
 #include "game/world/ChunkWorkers.h"
 #include "game/world/GeneratedChunk.h"
+#include "game/world/TileEdges.h"
 #include "game/world/WaterScheduler.h"
 #include "game/world/chunkData.h"
 
@@ -100,6 +101,8 @@ class TileMapChunks : public engine::Node2D {
   // Visual tile set of the back, main and front layers; data tile set (block ids, with the
   // collision rectangles) of the data layers.
   void setTileSets(engine::TileSetPtr tileset, engine::TileSetPtr dataTileset);
+  // The edge pieces drawn over the main tiles (TileEdges.h); null: none.
+  void setEdgeTileSet(engine::TileSetPtr set) { m_edges.setTileSet(std::move(set)); }
   // The scene's physics space: each attached chunk has its static tile grid there.
   void setPhysicsWorld(engine::PhysicsWorld* world);
   engine::PhysicsWorld* physicsWorld() const { return m_streaming.physicsWorld(); }
@@ -155,7 +158,7 @@ class TileMapChunks : public engine::Node2D {
   void clear();
   void setLayout(LayoutData* newLayout);
   void clearLayoutMasterTemplate(Vec2i masterCell);
-  // The darkness reveal and the water's tick.
+  // The darkness reveal, the water's tick and the edges of chunks just processed.
   void updateChunks();
   void expandTilemap();
   // First and last chunk covered by that player's view (null: the local view).
@@ -261,6 +264,7 @@ class TileMapChunks : public engine::Node2D {
   ChunkDarkness m_darkness;
   WaterScheduler m_water;
   ChunkStreaming m_streaming;
+  TileEdges m_edges;
   engine::ConnectionId m_flushConnection = 0;
   bool m_flushConnected = false;
 };

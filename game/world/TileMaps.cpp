@@ -8,6 +8,7 @@
 #include "engine/core/SceneTree.h"
 #include "game/content/Collections.h"
 #include "game/content/ExplosionData.h"
+#include "game/content/ImageData.h"
 #include "game/content/LayoutData.h"
 #include "game/content/ScenarioData.h"
 #include "game/content/TileSets.h"
@@ -253,6 +254,8 @@ engine::TileSetPtr TileMaps::dataTileset() const { return m_tileSets ? m_tileSet
 void TileMaps::applyTileSets() {
   // Every build of the tile sets replaces them; layers made later take the new ones.
   m_chunks->setTileSets(tileset(), dataTileset());
+  const ImageData* edges = m_collections ? m_collections->find<ImageData>("tile_edges") : nullptr;
+  m_chunks->setEdgeTileSet(edges ? TileEdges::makeTileSet(edges->getAtlas()) : nullptr);
   if (m_ownPhysics && dataTileset()) m_ownPhysics->world().setTileSet(dataTileset());
 }
 

@@ -29,6 +29,7 @@ std::vector<RGBA> makeRamp(RGBA mid, float spread = 1.0f);
 
 // Each writer puts its files below `res` and returns false when a file could not be written.
 bool writeTileset(const std::string& res, Doc& doc);
+bool writeEdgeImage(const std::string& res, Doc& doc);
 bool writeIconSheets(const std::string& res, Doc& doc);
 bool writePromptSheet(const std::string& res, Doc& doc);
 bool writeSkySheets(const std::string& res, Doc& doc);

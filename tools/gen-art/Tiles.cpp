@@ -668,6 +668,41 @@ std::vector<Group> buildGroups() {
                            {"kkkkkkkk|kYccccYk|kcbbbbck|kyyyyyyk|kbbYybbk|kBbbbbBk|kYBBBBYk|kkkkkkkk",
                             "kkkkkkkk|kYbbbbYk|kbcbbcbk|kbbyybbk|kbbYYbbk|kbcbbcbk|kYBBBBYk|kkkkkkkk"},
                            loot));
+  // Surface plants and pieces: what grows and lies on the ground of each biome, besides
+  // the grass and the desert plants. Last, so the groups before keep their cells.
+  std::vector<PaletteEntry> flowerPal = {{'g', rgb(0x6cc24a)}, {'G', rgb(0x3e8a34)}, {'y', rgb(0xf4e05a)},
+                                         {'p', rgb(0xe86ab0)}, {'w', rgb(0xf8f8f0)}, {'r', rgb(0xd83a3a)}};
+  gs.push_back(decoGroup("meadow_flowers", "flowers, tall grass and berry bushes on meadow soil", "yt",
+                         {"........|........|..w.....|.wyw..p.|..w..pyp|..g...p.|.gG..gG.|gGg.gGGg",
+                          "........|...g....|...g.g..|.g.gGg..|.gGg.g..|..gGgG..|.gGGgGg.|gGGgGGGg",
+                          "........|........|..gGgg..|.gGrgGg.|gGgGgrGg|GgGGgGgG|.GgGGgG.|...GG..."},
+                         flowerPal));
+  std::vector<PaletteEntry> dunePal = {{'s', rgb(0xb89a70)}, {'S', rgb(0x7a6448)}, {'h', rgb(0xe0cca0)},
+                                       {'b', rgb(0xf0ead8)}, {'B', rgb(0xb0a890)}};
+  gs.push_back(decoGroup("desert_stones", "stones and bleached bones on sand", "yt",
+                         {"........|........|........|...hss..|..hsssS.|.hssSSS.|.ssSSSS.|sSSSSSSs",
+                          "........|........|........|........|........|.....hs.|.hs..sS.|hsSs.sSS",
+                          "........|........|........|........|..bbb...|.bBbBb..|.bbbbb.b|bBb.bBbB"},
+                         dunePal));
+  std::vector<PaletteEntry> shrubPal = {{'t', rgb(0x5a4a44)}, {'T', rgb(0x3a302c)}, {'w', rgb(0xf4fbff)},
+                                        {'W', rgb(0xc8d8ec)}};
+  gs.push_back(decoGroup("frost_shrubs", "snowy shrubs, bare twigs and drifts on snow", "yt",
+                         {"........|........|..wwW...|.wWtwW..|.tWtWtw.|..tTtT..|...tT...|..tTTt..",
+                          "........|...t..t.|..t..t..|..Tt.t..|...tTt.T|...tT.t.|..wtTw..|.wWWwWw.",
+                          "........|........|........|........|...ww...|..wwWw..|.wWWwWW.|wWWWwWWW"},
+                         shrubPal));
+  std::vector<PaletteEntry> charPal = {{'k', rgb(0x1e1a1c)}, {'c', rgb(0x3a3034)}, {'C', rgb(0x5a4a44)},
+                                       {'o', rgb(0xff7a2a)}, {'y', rgb(0xffd25a)}, {'g', rgb(0x8a8078)}};
+  gs.push_back(decoGroup("ash_stumps", "charred stumps, ash weeds and glowing rocks on ash", "yt",
+                         {"........|........|...c....|...cC...|..ckcC..|..cCkc..|.ccCkcC.|ckcCCkcC",
+                          "........|........|........|..g...g.|..g.g.g.|.gCg.gC.|.gC.gCg.|gCCgCCgC",
+                          "........|........|........|...kc...|..kcoC..|.kcoyCc.|.kccCcC.|kcCcCCcC"},
+                         charPal));
+  gs.push_back(decoGroup("surface_stones", "boulders, pebbles and slabs lying on bare rock", "yt",
+                         {"........|........|........|........|...hss..|..hssSS.|.hssSSS.|hsSSSSSs",
+                          "........|........|........|........|........|.hs...hs|hsSs.hsS|sSSs.sSS",
+                          "........|........|........|........|........|........|.hhsssS.|hsssSSSs"},
+                         stonePal));
   return gs;
 }
 

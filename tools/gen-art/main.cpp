@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
   art::Doc doc;
   bool ok = true;
   ok &= art::writeTileset(res, doc);
+  ok &= art::writeEdgeImage(res, doc);
   ok &= art::writeIconSheets(res, doc);
   ok &= art::writePromptSheet(res, doc);
   ok &= art::writeSkySheets(res, doc);

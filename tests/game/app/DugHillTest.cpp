@@ -1,5 +1,6 @@
 // Digging into a hill of the landing site: the script's blast empties the hill's rock, and
-// what shows behind it is back wall, never the sky.
+// what shows behind it is back wall, never the sky. The ground of the enabled chunks is
+// outlined by the edge pieces.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "game/content/Collections.h"
 #include "game/session/Globals.h"
 #include "game/world/ChunkCoords.h"
+#include "game/world/TileEdges.h"
 #include "game/world/TileMapChunks.h"
 #include "game/world/TileMaps.h"
 #include "game/world/chunkData.h"
@@ -33,7 +35,7 @@ struct Column {
 
 }  // namespace
 
-TEST(DugHill, TheBlastedRockOfAHillShowsBackWallNotSky) {
+TEST(DugHill, TheBlastedRockOfAHillShowsBackWallAndTheGroundIsOutlined) {
   AppFolders folders;
   AppOptions o = folders.options(KORVAN_SOURCE_DIR "/res", {"listen"});
   o.logToFile = false;
@@ -73,4 +75,22 @@ TEST(DugHill, TheBlastedRockOfAHillShowsBackWallNotSky) {
       EXPECT_GE(rec->tilemap_back->getCell(cc::localTile({x, y})), 0) << "the sky shows at " << x << "," << y;
     }
   EXPECT_GT(dug, 8) << "the blast emptied the mound's rock below its top";
+  // Every enabled chunk draws the edge pieces, and the ground beside the craft is outlined
+  // along its top.
+  const int solid = app.collections().firstSolidTileId;
+  for (const auto& [c, rec] : chunks()->activechunks())
+    if (rec->tilemap.get()) ASSERT_NE(TileEdges::layerOf(*rec), nullptr) << "chunk " << c.x << "," << c.y;
+  int surface = 0, outlined = 0;
+  for (int x = -40; x <= 40; ++x) {
+    int y = -30;
+    while (y < 16 && chunks()->getTileData({x, y}) < solid) ++y;
+    if (y == 16) continue;
+    ++surface;
+    const chunkData* rec = chunks()->findChunk(cc::chunkOfTile({x, y}));
+    const engine::TileLayer* edges = rec ? TileEdges::layerOf(*rec) : nullptr;
+    const int id = edges ? edges->getCell(cc::localTile({x, y})) : -1;
+    outlined += id >= 0 && (id % 16) & TileEdges::TOP;
+  }
+  EXPECT_GT(surface, 60);
+  EXPECT_EQ(outlined, surface) << "every column's highest rock shows a top edge";
 }
