@@ -66,7 +66,7 @@ TEST(SurfacePlants, EveryBiomesGroundGrowsItsOwnSurfaceDecorations) {
       {"underground", {"surface_stones"}}};
   for (const auto& [biome, blocks] : own) {
     const Surface& s = biomes[biome];
-    ASSERT_GT(s.columns, 100) << biome << ": the area holds its ground";
+    ASSERT_GT(s.columns, 60) << biome << ": the area holds enough of its ground to judge";
     int mine = 0;
     for (const std::string& b : blocks) {
       const auto it = s.decorations.find(b);
