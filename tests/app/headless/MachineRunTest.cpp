@@ -12,18 +12,19 @@ using testsupport::runGame;
 
 TEST(HeadlessMachines, TheLandingSiteHasMachinesAndHoldingInteractBuysAtTheFuelStation) {
   const std::string dir = testsupport::runFolder("machine_run", "fuel");
-  // The miner steps out of the craft at about frame 400 and walks left towards the station
-  // (-160, -8) in short steps, holding INTERACT after each: where it stops depends on when
-  // the craft landed and on the physics steps its frames ran (a slow frame runs more, so
-  // the steps are longer), and one of the stops lies inside the station's entry area. The
-  // last step is shorter: on a slow machine it stops before the furnace beyond the station.
+  // The miner steps out of the craft at about frame 400, burns some fuel with a short hop on
+  // the jetpack, then walks left towards the station (-160, -8) in short steps, holding
+  // INTERACT after each: where it stops depends on when the craft landed, and one of the
+  // stops lies inside the station's entry area. The last step is shorter, so that it stops
+  // before the furnace beyond the station.
   const char* script =
-      "400 hold LEFT\n450 release LEFT\n455 hold INTERACT\n615 release INTERACT\n"
-      "616 hold LEFT\n624 release LEFT\n626 hold INTERACT\n786 release INTERACT\n"
-      "787 hold LEFT\n795 release LEFT\n797 hold INTERACT\n957 release INTERACT\n"
-      "958 hold LEFT\n966 release LEFT\n968 hold INTERACT\n1128 release INTERACT\n"
-      "1129 hold LEFT\n1135 release LEFT\n1137 hold INTERACT\n1297 release INTERACT\n1299 quit\n";
-  const GameRun run = runGame(dir, "fuel", script, "listen", 1400);
+      "400 hold JUMP\n425 release JUMP\n"
+      "500 hold LEFT\n550 release LEFT\n555 hold INTERACT\n715 release INTERACT\n"
+      "716 hold LEFT\n724 release LEFT\n726 hold INTERACT\n886 release INTERACT\n"
+      "887 hold LEFT\n895 release LEFT\n897 hold INTERACT\n1057 release INTERACT\n"
+      "1058 hold LEFT\n1066 release LEFT\n1068 hold INTERACT\n1228 release INTERACT\n"
+      "1229 hold LEFT\n1235 release LEFT\n1237 hold INTERACT\n1397 release INTERACT\n1399 quit\n";
+  const GameRun run = runGame(dir, "fuel", script, "listen", 1500);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const Json& machines = run.report["machines"];
   ASSERT_TRUE(machines.is_array()) << run.report;
@@ -37,7 +38,12 @@ TEST(HeadlessMachines, TheLandingSiteHasMachinesAndHoldingInteractBuysAtTheFuelS
   EXPECT_TRUE(station) << machines;
   EXPECT_TRUE(brokenFurnace) << machines;
   const Json& player = run.report["players"][0];
-  // 100 credits buy 20 refills of 10 fuel at 5 credits each.
-  EXPECT_EQ(player["items"].value("money", -1), 0) << player;
-  EXPECT_EQ(player["items"].value("fuel", 0), 205) << player;
+  // Fuel cells go into the tank: the station sells refills of 10 at 5 credits while the tank
+  // has room, so the hop's fuel is bought back and the rest of the money stays.
+  const int money = player["items"].value("money", -1);
+  EXPECT_LT(money, 100) << player;
+  EXPECT_GE(money, 80) << player;
+  EXPECT_EQ(money % 5, 0) << player;
+  EXPECT_FALSE(player["items"].contains("fuel")) << player;
+  EXPECT_GT(player["stats"].value("fuel", 0.0), 99.0) << player;
 }

@@ -29,8 +29,8 @@ constexpr const char* kDigOffThePad =
     "420 hold LEFT\n470 release LEFT\n480 aim 10,30\n485 hold PRIMARY\n600 aim -10,30\n720 aim 20,20\n"
     "840 aim -20,20\n960 aim 0,30\n1080 release PRIMARY\n1400 quit\n";
 
-// What the miner carries out of the craft.
-const std::map<std::string, int> kStartKit{{"fuel", 5}, {"money", 100}, {"block_polished", 20}, {"wall_box", 10}};
+// What the miner carries out of the craft (its fuel cells went into the tank).
+const std::map<std::string, int> kStartKit{{"money", 100}, {"block_polished", 20}, {"wall_box", 10}};
 
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
