@@ -1,5 +1,7 @@
 #include "game/app/EnemyWiring.h"
 
+#include <functional>
+
 #include "engine/core/SceneTree.h"
 #include "game/app/App.h"
 #include "game/content/Collections.h"
@@ -27,6 +29,25 @@ TileMaps* worldOf(Globals& g) { return dynamic_cast<TileMaps*>(g.tilemaps.get())
 
 }  // namespace
 
+namespace {
+
+// Whether this game decides what happens to creatures and bait: the host's, or a game alone.
+std::function<bool()> decidesHere(App& app) {
+  return [&app] {
+    const Multiplayer& m = app.multiplayer();
+    return !m.isMultiplayerGame() || m.isHost();
+  };
+}
+
+std::function<engine::PhysicsWorld*()> worldPhysics(Globals& g) {
+  return [&g]() -> engine::PhysicsWorld* {
+    TileMaps* w = worldOf(g);
+    return w ? w->physicsWorld() : nullptr;
+  };
+}
+
+}  // namespace
+
 EnemyFactory::EnemyFactory(App& app) : m_app(app) {
   app.globals().builders.add(std::string(EnemyData::kPrefab), [this] { return makeEnemy(); });
   app.globals().builders.add(Food::SCENE, [this] { return makeFood(); });
@@ -36,14 +57,8 @@ std::unique_ptr<Food> EnemyFactory::makeFood() {
   App& app = m_app;
   Globals& g = app.globals();
   FoodServices s;
-  s.authority = [&app] {
-    const Multiplayer& m = app.multiplayer();
-    return !m.isMultiplayerGame() || m.isHost();
-  };
-  s.physicsWorld = [&g]() -> engine::PhysicsWorld* {
-    TileMaps* w = worldOf(g);
-    return w ? w->physicsWorld() : nullptr;
-  };
+  s.authority = decidesHere(app);
+  s.physicsWorld = worldPhysics(g);
   return std::make_unique<Food>(std::move(s));
 }
 
@@ -53,14 +68,8 @@ EnemyServices EnemyFactory::services() {
   App& app = m_app;
   Globals& g = app.globals();
   EnemyServices s;
-  s.authority = [&app] {
-    const Multiplayer& m = app.multiplayer();
-    return !m.isMultiplayerGame() || m.isHost();
-  };
-  s.physicsWorld = [&g]() -> engine::PhysicsWorld* {
-    TileMaps* w = worldOf(g);
-    return w ? w->physicsWorld() : nullptr;
-  };
+  s.authority = decidesHere(app);
+  s.physicsWorld = worldPhysics(g);
   s.targetPriority = [](engine::Node* body) -> std::optional<int> {
     for (engine::Node* n = body; n; n = n->parent())
       if (auto* p = dynamic_cast<Player*>(n)) return p->getTargetPriority();
