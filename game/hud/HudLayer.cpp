@@ -497,6 +497,12 @@ void HudLayer::onMachineInventory(engine::Node* machine, bool value) {
       onShowInfo(trade, &mods, 0);
     }
   } else {
+    // Machines stand close enough that the miner enters the next before the last one's area
+    // lets go: leaving a machine other than the one the panel shows changes nothing.
+    if (m_machinePanel && m_machinePanel->isVisible() && !m_machinePanel->isHiding()) {
+      Machine* shown = m_machinePanel->machine.get();
+      if (shown && shown != dynamic_cast<Machine*>(machine)) return;
+    }
     if (auto* mp = dynamic_cast<MachinePanel*>(machinePanel)) mp->hideAnimated();
     else if (machinePanel) machinePanel->hide();
     m_center->show();

@@ -11,6 +11,8 @@
 #include "game/app/App.h"
 #include "game/app/RunReport.h"
 #include "game/content/MachineData.h"
+#include "game/content/TradeData.h"
+#include "game/hud/ConstructionPanel.h"
 #include "game/hud/HudLayer.h"
 #include "game/hud/MachinePanel.h"
 #include "game/machines/Machine.h"
@@ -66,4 +68,47 @@ TEST(MachinePanelInGame, WalkingIntoTheFuelStationOpensItsPanel) {
   const engine::Json after = panels();
   EXPECT_FALSE(listed(after, "MachinePanel")) << after.dump();
   EXPECT_TRUE(listed(after, "CenterPanel")) << after.dump();
+}
+
+TEST(MachinePanelInGame, TheMainStationPastTheFuelMachineOffersTheConstructionPanel) {
+  ListenGame g;
+  g.seconds(1);
+  game::Player* p = g.player();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(g.until([&] { return p->state().mode.empty(); }, 1800)) << "the miner leaves the craft";
+  g.seconds(1);
+  auto entered = [&]() -> game::Machine* {
+    auto* m = dynamic_cast<game::Machine*>(p->enteredMachine());
+    const auto* md = m ? dynamic_cast<const game::MachineData*>(m->data) : nullptr;
+    return md && md->pan == "main" ? m : nullptr;
+  };
+  // To the right through the fuel machine, whose area still holds the miner a moment after
+  // the main station's has taken it.
+  for (int i = 0; i < 80 && !entered(); ++i) {
+    g.app.loop().injectEvent(sdlKey(SDLK_RIGHT, true));
+    g.step(3);
+    g.app.loop().injectEvent(sdlKey(SDLK_RIGHT, false));
+    g.step(30);
+  }
+  game::Machine* station = entered();
+  ASSERT_NE(station, nullptr) << "at x " << p->position().x;
+  g.seconds(0.5);
+  auto* hud = dynamic_cast<game::HudLayer*>(g.app.tree().currentScene()->findChild("HudLayer"));
+  ASSERT_NE(hud, nullptr);
+  game::MachinePanel* panel = hud->machinePanelNode();
+  ASSERT_TRUE(listed(hud->describe()["panels"], "MachinePanel")) << hud->describe().dump();
+  ASSERT_EQ(panel->machine.get(), station);
+  const auto& trades = panel->cardTrades();
+  const auto open = std::find_if(trades.begin(), trades.end(),
+                                 [](const game::TradeData* t) { return t && t->pan == "open_construction"; });
+  ASSERT_NE(open, trades.end());
+
+  // Its card chosen, INTERACT puts the miner into the construction mode and its panel.
+  panel->cardContainer()->pressAt(size_t(open - trades.begin()));
+  g.step(2);
+  g.app.loop().injectEvent(sdlKey(SDLK_e, true));
+  ASSERT_TRUE(g.until([&] { return p->state().mode == "construct"; }, 120)) << p->state().mode;
+  g.app.loop().injectEvent(sdlKey(SDLK_e, false));
+  g.seconds(0.5);
+  EXPECT_TRUE(hud->buildPanel()->isVisible());
 }

@@ -515,8 +515,9 @@ TEST(BuiltinPackage, EveryTradeTakesResolvedInputsAndGivesSomething) {
       ++inputs;
       EXPECT_GT(in.count, 0) << n << " takes no " << in.name;
     }
-    // Only the build tool's removal cards cost nothing: they take away, they give nothing.
-    if (t->out_action != "remove") EXPECT_GT(inputs, 0) << n << " is free";
+    // Only the build tool's removal cards and the trades that open a mode cost nothing:
+    // they take away or open a panel, they give nothing.
+    if (t->out_action != "remove" && t->type != "mode") EXPECT_GT(inputs, 0) << n << " is free";
     EXPECT_LINKED(t->out_block, n << " out_block");
     EXPECT_LINKED(t->out_equipment, n << " out_equipment");
     EXPECT_LINKED(t->out_machine, n << " out_machine");
