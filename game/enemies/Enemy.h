@@ -17,6 +17,7 @@
 
 #include "engine/physics/KinematicBody2D.h"
 #include "game/entities/ExplosionTarget.h"
+#include "game/entities/MapIcon.h"
 #include "game/enemies/EnemyServices.h"
 #include "game/session/Entity.h"
 #include "game/world/Hittable.h"
@@ -44,7 +45,8 @@ class Enemy : public engine::KinematicBody2D,
               public HealthHolder,
               public Hittable,
               public DebrisCollider,
-              public ExplosionTarget {
+              public ExplosionTarget,
+              public MapIcon {
  public:
   static constexpr int LAYER = 3;  // collision layer number of creature bodies
   static constexpr size_t STATE_SIZE = 5;
@@ -90,7 +92,7 @@ class Enemy : public engine::KinematicBody2D,
   void onRemove() override;
   double health() const override { return m_health; }
   int getTargetPriority() const { return 0; }
-  engine::Vec2 getIconCoords() const;
+  engine::Vec2 getIconCoords() const override;
   std::string describe() const;
 
   // --- damage

@@ -637,6 +637,15 @@ void Machine::setLocalActive(bool active) {
   recomputeDuration();
 }
 
+engine::Vec2 Machine::getIconCoords() const {
+  const MachineData* md = record();
+  if (!md) return {-1, -1};
+  const TradeData* t = md->trade.data;
+  const BlockData* in = t ? t->in_block_1.data : nullptr;
+  if (in && !in->small_icons.empty()) return in->pan == "money" ? md->icon : in->small_icons.front().spos;
+  return md->icon;
+}
+
 bool Machine::hasInventoryPanel() const {
   const MachineData* md = record();
   return md && !broken && (md->hasTradesPanel() || md->isStore());

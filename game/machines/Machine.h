@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Signal.h"
 #include "engine/input/InputEvent.h"
+#include "game/entities/MapIcon.h"
 #include "game/machines/MachineRules.h"
 #include "game/machines/Prompt.h"
 #include "game/player/BodyServices.h"
@@ -74,7 +75,8 @@ class Machine : public engine::Node2D,
                 public Buildable,
                 public MachineEntrance,
                 public PlayerMachine,
-                public MaterialHighlight {
+                public MaterialHighlight,
+                public MapIcon {
  public:
   static constexpr double TICK_SECONDS = 0.4;
 
@@ -174,6 +176,9 @@ class Machine : public engine::Node2D,
   // --- PlayerMachine
   std::vector<const ModuleData*> getModules() const override { return modules; }
   bool hasInventoryPanel() const override;
+  // The map marker: the first input block's small icon for a machine that trades one (its own
+  // icon when that block is money), else its own icon.
+  engine::Vec2 getIconCoords() const override;
   void setLocalActive(bool active) override;
   bool isBroken() const override { return broken; }
 

@@ -87,6 +87,32 @@ TEST_F(MachineTest, HoldingAnInstantTradeRepeatsItWhileThePlayerCanPay) {
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "trade_end"), 1);
 }
 
+TEST_F(MachineTest, TheMapMarkerIsTheTradedBlocksSmallIconUnlessItIsMoney) {
+  for (const char* b : {"ore_dot", "money"}) {
+    auto& block = content.world.add<game::BlockData>(b);
+    block.readFields(Json::parse(R"({"small_icons": [{"spos": [3, 5]}, {"spos": [4, 5]}]})"));
+    block.connect(content.world.lookup());
+  }
+  trade("sell_dot", R"({"in_block_1": "ore_dot", "in_count_1": 1, "out_block": "money"})");
+  trade("pay", R"({"in_block_1": "money", "in_count_1": 1, "out_block": "iron"})");
+  trade("bake_plain", R"({"in_block_1": "stone", "in_count_1": 1, "out_block": "iron"})");
+  struct Case {
+    const char* what;
+    const char* record;
+    Vec2 cell;
+  } cases[] = {
+      {"sells a block with small icons", R"({"trade": "sell_dot", "icon": [7, 1]})", {3, 5}},
+      {"takes money", R"({"trade": "pay", "icon": [7, 1]})", {7, 1}},
+      {"takes a block without small icons", R"({"trade": "bake_plain", "icon": [7, 1]})", {7, 1}},
+      {"no trade, no icon", R"({})", {-1, -1}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Machine* m = place(machineRecord("marked_" + std::to_string(n++), c.record));
+    EXPECT_EQ(m->getIconCoords(), c.cell) << c.what;
+  }
+}
+
 TEST_F(MachineTest, ACraftingMachineRestoredFromItsStateCraftsOnAtTheSamePoint) {
   trade("bake", R"({"in_block_1": "stone", "in_count_1": 2, "out_block": "iron", "out_count": 1, "duration": 10})");
   auto& rec = machineRecord("furnace", R"({"trade": "bake"})");
