@@ -24,6 +24,27 @@ bool listed(const engine::Json& panels, const char* name) {
   return std::find(panels.begin(), panels.end(), name) != panels.end();
 }
 
+// The machine of that record the miner stands in, if any.
+game::Machine* enteredInto(game::Player* p, const char* machine) {
+  auto* m = dynamic_cast<game::Machine*>(p->enteredMachine());
+  const auto* md = m ? dynamic_cast<const game::MachineData*>(m->data) : nullptr;
+  return md && md->pan == machine ? m : nullptr;
+}
+
+// Out of the craft, then short steps towards the machine, each left to come to rest, until
+// the miner stands in it (its entry area is wider than one step).
+game::Machine* walkInto(ListenGame& g, game::Player* p, SDL_Keycode towards, const char* machine) {
+  if (!g.until([&] { return p->state().mode.empty(); }, 1800)) return nullptr;
+  g.seconds(1);
+  for (int i = 0; i < 80 && !enteredInto(p, machine); ++i) {
+    g.app.loop().injectEvent(sdlKey(towards, true));
+    g.step(3);
+    g.app.loop().injectEvent(sdlKey(towards, false));
+    g.step(30);
+  }
+  return enteredInto(p, machine);
+}
+
 }  // namespace
 
 TEST(MachinePanelInGame, WalkingIntoTheFuelStationOpensItsPanel) {
@@ -31,22 +52,8 @@ TEST(MachinePanelInGame, WalkingIntoTheFuelStationOpensItsPanel) {
   g.seconds(1);
   game::Player* p = g.player();
   ASSERT_NE(p, nullptr);
-  ASSERT_TRUE(g.until([&] { return p->state().mode.empty(); }, 1800)) << "the miner leaves the craft";
-  g.seconds(1);
-  auto entered = [&]() -> game::Machine* {
-    auto* m = dynamic_cast<game::Machine*>(p->enteredMachine());
-    const auto* md = m ? dynamic_cast<const game::MachineData*>(m->data) : nullptr;
-    return md && md->pan == "fuel_station" ? m : nullptr;
-  };
-  // Short steps to the left, each left to come to rest, until the miner stands in the
-  // station (its entry area is wider than one step).
-  for (int i = 0; i < 80 && !entered(); ++i) {
-    g.app.loop().injectEvent(sdlKey(SDLK_LEFT, true));
-    g.step(3);
-    g.app.loop().injectEvent(sdlKey(SDLK_LEFT, false));
-    g.step(30);
-  }
-  game::Machine* station = entered();
+  game::Machine* station = walkInto(g, p, SDLK_LEFT, "fuel_station");
+  auto entered = [&] { return enteredInto(p, "fuel_station"); };
   ASSERT_NE(station, nullptr) << "at x " << p->position().x;
   g.seconds(0.5);
 
@@ -75,22 +82,9 @@ TEST(MachinePanelInGame, TheMainStationPastTheFuelMachineOffersTheConstructionPa
   g.seconds(1);
   game::Player* p = g.player();
   ASSERT_NE(p, nullptr);
-  ASSERT_TRUE(g.until([&] { return p->state().mode.empty(); }, 1800)) << "the miner leaves the craft";
-  g.seconds(1);
-  auto entered = [&]() -> game::Machine* {
-    auto* m = dynamic_cast<game::Machine*>(p->enteredMachine());
-    const auto* md = m ? dynamic_cast<const game::MachineData*>(m->data) : nullptr;
-    return md && md->pan == "main" ? m : nullptr;
-  };
   // To the right through the fuel machine, whose area still holds the miner a moment after
   // the main station's has taken it.
-  for (int i = 0; i < 80 && !entered(); ++i) {
-    g.app.loop().injectEvent(sdlKey(SDLK_RIGHT, true));
-    g.step(3);
-    g.app.loop().injectEvent(sdlKey(SDLK_RIGHT, false));
-    g.step(30);
-  }
-  game::Machine* station = entered();
+  game::Machine* station = walkInto(g, p, SDLK_RIGHT, "main");
   ASSERT_NE(station, nullptr) << "at x " << p->position().x;
   g.seconds(0.5);
   auto* hud = dynamic_cast<game::HudLayer*>(g.app.tree().currentScene()->findChild("HudLayer"));
