@@ -7,6 +7,7 @@
 #include "game/content/Collections.h"
 #include "game/content/ConstructData.h"
 #include "game/content/DisplayData.h"
+#include "game/content/ExplosionData.h"
 #include "game/content/ImageData.h"
 #include "game/content/MachineData.h"
 #include "game/content/ModuleData.h"
@@ -69,6 +70,8 @@ MachineServices machineServices(App& app) {
   };
   s.findImage = [&c](const std::string& k) -> const ImageData* { return c.find<ImageData>(k); };
   s.prompts = PromptContext{&app.settings(), &app.gameInstance()};
+  s.findExplosion = [&c](const std::string& k) -> const ExplosionData* { return c.find<ExplosionData>(k); };
+  s.sceneRoot = [&app]() { return app.tree().currentScene(); };
   return s;
 }
 

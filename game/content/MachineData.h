@@ -170,8 +170,9 @@ struct MachineData : RecordT<MachineData> {
   // The fuel capacity as a divisor: at least 1 whatever the file says.
   int fuelCapacity() const { return fuel_max < 1 ? 1 : fuel_max; }
   bool hasTradesPanel() const { return !trades.datas.empty(); }
-  // Every non-empty mode, like a trade, makes the machine react to a player entering it.
-  bool reactsToEntering() const { return trade.data != nullptr || !mode.empty(); }
+  // Every non-empty mode, like a trade, makes the machine react to a player entering it; so
+  // do jobs, whose sign shows while the player stands in it.
+  bool reactsToEntering() const { return trade.data != nullptr || !mode.empty() || !tasks.datas.empty(); }
   bool isPump() const { return mode == "pump"; }
   bool isResearch() const { return mode == "research"; }
   // "store", "store_tool" and "store_armor" keep goods; the last two ignore module filters.

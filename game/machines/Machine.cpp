@@ -22,6 +22,7 @@
 #include "engine/render/SpriteMaterial.h"
 #include "game/content/BlockData.h"
 #include "game/content/DisplayData.h"
+#include "game/content/ExplosionData.h"
 #include "game/content/ProcGen.h"
 #include "game/content/TaskData.h"
 #include "game/content/EquipmentData.h"
@@ -148,11 +149,11 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
   if (placedInWorld) Entity::setData(rec, true, wantedOid);
   m_ui->setPosition(Vec2{0, float(-2 * half.y - 4)});
   m_ui->fuelMax = md->fuel_max;
-  if (!md->subobject.empty()) {
-    m_ui->setPosition(Vec2{0, -64});
-    m_ui->showFuel = true;
+  if (md->runsOnFuel()) {
+    m_ui->setPosition(DRILL_OVERLAY_POS);
+    m_ui->setScale(Vec2{DRILL_OVERLAY_SCALE, DRILL_OVERLAY_SCALE});
+    m_ui->removeFuel(md->fuel_max);  // drilling machines start empty
   }
-  if (md->runsOnFuel()) m_ui->removeFuel(md->fuel_max);  // drilling machines start empty
   m_preview->setPosition(md->output_preview_pos);
   m_preview->defaultPosition = md->output_preview_pos;
   for (const MachineData::slotData& sd : md->slots) {
@@ -180,7 +181,16 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
     else if (placedInWorld) made->setVisible(false);
     slots.push_back(made);
   }
-  if (!md->displays.datas.empty()) addDisplayFromArray(md->displays.datas);
+  if (!md->displays.datas.empty()) {
+    addDisplayFromArray(md->displays.datas);
+    // A job taken elsewhere may change which of the record's signs fits.
+    if (PlayerStateComp* local = localState(); local && !m_watchingLocalTasks) {
+      m_watchingLocalTasks = true;
+      local->onStartTask.connect(this, [this](const TaskData*) {
+        if (const MachineData* r = record(); r && !r->displays.datas.empty()) addDisplayFromArray(r->displays.datas);
+      });
+    }
+  }
   chooseTask();
   fuel = md->runsOnFuel() ? 0 : md->fuelCapacity();
   // Out of reach for the local player: the inactive look.
@@ -188,7 +198,9 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
     if (PlayerStateComp* local = localState(); local && !unmetRequirement(local).empty())
       showImage(m_built, md->inactive_image.data);
   fuelRemoveAmountWithModules = machine::fuelPerUnit(fuelModules);
-  if (!broken) addSubobject();
+  // A machine in the world gets its sub-object once it is known to be intact: from its
+  // configuration, its repair or its construction. Previews show it at once.
+  if (!placedInWorld && !broken) addSubobject();
   setVisuals();
 }
 
@@ -213,13 +225,31 @@ void Machine::setBroken(bool isBroken) {
   }
 }
 
-void Machine::addSubobject() {
+bool Machine::addSubobject() {
   const MachineData* md = record();
-  if (!md || md->subobject.empty() || subobject.get()) return;
+  if (!md || md->subobject.empty() || subobject.get()) return false;
   std::unique_ptr<engine::Node> made = m_globals.builders.build(md->subobject);
-  if (!made) return;
+  if (!made) {
+    engine::Log::warn("Machine '" + md->pan + "': no scene \"" + md->subobject + "\" for its sub-object");
+    return false;
+  }
   subobject = addChild(std::move(made));
   if (auto* drill = dynamic_cast<DrillHead*>(subobject.get())) drill->setPlaying(processing);
+  m_ui->showFuel = true;
+  applyFuelAmount();
+  if (currentTrade) m_ui->tradePrompt()->setData(currentTrade);
+  return true;
+}
+
+void Machine::blast(const std::string& key, Vec2 offset) {
+  const ExplosionData* e = m_services.findExplosion ? m_services.findExplosion(key) : nullptr;
+  if (!e) {
+    engine::Log::warn("Machine '" + (data ? data->pan : std::string()) + "': no explosion \"" + key + "\"; no blast");
+    return;
+  }
+  engine::Node* scene = m_services.sceneRoot ? m_services.sceneRoot() : nullptr;
+  if (!scene) scene = parent();
+  if (scene) e->explode(scene, globalPosition() + offset, nullptr);
 }
 
 void Machine::setVisuals() {
@@ -303,7 +333,8 @@ void Machine::recomputeDuration() {
 
 void Machine::applyFuelAmount() {
   fuelRemoveAmountWithModules = machine::fuelPerUnit(fuelModules);
-  if (runsOnFuel() && currentTrade) currentTrade->in_count_1 = fuelRemoveAmountWithModules;
+  // A broken drill offers its repair, a shared trade that is no refuelling: it keeps its price.
+  if (runsOnFuel() && !broken && currentTrade) currentTrade->in_count_1 = fuelRemoveAmountWithModules;
 }
 
 void Machine::setTrade(TradeData* trade, bool multiplayer) {
@@ -435,6 +466,7 @@ void Machine::playerEnter(engine::Node* body) {
     m_ui->hideLabel();
     if (auto* d = dynamic_cast<Display*>(currentDisplay.get())) d->setVisible(false);
   }
+  watchTasks(body);
   // A machine stops calling once someone has come.
   if (isRinging) ringingTime = m_globals.timeSinceStart + 999999;
 }
@@ -462,18 +494,31 @@ void Machine::ring() {
 
 void Machine::showDisplayFor(PlayerStateComp* player) {
   auto* d = dynamic_cast<Display*>(currentDisplay.get());
-  if (!d) return;
-  // A job the player took or finished needs no sign.
+  // A job the player took or finished needs no sign, only a word on how it stands.
   if (player && currentTask) {
+    const bool accepted = player->task == currentTask;
     const bool finished =
         std::find(player->finishedTasks.begin(), player->finishedTasks.end(), currentTask) != player->finishedTasks.end();
-    if (player->task == currentTask || finished) {
-      m_ui->showLabel(finished ? "JOB FINISHED" : "JOB ACCEPTED");
-      d->setVisible(false);
+    if (accepted || finished) {
+      m_ui->showLabel(accepted ? JOB_ACCEPTED : JOB_FINISHED);
+      if (d) d->setVisible(false);
       return;
     }
   }
-  d->setVisible(true);
+  if (d) d->setVisible(true);
+}
+
+void Machine::watchTasks(engine::Node* body) {
+  if (body && body == m_taskWatched.get() && m_taskConnection) return;
+  if (PlayerStateComp* old = stateOf(m_taskWatched.get()); old && m_taskConnection)
+    old->onStartTask.disconnect(m_taskConnection);
+  m_taskConnection = 0;
+  m_taskWatched = body;
+  PlayerStateComp* p = stateOf(body);
+  if (!p) return;
+  m_taskConnection = p->onStartTask.connect(this, [this](const TaskData*) {
+    if (engine::Node* b = playerEntered.get()) playerEnter(b);
+  });
 }
 
 void Machine::freeDisplay() {
@@ -522,6 +567,7 @@ void Machine::taskAccepted() {
   PlayerStateComp* local = localState();
   if (!local || !currentTask) return;
   if (auto* d = dynamic_cast<Display*>(currentDisplay.get())) d->acceptButton->setPressedNoSignal(false);
+  engine::Log::info("Machine '" + (data ? data->pan : std::string()) + "': job '" + currentTask->pan + "' accepted");
   local->startTask(currentTask);
   playerEnter(playerEntered.get());
 }
@@ -556,7 +602,7 @@ void Machine::execute(int count, PlayerStateComp* player, bool delivered) {
     const Vec2 p = globalPosition();
     for (Vec2 o : {Vec2{0, 0}, Vec2{8, -8}, Vec2{-16, 0}}) m_services.deleteWater(p + o);
   }
-  if (md->runsOnFuel()) {
+  if (md->runsOnFuel() && !broken) {
     if (fuelPercent() >= 100) {
       playTradeSound(t, 2);
       return;
@@ -626,8 +672,14 @@ void Machine::repair() {
   setTrade(md ? md->trade.data : nullptr, true);
   chooseTask();
   hold.block();
-  addSubobject();
   if (auto* pb = dynamic_cast<PlayerBody*>(previousActor.get())) pb->machineEnter(true, this);
+  if (!md) return;
+  // The drill comes back to life and blows its way clear; a pump clears its pipe.
+  if (!md->subobject.empty() && !subobject.get()) {
+    addSubobject();
+    blast(REPAIR_BLAST, DRILL_BLAST_OFFSET);
+  }
+  if (md->isPump()) blast(REPAIR_BLAST, PUMP_BLAST_OFFSET);
 }
 
 void Machine::setLocalActive(bool active) {
@@ -903,6 +955,7 @@ void Machine::setMaterialDefault() {
 }
 
 void Machine::build() {
+  if (!broken) addSubobject();
   if (PlayerStateComp* local = localState()) local->addToStat("buildings_built", 1);
 }
 

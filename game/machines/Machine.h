@@ -40,6 +40,7 @@ class Slot;
 class TradePlayer;
 struct BlockData;
 struct DisplayData;
+struct ExplosionData;
 struct ImageData;
 struct TaskData;
 struct MachineData;
@@ -64,6 +65,9 @@ struct MachineServices {
   // --- for the transport drones of drone modules
   std::function<std::vector<engine::Node*>(engine::Vec2 pos, float radius)> entitiesInRadius;
   std::function<const ImageData*(const std::string& key)> findImage;
+  // --- the blast of a repaired drill or pump: the record by name, and the scene it goes off in
+  std::function<const ExplosionData*(const std::string& key)> findExplosion;
+  std::function<engine::Node*()> sceneRoot;
 };
 
 class Machine : public engine::Node2D,
@@ -79,6 +83,16 @@ class Machine : public engine::Node2D,
                 public MapIcon {
  public:
   static constexpr double TICK_SECONDS = 0.4;
+  // A drilling machine's overlay sits above its drill, a little larger.
+  static constexpr engine::Vec2 DRILL_OVERLAY_POS{0, -64};
+  static constexpr float DRILL_OVERLAY_SCALE = 1.2f;
+  // Where a repaired drilling machine or pump blows its shaft clear.
+  static constexpr engine::Vec2 DRILL_BLAST_OFFSET{0, -64};
+  static constexpr engine::Vec2 PUMP_BLAST_OFFSET{0, -32};
+  static constexpr const char* REPAIR_BLAST = "blast_drill";
+  // The overlay's word on the machine's job once the player has taken or done it.
+  static constexpr const char* JOB_ACCEPTED = "JOB ACCEPTED";
+  static constexpr const char* JOB_FINISHED = "JOB FINISHED";
 
   Machine(Globals& globals, MachineServices services);
   ~Machine() override;
@@ -133,6 +147,7 @@ class Machine : public engine::Node2D,
   // The build cursor's light; a machine marked for deletion keeps its deletion look.
   void setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>& material) override;
   void setMaterialDefault() override;
+  // The construction effect; a drilling machine a player has just built gets its drill.
   void build() override;
 
   void setBroken(bool isBroken);
@@ -203,8 +218,13 @@ class Machine : public engine::Node2D,
   void onBodyExited(engine::Node* body);
   void recomputeDuration();
   void setProcessing(bool on);
-  // An intact machine whose record has a sub-object gets one, once.
-  void addSubobject();
+  // An intact machine whose record has a sub-object gets one, once: its fuel bar comes on
+  // and the fuel amount goes into its trade. True when it had none before.
+  bool addSubobject();
+  // Sets off the record `key` at the machine's position + offset in the current scene.
+  void blast(const std::string& key, engine::Vec2 offset);
+  // Follows the entered player's job: entering again shows "JOB ACCEPTED" or "JOB FINISHED".
+  void watchTasks(engine::Node* body);
   void freeDisplay();
   // The first requirement the player fails, or empty.
   std::string unmetRequirement(const PlayerStateComp* player) const;
@@ -227,6 +247,10 @@ class Machine : public engine::Node2D,
   double m_tick = 0;
   double m_tickPeriod = TICK_SECONDS;
   bool m_connected = false;
+  // The entered player whose job changes the machine follows, and its connection.
+  engine::Ref<engine::Node> m_taskWatched;
+  engine::ConnectionId m_taskConnection{};
+  bool m_watchingLocalTasks = false;
   // A storing trade made while the game runs (no record file); owned here.
   std::unique_ptr<TradeData> m_runtimeTrade;
 };

@@ -47,3 +47,33 @@ TEST(HeadlessMachines, TheLandingSiteHasMachinesAndHoldingInteractBuysAtTheFuelS
   EXPECT_FALSE(player["items"].contains("fuel")) << player;
   EXPECT_GT(player["stats"].value("fuel", 0.0), 99.0) << player;
 }
+
+TEST(HeadlessMachines, TheMinerWalksUpToTheJobBoardAndAcceptsTheJobOnItsSign) {
+  const std::string dir = testsupport::runFolder("machine_run", "job");
+  // The job board stands right of the landing site (544, -8). The miner walks most of the way,
+  // then on in short steps, pressing the sign's accept button after each: the sign shows only
+  // while the miner stands in the board, and where the steps stop depends on when the craft
+  // landed, so the steps cover the board's entry area from well before it to beyond it.
+  std::string script = "420 hold RIGHT\n640 release RIGHT\n";
+  int frame = 645;
+  for (int step = 0; step < 22; ++step, frame += 24)
+    script += std::to_string(frame) + " hold RIGHT\n" + std::to_string(frame + 8) + " release RIGHT\n" +
+              std::to_string(frame + 20) + " click AcceptButton\n";
+  script += std::to_string(frame + 10) + " quit\n";
+  const GameRun run = runGame(dir, "job", script, "listen", frame + 100);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  bool board = false;
+  for (const Json& m : run.report["machines"])
+    if (m["name"] == "job_board" && m["state"] == "idle") board = true;
+  EXPECT_TRUE(board) << run.report["machines"];
+  // The board's job is chosen by its tile: one of the two it offers, once.
+  const size_t at = run.output.find("Machine 'job_board': job '");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+  EXPECT_TRUE(line.find("'quest_coal' accepted") != std::string::npos ||
+              line.find("'quest_copper' accepted") != std::string::npos)
+      << line;
+  EXPECT_EQ(run.output.find("Machine 'job_board': job '", at + 1), std::string::npos) << "accepted once";
+  const Json& player = run.report["players"][0];
+  EXPECT_GT(player["position"][0].get<double>(), 544) << "the steps went past the board";
+}

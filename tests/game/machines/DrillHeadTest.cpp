@@ -126,6 +126,7 @@ struct DrillWorld : World {
     m->globals = &globals;
     m->setPosition({0, kFloor * 8.f});
     m->setData(&rig, true, -1);
+    m->setConf(Json::object());  // intact, as a machine restored from its chunk
     m->fuel = fuelUnits;
     m->craftingStartTime = globals.timeSinceStart;
     m->setStoredCount(stored);

@@ -586,6 +586,84 @@ TEST_F(MachineOverlayTest, TheSignsAcceptButtonGivesThePlayerTheMachinesJob) {
   EXPECT_FALSE(sign->shown()) << "a job taken needs no sign";
 }
 
+TEST_F(MachineOverlayTest, TheJobsLabelFollowsItFromTheSignThroughAcceptedToFinished) {
+  trade("sell", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone"})");
+  auto& offer = content.world.add<game::DisplayData>("job_offer");
+  offer.readFields(Json::parse(R"({"display_elements": [{"text": "JOB_OFFER"}]})"));
+  auto& after = content.world.add<game::TaskData>("job_after");
+  auto& job = content.world.add<game::TaskData>("job_dig");
+  job.display = game::Link<game::DisplayData>("job_offer", &offer);
+  job.next_task = game::Link<game::TaskData>("job_after", &after);
+  Machine* m = place(machineRecord("job_board", R"({"trade": "sell", "tasks": ["job_dig"]})"));
+  auto* sign = dynamic_cast<game::Display*>(m->currentDisplay.get());
+  ASSERT_NE(sign, nullptr);
+  engine::Label* label = m->ui()->label();
+  auto settle = [&] {
+    for (int i = 0; i < 10; ++i) sign->process(0.05);
+  };
+
+  m->playerEnter(body);
+  EXPECT_TRUE(sign->shown());
+  EXPECT_FALSE(label->isVisible());
+  sign->acceptButton->press();
+  settle();
+  EXPECT_EQ(label->text(), Machine::JOB_ACCEPTED);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_FALSE(sign->shown());
+  // Done while the miner stands at the board: the next job starts and the label follows.
+  state->finishTask();
+  ASSERT_EQ(state->task, &after);
+  EXPECT_EQ(label->text(), Machine::JOB_FINISHED);
+  EXPECT_TRUE(label->isVisible());
+  // Away from the board the machine no longer follows the miner's jobs...
+  m->playerEnter(nullptr);
+  EXPECT_FALSE(label->isVisible());
+  state->startTask(&after);
+  EXPECT_FALSE(label->isVisible());
+  // ...and back at it, the job stays finished and the sign stays down.
+  m->playerEnter(body);
+  settle();
+  EXPECT_EQ(label->text(), Machine::JOB_FINISHED);
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_FALSE(sign->shown());
+
+  // A job without a sign of its own, taken elsewhere, still reads as accepted here.
+  auto& quiet = content.world.add<game::TaskData>("job_quiet");
+  Machine* plain = place(machineRecord("quiet_board", R"({"trade": "sell", "tasks": ["job_quiet"]})"));
+  ASSERT_EQ(plain->currentTask, &quiet);
+  EXPECT_EQ(plain->currentDisplay.get(), nullptr);
+  state->startTask(&quiet);
+  plain->playerEnter(body);
+  EXPECT_EQ(plain->ui()->label()->text(), Machine::JOB_ACCEPTED);
+  EXPECT_TRUE(plain->ui()->label()->isVisible());
+}
+
+TEST_F(MachineOverlayTest, ADrillingMachinesOverlaySitsAboveItsDrillLargerAndItsTankStartsEmpty) {
+  trade("drill", R"({"in_block_1": "iron", "in_count_1": 1, "out_block": "stone", "duration": 1})");
+  struct Case {
+    const char* what;
+    const char* record;
+    bool broken;
+    Vec2 position;
+    float scale;
+    double tank;  // per cent, of the machine and of its fuel bar
+  } cases[] = {
+      {"drilling machine", R"({"trade": "drill", "subobject_path": "drill_head", "collider_size": [24, 36]})", false,
+       Machine::DRILL_OVERLAY_POS, Machine::DRILL_OVERLAY_SCALE, 0},
+      {"broken drilling machine", R"({"trade": "drill", "subobject_path": "drill_head", "collider_size": [24, 36]})",
+       true, Machine::DRILL_OVERLAY_POS, Machine::DRILL_OVERLAY_SCALE, 0},
+      {"plain machine", R"({"trade": "drill", "collider_size": [24, 36]})", false, {0, -40}, 1, 100},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Machine* m = place(machineRecord("overlay_" + std::to_string(n++), c.record), c.broken);
+    EXPECT_EQ(m->ui()->position(), c.position) << c.what;
+    EXPECT_EQ(m->ui()->scale(), (Vec2{c.scale, c.scale})) << c.what;
+    EXPECT_DOUBLE_EQ(m->fuelPercent(), c.tank) << c.what;
+    EXPECT_DOUBLE_EQ(m->ui()->fuelPercent, c.tank) << c.what;
+  }
+}
+
 TEST_F(MachineOverlayTest, ASignOfItsOwnHasNoAcceptButton) {
   auto& hello = content.world.add<game::DisplayData>("hello_sign");
   hello.readFields(Json::parse(R"({"display_elements": [{"text": "HI"}]})"));
