@@ -136,7 +136,11 @@ void Control::fitChild(Control* child, const Rect2& slot) {
 
 Control* Control::parentControl() const { return dynamic_cast<Control*>(parent()); }
 
-Transform2D Control::localTransform() const { return Transform2D::make(m_position + m_drawOffset, 0, m_scale); }
+Transform2D Control::localTransform() const {
+  const Vec2 pivot{m_scalePivot.x * m_size.x, m_scalePivot.y * m_size.y};
+  const Vec2 shift{pivot.x * (1 - m_scale.x), pivot.y * (1 - m_scale.y)};
+  return Transform2D::make(m_position + m_drawOffset + shift, 0, m_scale);
+}
 
 Transform2D Control::screenTransform() const {
   Transform2D base;

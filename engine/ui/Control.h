@@ -42,6 +42,11 @@ class Control : public CanvasItem, public FontOverridable {
   void fitInto(const Rect2& r);
   Vec2 scale() const { return m_scale; }
   void setScale(Vec2 s) { m_scale = s; }
+  // The point that stays put when the control is scaled, as a fraction of its size: (0, 0) the
+  // top-left corner (the default), (1, 1) the bottom-right one, so a control in that corner
+  // grows up and left and stays on screen.
+  Vec2 scalePivot() const { return m_scalePivot; }
+  void setScalePivot(Vec2 fraction) { m_scalePivot = fraction; }
   // Drawn and hit-tested shifted by this, without moving the layout (slide animations).
   Vec2 drawOffset() const { return m_drawOffset; }
   void setDrawOffset(Vec2 o) { m_drawOffset = o; }
@@ -147,7 +152,7 @@ class Control : public CanvasItem, public FontOverridable {
   friend class UiRoot;
   void applyAnchors();
 
-  Vec2 m_position, m_size, m_scale{1, 1}, m_drawOffset, m_customMin;
+  Vec2 m_position, m_size, m_scale{1, 1}, m_scalePivot, m_drawOffset, m_customMin;
   bool m_useAnchors = false;
   std::array<float, 4> m_anchor{0, 0, 0, 0};
   std::array<float, 4> m_offset{0, 0, 0, 0};

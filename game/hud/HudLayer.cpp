@@ -141,6 +141,8 @@ void HudLayer::build() {
 
   m_bagButton = makeChild<InventoryButton>(m_ctx);
   m_bagButton->setRect({{576, 334}, {60, 22}});
+  // Blinking scales it by 1.5: it grows from the screen's corner inwards.
+  m_bagButton->setScalePivot({1, 1});
   m_bagButton->onPressed.connect(this, [this] { inventoryButtonPressed(); });
 
   // Touch controls; each action button carries its index into the prepared actions.

@@ -123,6 +123,20 @@ TEST(ContainerLayout, AControlPinnedToAnEdgeGrowsAwayFromItWhenItsContentIsWider
   EXPECT_EQ(centred->rect(), Rect2(160 - 20, 0, 40, 10));
 }
 
+TEST(ContainerLayout, AScaledControlKeepsItsPivotInPlace) {
+  UiFixture f;
+  auto* c = f.layer->makeChild<Control>("C");
+  c->setRect({{256, 158}, {60, 20}});
+  c->setScale({1.5f, 1.5f});
+  EXPECT_EQ(c->screenRect(), Rect2(256, 158, 90, 30));  // grows right and down past the edge
+  c->setScalePivot({1, 1});
+  EXPECT_EQ(c->screenRect(), Rect2(316 - 90, 178 - 30, 90, 30));  // grows from its bottom-right corner
+  c->setScalePivot({0.5f, 0.5f});
+  EXPECT_EQ(c->screenRect(), Rect2(286 - 45, 168 - 15, 90, 30));
+  c->setScale({1, 1});
+  EXPECT_EQ(c->screenRect(), Rect2(256, 158, 60, 20));
+}
+
 TEST(ContainerLayout, SplitKeepsBothMinimums) {
   UiFixture f;
   auto* s = f.layer->makeChild<SplitContainer>("S");

@@ -217,6 +217,9 @@ TEST(HudLayer, TheBagButtonFliesInBlinksAndStopsWhenTheBagOpens) {
   f.seconds(0.7);
   EXPECT_EQ(b->position(), home);
   EXPECT_EQ(b->scale(), Vec2(1.5f, 1.5f));
+  const engine::Rect2 blinking = b->screenRect();
+  EXPECT_LE(blinking.position.x + blinking.size.x, 640) << "the enlarged button stays on screen";
+  EXPECT_LE(blinking.position.y + blinking.size.y, 360);
   bool dimmed = false;
   for (int i = 0; i < 30; ++i) {
     f.frame();
