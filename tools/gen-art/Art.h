@@ -44,5 +44,6 @@ bool writeWeaponSheet(const std::string& res, Doc& doc);   // held tools, their 
 bool writeTaskImages(const std::string& res, Doc& doc);    // task check boxes, achievement medallions
 bool writeSpacePortImages(const std::string& res, Doc& doc);  // the space port building
 bool writeDroneSheet(const std::string& res, Doc& doc);    // drilling rig, drone hangar, drones
+bool writeModuleSheet(const std::string& res, Doc& doc);   // machine modules and the slot frame
 
 }  // namespace art

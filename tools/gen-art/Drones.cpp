@@ -1,6 +1,6 @@
 // The sheet "drones": the drilling rig machine and its moving gantry, the drone hangar,
-// the transport drones (one colour band per filter), the collector drone and the drone
-// module's slot picture.
+// the transport drones (one colour band per filter) and the collector drone (the modules
+// are on the sheet "modules").
 #include "Art.h"
 
 namespace art {
@@ -104,15 +104,6 @@ void collectorDrone(Pixmap& p, int x, int y, int frame) {
   p.outline(x, y, 12, 10, kInk);
 }
 
-void droneModule(Pixmap& p, int x, int y) {
-  p.fill(x + 1, y + 2, 6, 4, kMetalM);
-  p.fill(x + 1, y + 2, 6, 1, kMetalL);
-  p.fill(x + 0, y + 1, 3, 1, kMetalW);
-  p.fill(x + 5, y + 1, 3, 1, kMetalW);
-  p.set(x + 4, y + 4, kYellow);
-  p.fill(x + 2, y + 6, 4, 1, kMetalD);
-}
-
 // The gantry: a girder the axle runs along, the axle, and a drill bit in four turns.
 void gantryBar(Pixmap& p, int x, int y, int w) {
   for (int i = 0; i < w; ++i) {
@@ -168,8 +159,6 @@ bool writeDroneSheet(const std::string& res, Doc& doc) {
   }
   for (int f = 0; f < 2; ++f) collectorDrone(sheet, 72 + f * 12, 40, f);
   cuts.push_back({"collector_drone", 72, 40, 24, 10, 2, 78, 45, "collector drone"});
-  droneModule(sheet, 96, 40);
-  cuts.push_back({"drone_module", 96, 40, 8, 8, 1, 0, 0, "drone module in a machine slot"});
 
   gantryBar(sheet, 0, 56, 108);
   cuts.push_back({"drill_bar", 0, 56, 108, 4, 1, 4, 58, "drill gantry girder, origin 4 px in from its left end"});
@@ -183,7 +172,7 @@ bool writeDroneSheet(const std::string& res, Doc& doc) {
                 "128 x 96 pixels. The drilling rig and the drone hangar (machines: origin at the middle of the"
                 " bottom edge), the drill head's parts, the transport drones (a colour band per filter: blue"
                 " store, orange craft, green sell) and the collector drone (both drawn centred, rotors"
-                " blurring over two frames), and the drone module.",
+                " blurring over two frames).",
                 cuts);
   return ok;
 }

@@ -133,6 +133,15 @@ bool writeIconSheets(const std::string& res, Doc& doc) {
     at(1, 6, "trade build_remove_machine", crossed([](Pixmap& p, int x, int y) {
          iconGear(p, x + 1, y + 1, 12, rgb(0xa0a8b8));
        }));
+    at(2, 6, "trade build_remove_module", crossed([](Pixmap& p, int x, int y) {
+         // A module casing with its socket, as it sits in a slot.
+         p.fill(x + 2, y + 2, 10, 10, rgb(0x6a7484));
+         p.fill(x + 2, y + 2, 10, 1, rgb(0xaab4c4));
+         p.fill(x + 2, y + 11, 10, 1, rgb(0x3e4654));
+         p.fill(x + 4, y + 4, 6, 6, kInk);
+         p.fill(x + 5, y + 5, 4, 2, rgb(0xf8d850));
+         p.outline(x + 1, y + 1, 12, 12, kInk);
+       }));
     at(3, 6, "equipment construction_tool", [](Pixmap& p, int x, int y) {
       iconPicture(p, x, y, "hammer");
       drawAscii(p, x + 10, y + 1, ".yy.|yyyy|yyyy|.yy.", {{'y', rgb(0xf0c030)}});

@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   ok &= art::writeTaskImages(res, doc);
   ok &= art::writeSpacePortImages(res, doc);
   ok &= art::writeDroneSheet(res, doc);
+  ok &= art::writeModuleSheet(res, doc);
   ok &= art::writeFontSheet(res, doc);
   ok &= updateArtDoc(res + "/ART.md", doc);
   IMG_Quit();

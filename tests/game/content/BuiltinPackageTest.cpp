@@ -26,6 +26,7 @@
 #include "game/content/LayoutData.h"
 #include "game/content/MachineData.h"
 #include "game/content/MediaCaptureData.h"
+#include "game/content/ModuleData.h"
 #include "game/content/SettingsData.h"
 #include "game/content/MasterTemplateData.h"
 #include "game/content/ProjectileData.h"
@@ -35,6 +36,7 @@
 #include "game/content/TemplateData.h"
 #include "game/content/TileSets.h"
 #include "game/content/TradeData.h"
+#include "game/hud/ConstructionPanel.h"
 #include "game/session/Settings.h"
 #include "game/online/SteamService.h"
 #include "game/packages/PackageManager.h"
@@ -111,6 +113,9 @@ std::vector<Named> namesTheGameLooksUp() {
   n.push_back({"Explosion", "blast_drill"});
   // The look of the play script's blast.
   n.push_back({"Explosion", "explosion_blast"});
+  // An empty module slot's frame, and the module removal card's ghost, which is drawn plain.
+  for (const char* s : {"module_slot", "module_slot_highlighted"}) n.push_back({"Image", s});
+  n.push_back({"Module", "remove_module"});
   return n;
 }
 
@@ -661,6 +666,85 @@ TEST(BuiltinPackage, EveryMachineResolvesItsTradesAndPictures) {
   }
   EXPECT_TRUE(fuel) << "no machine sells fuel";
   EXPECT_FALSE(crafted.empty()) << "no machine makes building blocks";
+}
+
+// The module types the machines and the equipment act on; "slot" adds nothing but a slot.
+const std::set<std::string> kModuleTypes = {"speed", "power", "fuel", "drone", "slot"};
+
+TEST(BuiltinPackage, EveryModuleTheConstructionPanelOffersIsAModuleWithAPictureOfAKnownType) {
+  auto& c = content();
+  int modules = 0;
+  for (const char* name : game::ConstructionPanel::trades) {
+    auto* t = c.collections->find<game::TradeData>(name);
+    ASSERT_NE(t, nullptr) << "the construction panel lists \"" << name << "\"";
+    if (std::string_view(name) == "build_remove_module") {
+      ASSERT_NE(t->out_module.data, nullptr);
+      EXPECT_EQ(t->out_module.name, "remove_module");
+      EXPECT_EQ(t->out_action, "remove");
+      EXPECT_TRUE(t->hasIcon()) << "the removal card has an icon of its own";
+      EXPECT_NE(t->out_module.data->image.data, nullptr) << "the removal ghost shows a picture";
+      continue;
+    }
+    if (std::string_view(name).rfind("build_module_", 0) != 0) continue;
+    ++modules;
+    const game::ModuleData* m = t->out_module.data;
+    ASSERT_NE(m, nullptr) << name << " gives no module";
+    EXPECT_TRUE(kModuleTypes.count(m->type)) << name << " gives a module of type \"" << m->type << "\"";
+    ASSERT_NE(m->image.data, nullptr) << name << ": " << m->pan << " has no picture";
+    EXPECT_EQ(m->image.data->getSpriteSize(), (engine::Vec2i{8, 8})) << m->pan << " does not fit its slot";
+    EXPECT_TRUE(t->getPrevewTexture()) << name << " shows no card";
+    EXPECT_EQ(t->in_block_1.name, "money") << name;
+    EXPECT_TRUE(t->out_action.empty()) << name;
+  }
+  EXPECT_EQ(modules, 6);
+  // Fitted modules name their record in saves and slot presets, so every record is one the
+  // code can act on, and a drone's filter is one its drone knows.
+  for (auto* m : c.all<game::ModuleData>()) {
+    if (m->pan == "remove_module") continue;
+    EXPECT_TRUE(kModuleTypes.count(m->type)) << m->pan << ": \"" << m->type << "\"";
+    EXPECT_NE(m->image.data, nullptr) << m->pan;
+    if (m->type == "drone") {
+      EXPECT_TRUE(m->filter == "craft" || m->filter == "sell" || m->filter == "store") << m->pan;
+    }
+  }
+}
+
+TEST(BuiltinPackage, MachineSlotsSitClearOfTheMachineItsEntryAndEachOther) {
+  auto& c = content();
+  auto* frame = c.collections->find<game::ImageData>("module_slot");
+  ASSERT_NE(frame, nullptr);
+  const engine::Vec2 fs{float(frame->getSpriteSize().x), float(frame->getSpriteSize().y)};
+  struct Box { float x0, y0, x1, y1; };
+  auto overlaps = [](Box a, Box b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+  int withSlots = 0;
+  for (auto* m : c.all<game::MachineData>()) {
+    if (m->slots.empty() || !m->image.data) continue;
+    ++withSlots;
+    const game::ImageData* img = m->image.data;
+    const Box picture{img->rect.position.x - img->origin.x, img->rect.position.y - img->origin.y,
+                      img->rect.position.x - img->origin.x + img->rect.size.x, img->rect.position.y - img->origin.y + img->rect.size.y};
+    const engine::Vec2i half = m->colliderHalfExtents(false);
+    const Box entry{float(-half.x), float(-2 * half.y), float(half.x), 0};
+    std::vector<Box> frames;
+    for (const auto& sd : m->slots) {
+      const Box b{sd.pos.x - fs.x / 2, sd.pos.y - fs.y / 2, sd.pos.x + fs.x / 2, sd.pos.y + fs.y / 2};
+      EXPECT_FALSE(overlaps(b, picture)) << m->pan << " slot at " << sd.pos.x << "," << sd.pos.y << " covers its picture";
+      EXPECT_FALSE(overlaps(b, entry)) << m->pan << " slot at " << sd.pos.x << "," << sd.pos.y << " lies in its entry";
+      for (const Box& o : frames) EXPECT_FALSE(overlaps(b, o)) << m->pan << " slots overlap";
+      frames.push_back(b);
+      if (!sd.mode.empty()) {
+        EXPECT_NE(sd.module_data, nullptr) << m->pan << " presets a slot with \"" << sd.mode << "\", no module record";
+      }
+    }
+  }
+  // Where modules make sense: the crafting machines, the fuel machine, research, the stores.
+  for (const char* n : {"furnace", "furnace_small", "furnace_primitive", "assembler", "advanced_assembler", "fuel_machine",
+                        "research", "advanced_research", "container", "tool_station", "armor_station", "drill_rig"}) {
+    auto* m = c.collections->find<game::MachineData>(n);
+    ASSERT_NE(m, nullptr) << n;
+    EXPECT_FALSE(m->slots.empty()) << n << " has no module slot";
+  }
+  EXPECT_GT(withSlots, 0);
 }
 
 TEST(BuiltinPackage, OreSellPricesRiseWithOreValue) {

@@ -77,8 +77,12 @@ TEST(BuildPanels, TabsHoldTheListedTradesByOutputAndSkipMissingOnes) {
   const auto machines = f.names(p.machine_datas);
   EXPECT_NE(std::find(machines.begin(), machines.end(), "build_furnace_small"), machines.end());
   EXPECT_NE(std::find(machines.begin(), machines.end(), "build_platform"), machines.end());
-  // No module records exist: no module trade, and no name without a record, anywhere.
-  EXPECT_TRUE(p.module_datas.empty());
+  // The modules tab holds the module trades in the panel's order, the removal tool last, and
+  // no name without a record is anywhere.
+  EXPECT_EQ(f.names(p.module_datas),
+            (std::vector<std::string>{"build_module_speed", "build_module_power", "build_module_drone_store",
+                                      "build_module_drone_craft", "build_module_drone_sell", "build_module_fuel",
+                                      "build_remove_module"}));
   for (auto* list : {&p.block_datas, &p.machine_datas})
     for (auto* t : *list) EXPECT_NE(t, nullptr);
   p.tabs()->findByName("MachinesTab")->onPressed.emit();
