@@ -20,6 +20,7 @@
 #include "game/machines/Machine.h"
 #include "game/machines/Platform.h"
 #include "game/machines/PoisonCloud.h"
+#include "game/machines/Slot.h"
 #include "game/machines/SpacePort.h"
 #include "game/player/LandingCraft.h"
 #include "game/session/AudioClipGroup.h"
@@ -195,7 +196,10 @@ std::vector<MachineSnapshot> reportedMachines(App& app) {
     }
     auto* m = dynamic_cast<Machine*>(ref.get());
     if (!m || !m->data) continue;
-    out.push_back(MachineSnapshot{m->data->pan, m->globalPosition(), m->stateName()});
+    MachineSnapshot snap{m->data->pan, m->globalPosition(), m->stateName()};
+    for (const Slot* sl : m->slots) snap.modules.push_back(sl->module ? sl->module->pan : std::string());
+    if (m->currentTrade && m->currentTrade->isTimed()) snap.duration = m->currentDurationWithModules;
+    out.push_back(std::move(snap));
   }
   return out;
 }

@@ -118,7 +118,8 @@ Json toJson(const PlayerSnapshot& p) {
 }
 
 Json toJson(const MachineSnapshot& m) {
-  return Json{{"name", m.name}, {"position", Json::array({m.position.x, m.position.y})}, {"state", m.state}};
+  return Json{{"name", m.name},   {"position", Json::array({m.position.x, m.position.y})}, {"state", m.state},
+              {"modules", m.modules}, {"duration", m.duration}};
 }
 
 void addStandardSections(RunReport& report, App& app, std::function<std::vector<PlayerSnapshot>()> players,

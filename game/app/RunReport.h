@@ -59,6 +59,8 @@ struct MachineSnapshot {
   std::string name;
   engine::Vec2 position;  // pixels
   std::string state;      // "broken", "crafting", "finished" or "idle"
+  std::vector<std::string> modules;  // per slot the fitted module's key, "" when empty
+  double duration = 0;               // seconds per unit of the current trade with its modules; 0: instant
 };
 engine::Json toJson(const MachineSnapshot& m);
 

@@ -161,6 +161,7 @@ void Machine::setData(Record* rec, bool placedInWorld, int wantedOid) {
     ss.findModule = m_services.findModule;
     ss.findTrade = m_services.findTrade;
     ss.spawnDebris = m_services.spawnDebris;
+    ss.findImage = m_services.findImage;
     ss.makeDrone = [this] {
       TransportDroneServices ds;
       ds.entitiesInRadius = m_services.entitiesInRadius;
@@ -952,6 +953,18 @@ void Machine::setMaterialDefault() {
   if (deletePhase) return;
   m_built->setMaterial(nullptr);
   m_unbuilt->setMaterial(nullptr);
+}
+
+void Machine::showModuleSlots() {
+  for (Slot* sl : slots) sl->setVisible(true);
+}
+
+void Machine::hideEmptyModuleSlots() {
+  for (Slot* sl : slots) {
+    if (sl->deletePhase) continue;  // waits for the answer about the marked removals
+    sl->setMaterialDefault();
+    if (!sl->module) sl->setVisible(false);
+  }
 }
 
 void Machine::build() {

@@ -196,6 +196,9 @@ class Machine : public engine::Node2D,
   engine::Vec2 getIconCoords() const override;
   void setLocalActive(bool active) override;
   bool isBroken() const override { return broken; }
+  // Construct mode shows every slot; leaving it hides the empty ones again.
+  void showModuleSlots() override;
+  void hideEmptyModuleSlots() override;
 
   engine::Area2D* area() const { return m_area; }
   engine::Sprite* builtSprite() const { return m_built; }

@@ -16,6 +16,11 @@ namespace game {
 using engine::Json;
 
 Slot::Slot(SlotServices services) : engine::Node2D("Slot"), m_services(std::move(services)) {
+  auto f = std::make_unique<engine::Sprite>("Frame");
+  m_frame = f.get();
+  m_frame->setZIndex(1);
+  addChild(std::move(f));
+  showFrame(false);
   auto m = std::make_unique<engine::Sprite>("Module");
   m_module = m.get();
   m_module->setZIndex(2);
@@ -114,20 +119,38 @@ void Slot::setState(const Json& state) {
   setModule(mod, trade);
 }
 
+void Slot::showFrame(bool highlighted) {
+  const ImageData* img =
+      m_services.findImage ? m_services.findImage(highlighted ? "module_slot_highlighted" : "module_slot") : nullptr;
+  if (!img) {
+    m_frame->setTexture(nullptr);
+    return;
+  }
+  img->applySprite(m_frame);
+  m_frame->setCentered(true);
+}
+
 bool Slot::setDeletePhase() {
   deletePhase = !deletePhase;
-  if (m_module) m_module->setMaterial(deletePhase ? engine::SpriteMaterial::deletionHighlight() : nullptr);
+  const auto look = deletePhase ? engine::SpriteMaterial::deletionHighlight() : nullptr;
+  if (m_module) m_module->setMaterial(look);
+  m_frame->setMaterial(look);
+  if (!deletePhase) showFrame(false);
   return deletePhase;
 }
 
 const Record* Slot::moduleRecord() const { return module; }
 
 void Slot::setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>& material) {
+  showFrame(true);
   if (m_module) m_module->setMaterial(material);
+  m_frame->setMaterial(material);
 }
 
 void Slot::setMaterialDefault() {
+  showFrame(false);
   if (m_module) m_module->setMaterial(nullptr);
+  m_frame->setMaterial(nullptr);
 }
 
 }  // namespace game

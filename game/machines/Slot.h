@@ -23,6 +23,7 @@ class Sprite;
 namespace game {
 
 struct BlockData;
+struct ImageData;
 struct ModuleData;
 struct TradeData;
 class TransportDrone;
@@ -31,6 +32,8 @@ struct SlotServices {
   std::function<const ModuleData*(const std::string& key)> findModule;
   std::function<TradeData*(const std::string& key)> findTrade;
   std::function<void(engine::Vec2 pos, const BlockData* block, int count)> spawnDebris;
+  // The frame's pictures ("module_slot", "module_slot_highlighted"); unset or missing: no frame.
+  std::function<const ImageData*(const std::string& key)> findImage;
   // A new drone for a drone module; unset: drone modules start nothing.
   std::function<std::unique_ptr<TransportDrone>()> makeDrone;
 };
@@ -65,6 +68,7 @@ class Slot : public engine::Node2D, public DeleteMarkable, public MaterialHighli
   void setMaterialAll(const std::shared_ptr<engine::SpriteMaterial>& material) override;
   void setMaterialDefault() override;
   engine::Sprite* moduleSprite() const { return m_module; }
+  engine::Sprite* frameSprite() const { return m_frame; }
 
   // A drone module on a slot in the scene without a drone starts one, from drone_state.
   void startDrone();
@@ -72,9 +76,12 @@ class Slot : public engine::Node2D, public DeleteMarkable, public MaterialHighli
 
  private:
   void freeDrone(bool dropCarried);
+  void showFrame(bool highlighted);
 
   SlotServices m_services;
   engine::Sprite* m_module = nullptr;
+  // What an empty slot shows when slots are shown (construct mode), behind the module.
+  engine::Sprite* m_frame = nullptr;
 };
 
 }  // namespace game

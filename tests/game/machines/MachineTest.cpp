@@ -6,12 +6,14 @@
 #include <map>
 
 #include "game/content/DisplayData.h"
+#include "game/content/ImageData.h"
 #include "game/content/MachineData.h"
 #include "game/content/TaskData.h"
 #include "game/machines/Display.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Area2D.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteMaterial.h"
 #include "engine/render/AnimatedSprite.h"
 #include "engine/render/TileSet.h"
 #include "game/machines/Machine.h"
@@ -367,6 +369,54 @@ TEST_F(MachineTest, ModulesInSlotsChangeTheMachineAndTravelInItsState) {
   m->setState(s);
   globals.removeEntity(m);
   EXPECT_EQ(drops["iron"], 3);
+}
+
+TEST_F(MachineTest, EmptySlotsShowTheirFrameOnlyWhileSlotsAreShownAndFittedOrMarkedOnesStay) {
+  module("speed", "speed");
+  auto image = [&](const std::string& name, float x) -> const game::ImageData* {
+    auto& i = content.world.add<game::ImageData>(name);
+    i.rect = engine::Rect2{{x, 0}, {12, 12}};
+    return &i;
+  };
+  const game::ImageData* normal = image("module_slot", 0);
+  const game::ImageData* lit = image("module_slot_highlighted", 16);
+  auto& rec = machineRecord("furnace", R"({"slots": [{"pos": [-8, -47]}, {"pos": [8, -47], "mode": "speed"}]})");
+  auto* m = tree.root()->makeChild<Machine>(globals, [&] {
+    game::MachineServices s = services();
+    s.findImage = [&](const std::string& k) -> const game::ImageData* {
+      return k == "module_slot" ? normal : k == "module_slot_highlighted" ? lit : nullptr;
+    };
+    return s;
+  }());
+  m->globals = &globals;
+  m->setData(&rec, true, -1);
+  game::Slot* empty = m->slots[0];
+  game::Slot* fitted = m->slots[1];
+  EXPECT_FALSE(empty->isVisible());
+  EXPECT_TRUE(fitted->isVisible());
+  EXPECT_EQ(empty->frameSprite()->regionRect(), normal->rect);
+
+  m->showModuleSlots();
+  EXPECT_TRUE(empty->isVisible());
+  // Under the build cursor the frame lights up, and takes its plain look back after.
+  empty->setMaterialAll(engine::SpriteMaterial::placementHighlight());
+  EXPECT_EQ(empty->frameSprite()->regionRect(), lit->rect);
+  empty->setMaterialDefault();
+  EXPECT_EQ(empty->frameSprite()->regionRect(), normal->rect);
+  EXPECT_EQ(empty->frameSprite()->material(), nullptr);
+
+  // A module marked for removal keeps its mark while the question about it is open.
+  ASSERT_TRUE(fitted->setDeletePhase());
+  const auto marked = fitted->moduleSprite()->material();
+  ASSERT_NE(marked, nullptr);
+  EXPECT_EQ(fitted->frameSprite()->material(), marked);
+  m->hideEmptyModuleSlots();
+  EXPECT_FALSE(empty->isVisible());
+  EXPECT_TRUE(fitted->isVisible());
+  EXPECT_EQ(fitted->moduleSprite()->material(), marked);
+  EXPECT_EQ(fitted->frameSprite()->material(), marked);
+  EXPECT_FALSE(fitted->setDeletePhase());
+  EXPECT_EQ(fitted->frameSprite()->material(), nullptr);
 }
 
 TEST_F(MachineTest, ADrillingMachineRefuelsInStepsAndBurnsFuelPerUnit) {
