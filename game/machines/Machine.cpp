@@ -940,6 +940,11 @@ bool Machine::setDeletePhase() {
   const auto look = deletePhase ? engine::SpriteMaterial::deletionHighlight() : nullptr;
   m_built->setMaterial(look);
   m_unbuilt->setMaterial(look);
+  // Its modules go with it (their price comes back), so they show the mark too.
+  for (Slot* sl : slots) {
+    if (deletePhase) sl->setMaterialAll(look);
+    else sl->setMaterialDefault();
+  }
   return deletePhase;
 }
 

@@ -417,6 +417,13 @@ TEST_F(MachineTest, EmptySlotsShowTheirFrameOnlyWhileSlotsAreShownAndFittedOrMar
   EXPECT_EQ(fitted->frameSprite()->material(), marked);
   EXPECT_FALSE(fitted->setDeletePhase());
   EXPECT_EQ(fitted->frameSprite()->material(), nullptr);
+
+  // A machine marked for removal takes its modules along: they show its mark, and lose it with it.
+  ASSERT_TRUE(m->setDeletePhase());
+  EXPECT_NE(fitted->moduleSprite()->material(), nullptr);
+  EXPECT_FALSE(m->setDeletePhase());
+  EXPECT_EQ(fitted->moduleSprite()->material(), nullptr);
+  EXPECT_EQ(fitted->frameSprite()->regionRect(), normal->rect);
 }
 
 TEST_F(MachineTest, ADrillingMachineRefuelsInStepsAndBurnsFuelPerUnit) {
