@@ -22,10 +22,12 @@ InfoLine::InfoLine(const HudContext& ctx) : engine::HBox("InfoLine"), m_ctx(ctx)
   m_prompt->hide();
 }
 
-void InfoLine::set_title(const std::string& text) { m_label->setText(text); }
+// Record titles and descriptions are their own translation keys; a text no table has stands
+// as it is.
+void InfoLine::set_title(const std::string& text) { m_label->setText(m_ctx.tr(text)); }
 
 void InfoLine::set_description(const std::string& text) {
-  m_label->setText(text);
+  m_label->setText(m_ctx.tr(text));
   m_label->setColor(desription_color);
   m_picture->hide();
 }

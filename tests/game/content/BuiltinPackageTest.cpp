@@ -707,6 +707,15 @@ TEST(BuiltinPackage, EveryModuleTheConstructionPanelOffersIsAModuleWithAPictureO
       EXPECT_TRUE(m->filter == "craft" || m->filter == "sell" || m->filter == "store") << m->pan;
     }
   }
+  // The info panel shows a module's title and description in the game's language.
+  for (const auto& [label, code] : game::Settings::languages()) {
+    const auto table = engine::json::parse(engine::files::readText(kRes + "/translations/" + code + ".json").value_or(""));
+    ASSERT_TRUE(table && table->is_object()) << code;
+    for (auto* m : c.all<game::ModuleData>())
+      for (const std::string* text : {&m->title, &m->description}) {
+        EXPECT_TRUE(table->contains(*text)) << code << " lacks \"" << *text << "\" of " << m->pan;
+      }
+  }
 }
 
 TEST(BuiltinPackage, MachineSlotsSitClearOfTheMachineItsEntryAndEachOther) {

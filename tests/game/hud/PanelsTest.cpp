@@ -190,6 +190,21 @@ TEST(InfoPanel, TitlesInDisplayFormAndTimeOuts) {
   EXPECT_FALSE(p.isVisible());
 }
 
+TEST(InfoPanel, TitlesAndDescriptionsShowInTheLanguageOfTheGame) {
+  HudFixture f;
+  game::HudContext german = f.hud->context();
+  german.translate = [](std::string_view k) {
+    return k == "Speed Module" ? std::string("Tempomodul") : k == "Faster." ? std::string("Schneller.") : std::string(k);
+  };
+  game::InfoLine title(german), description(german), untranslated(german);
+  title.set_title("Speed Module");
+  description.set_description("Faster.");
+  untranslated.set_title("Iron Ore");
+  EXPECT_EQ(title.label()->text(), "Tempomodul");
+  EXPECT_EQ(description.label()->text(), "Schneller.");
+  EXPECT_EQ(untranslated.label()->text(), "Iron Ore");
+}
+
 TEST(InfoPanel, AStatWithoutARecordLeavesNoGap) {
   HudFixture f;
   game::InfoLine line(f.hud->context());
