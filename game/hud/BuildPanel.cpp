@@ -29,6 +29,29 @@ BuildPanel::BuildPanel(std::string name, HudContext ctx) : engine::Control(std::
   m_prompt->setMouseFilter(engine::MouseFilter::Ignore);
   m_prompt->setSize({200, 10});
   m_prompt->hide();
+  // Pictures of the keys only: the panel reads the keys itself (cycleInput).
+  const PromptContext prompts{m_ctx.settings, m_ctx.game};
+  m_previous = makeChild<Prompt>(prompts, "PREVIOUS2", "PromptPrevious");
+  m_next = makeChild<Prompt>(prompts, "NEXT2", "PromptNext");
+  m_previous->ControllerAltActionName = "PREVIOUS";
+  m_next->ControllerAltActionName = "NEXT";
+  for (Prompt* p : {m_previous, m_next}) {
+    p->active = false;
+    p->updateActionVisuals();
+  }
+}
+
+bool BuildPanel::cycleInput(const engine::InputEvent& e) {
+  bool pressed = false;
+  if (eventIs(e, m_next->currentAction(), pressed)) {
+    if (pressed) m_quick->next();
+    return true;
+  }
+  if (eventIs(e, m_previous->currentAction(), pressed)) {
+    if (pressed) m_quick->previous();
+    return true;
+  }
+  return false;
 }
 
 void BuildPanel::bind(PlayerStateComp* state) { playerStateComp = state; }

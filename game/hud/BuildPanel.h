@@ -11,6 +11,7 @@
 #include "engine/ui/Control.h"
 #include "engine/ui/Label.h"
 #include "game/hud/HudContext.h"
+#include "game/machines/Prompt.h"
 
 namespace game {
 
@@ -32,6 +33,10 @@ class BuildPanel : public engine::Control {
   ConstructionComp* construction() const;
   engine::CardContainer* quick() const { return m_quick; }
   engine::Label* prompt() const { return m_prompt; }
+  // The keys that cycle the quick bar: NEXT2 and PREVIOUS2, or the pad's NEXT and PREVIOUS
+  // when a pad was used last.
+  Prompt* promptNext() const { return m_next; }
+  Prompt* promptPrevious() const { return m_previous; }
 
   // "Small Furnace" for "small_furnace": blanks for underscores, each word capitalised.
   static std::string capitalised(std::string_view name);
@@ -47,6 +52,9 @@ class BuildPanel : public engine::Control {
   void pointerCheck(const engine::Control* strip);
   // Cursor steps, place and remove from an input event; true when it was one of them.
   bool buildInput(const engine::InputEvent& e);
+  // The next or previous quick-bar card for the cycling keys of the device used last; true
+  // when the event was one of them.
+  bool cycleInput(const engine::InputEvent& e);
   // Whether the event is that action; `pressed` tells a press from a release.
   bool eventIs(const engine::InputEvent& e, std::string_view action, bool& pressed) const;
 
@@ -61,6 +69,8 @@ class BuildPanel : public engine::Control {
   HudContext m_ctx;
   engine::CardContainer* m_quick = nullptr;
   engine::Label* m_prompt = nullptr;
+  Prompt* m_next = nullptr;
+  Prompt* m_previous = nullptr;
   engine::Vec2 m_pointer{-1, -1};
 };
 

@@ -36,7 +36,8 @@ ConstructionPanel::ConstructionPanel(HudContext ctx) : BuildPanel("ConstructionP
   m_tabs->setSeparation(2);
   m_tabs->setAllowRelease(true);
   m_tabs->setPosition({0, 0});
-  for (auto [name, text] : {std::pair{"MachinesTab", "Machines"}, {"BlocksTab", "Blocks"}, {"ModulesTab", "Modules"}}) {
+  for (auto [name, text] :
+       {std::pair{"MachinesTab", "BUILD_MACHINES"}, {"BlocksTab", "BUILD_BLOCKS"}, {"ModulesTab", "BUILD_MODULES"}}) {
     engine::Card* tab = m_tabs->add(engine::Json(name), name, text);
     if (tab) tab->setCustomMinimumSize({60, 12});
   }
@@ -48,15 +49,9 @@ ConstructionPanel::ConstructionPanel(HudContext ctx) : BuildPanel("ConstructionP
   m_grid->setSeparation(2);
   m_grid->setCardFactory([this](const engine::Json& d) { return makeCard(d); });
   m_grid->setPosition({0, STRIP_Y + 28});
-  m_next = makeChild<engine::Label>("PromptNext", "NEXT");
-  m_previous = makeChild<engine::Label>("PromptPrevious", "PREVIOUS");
-  for (engine::Label* l : {m_next, m_previous}) {
-    l->setTranslate(false);
-    l->setMouseFilter(engine::MouseFilter::Ignore);
-    l->setSize({40, 10});
-  }
-  m_previous->setPosition({WIDTH - 88, 1});
-  m_next->setPosition({WIDTH - 44, 1});
+  // Right of the tabs, above the quick bar they cycle.
+  m_previous->setPosition({190, 0});
+  m_next->setPosition({204, 0});
   // Set-up: the reports of the grid, the tabs and the quick bar.
   auto tradeOfCard = [this](const engine::Json& d) { return tradeOf(d); };
   m_grid->onCardPressed.connect(this, [this, tradeOfCard](const std::string& n, const engine::Json& d) {
@@ -218,7 +213,7 @@ void ConstructionPanel::unhandledInput(const engine::InputEvent& e) {
     }
     return;
   }
-  if (!gridOpen() && buildInput(e))
+  if (!gridOpen() && (cycleInput(e) || buildInput(e)))
     if (engine::SceneTree* t = tree()) t->setInputAsHandled();
 }
 

@@ -32,8 +32,6 @@ class ConstructionPanel : public BuildPanel {
 
   engine::CardContainer* tabs() const { return m_tabs; }
   engine::CardContainer* grid() const { return m_grid; }
-  engine::Label* promptNext() const { return m_next; }
-  engine::Label* promptPrevious() const { return m_previous; }
 
   void process(double delta) override;
   void unhandledInput(const engine::InputEvent& e) override;
@@ -45,8 +43,6 @@ class ConstructionPanel : public BuildPanel {
   engine::CardContainer* m_tabs = nullptr;
   engine::CardContainer* m_grid = nullptr;
   engine::Control* m_gridBack = nullptr;
-  engine::Label* m_next = nullptr;
-  engine::Label* m_previous = nullptr;
   bool m_sorted = false;
 };
 

@@ -17,15 +17,8 @@ ConstructionWeaponPanel::ConstructionWeaponPanel(HudContext ctx)
     : BuildPanel("ConstructionWeaponPanel", std::move(ctx)) {
   setRect({{176, 2}, {288, 40}});
   m_quick->setPosition({24, 0});
-  m_next = makeChild<engine::Label>("PromptNext", "NEXT2");
-  m_previous = makeChild<engine::Label>("PromptPrevious", "PREVIOUS2");
-  for (engine::Label* l : {m_next, m_previous}) {
-    l->setTranslate(false);
-    l->setMouseFilter(engine::MouseFilter::Ignore);
-    l->setSize({22, 10});
-  }
-  m_previous->setPosition({0, 8});
-  m_next->setPosition({264, 8});
+  m_previous->setPosition({6, 6});
+  m_next->setPosition({270, 6});
   m_quick->clear();
   m_quick->onCardPressed.connect(this, [this](const std::string& n, const engine::Json& d) {
     onBuildCardChanged(n, tradeOf(d));
@@ -142,19 +135,7 @@ void ConstructionWeaponPanel::unhandledInput(const engine::InputEvent& e) {
     }
     return;
   }
-  const char* next = padLast() ? "NEXT" : "NEXT2";
-  const char* previous = padLast() ? "PREVIOUS" : "PREVIOUS2";
-  if (eventIs(e, next, pressed) && pressed) {
-    m_quick->next();
-    handled();
-    return;
-  }
-  if (eventIs(e, previous, pressed) && pressed) {
-    m_quick->previous();
-    handled();
-    return;
-  }
-  if (buildInput(e)) handled();
+  if (cycleInput(e) || buildInput(e)) handled();
 }
 
 }  // namespace game

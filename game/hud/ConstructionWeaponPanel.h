@@ -21,16 +21,12 @@ class ConstructionWeaponPanel : public BuildPanel {
   void onBuildCardChanged(const std::string& name, const TradeData* trade);
   void onSetMode(const std::string& name, bool isStart);
 
-  engine::Label* promptNext() const { return m_next; }
-  engine::Label* promptPrevious() const { return m_previous; }
 
   void process(double delta) override;
   void unhandledInput(const engine::InputEvent& e) override;
 
  private:
   bool padLast() const;
-  engine::Label* m_next = nullptr;
-  engine::Label* m_previous = nullptr;
   bool m_filling = false;
 };
 

@@ -160,7 +160,9 @@ int Multiplayer::gamePort() const {
 }
 
 void Multiplayer::showText(const std::string& text) {
-  if (m_debug) m_debug->DrawText(text, 1e9);
+  // Long enough to read out to a friend; after that it would sit over the build panel's tabs
+  // (the log keeps it).
+  if (m_debug) m_debug->DrawText(text, SHOW_TEXT_SECONDS);
 }
 
 // --- session

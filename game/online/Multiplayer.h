@@ -226,6 +226,7 @@ class Multiplayer : public SessionNetwork {
   bool waitsBehindPending(engine::Vec2i tile, int radius) const;
   void keepPending(engine::Vec2i tile, int radius, bool debris, engine::Json data);
   void applyPendingDestroys();
+  static constexpr double SHOW_TEXT_SECONDS = 60;
   void showText(const std::string& text);
   // The id (as text) of the kept state saved with that key, for a player not playing now.
   std::optional<std::string> keptStateWithKey(uint32_t key) const;

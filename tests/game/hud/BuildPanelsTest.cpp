@@ -201,6 +201,29 @@ TEST(BuildPanels, TheBuildToolBarCyclesItsTradesAndKeepsTheChoice) {
   f.state->tools[0].reset();
 }
 
+TEST(BuildPanels, TheConstructionPanelsKeysCycleItsQuickBarWhileTheGridIsClosed) {
+  BuildHud f;
+  f.state->onSetMode.emit("construct", true);
+  auto& p = f.panel();
+  for (const char* card : {"build_block_polished", "build_wall_box"}) {
+    p.tabs()->findByName("BlocksTab")->onPressed.emit();
+    f.pressGridCard(card);
+  }
+  ASSERT_EQ(p.quick()->count(), 2u);
+  EXPECT_EQ(f.comp->data, f.trade("build_wall_box"));
+  EXPECT_TRUE(p.promptNext()->isVisible());
+  EXPECT_EQ(p.promptNext()->currentAction(), "NEXT2");
+  f.tap("PREVIOUS2");
+  EXPECT_EQ(f.comp->data, f.trade("build_block_polished"));
+  f.tap("NEXT2");
+  EXPECT_EQ(f.comp->data, f.trade("build_wall_box"));
+  // With the grid open the keys leave the choice alone.
+  p.tabs()->findByName("BlocksTab")->onPressed.emit();
+  f.tap("NEXT2");
+  EXPECT_EQ(f.comp->data, f.trade("build_wall_box"));
+  EXPECT_FALSE(p.promptNext()->isVisible());
+}
+
 TEST(BuildPanels, TheOpenConstructionPanelLooksAsItDid) {
   BuildHud f;
   f.state->onAddItem.emit(f.block("block_polished"), 20);
