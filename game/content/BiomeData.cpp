@@ -89,17 +89,18 @@ BiomeData::Noises BiomeData::makeNoises(int64_t seed) const {
   // Every chunk asks again: the values are held in range here and reported once per load.
   using Noise = engine::OpenSimplexNoise;
   auto make = [this, seed](int oct, double per, double pers) {
-    const std::string what = "Biome \"" + pan + "\": noise ";
+    // Made only for a warning: every chunk comes through here.
+    auto what = [this] { return "Biome \"" + pan + "\": noise "; };
     if (oct < 1 || oct > Noise::kMaxOctaves) {
-      warnOnce(what + "octaves " + std::to_string(oct) + " out of 1.." + std::to_string(Noise::kMaxOctaves) + ", clamped");
+      warnOnce(what() + "octaves " + std::to_string(oct) + " out of 1.." + std::to_string(Noise::kMaxOctaves) + ", clamped");
       oct = std::clamp(oct, 1, Noise::kMaxOctaves);
     }
     if (!(per >= Noise::kMinPeriod)) {
-      warnOnce(what + "period " + std::to_string(per) + " too small, clamped");
+      warnOnce(what() + "period " + std::to_string(per) + " too small, clamped");
       per = Noise::kMinPeriod;
     }
     if (!(pers >= 0.0)) {
-      warnOnce(what + "persistence " + std::to_string(pers) + " below 0, clamped");
+      warnOnce(what() + "persistence " + std::to_string(pers) + " below 0, clamped");
       pers = 0.0;
     }
     Noise n(seed);

@@ -5,33 +5,12 @@
 
 namespace game {
 
-namespace {
-
-constexpr uint64_t mix(uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
-
-}  // namespace
-
-uint64_t ProcGen::hash(uint64_t seed, uint64_t x, uint64_t y) {
-  uint64_t h = mix(seed + 0x9e3779b97f4a7c15ull);
-  h = mix(h ^ (x + 0x632be59bd9b4e019ull));
-  h = mix(h ^ (y + 0x85157af5ull * 0x100000001ull));
-  return h;
-}
-
 int64_t ProcGen::toWhole(double v) {
   if (!std::isfinite(v)) return 0;
   double f = std::floor(v);
   if (f >= 9.2e18) return std::numeric_limits<int64_t>::max();
   if (f <= -9.2e18) return std::numeric_limits<int64_t>::min();
   return int64_t(f);
-}
-
-int ProcGen::getRandom(int64_t seed, int64_t x, int64_t y) {
-  return int(hash(uint64_t(seed), uint64_t(x), uint64_t(y)) >> 33);  // 31 bits: never negative
 }
 
 int ProcGen::getRandom(int64_t seed, double x, double y) { return getRandom(seed, toWhole(x), toWhole(y)); }

@@ -58,6 +58,15 @@ class GenLayers {
       sink.forEach([this](Vec2i p, const T& v) { set(p, v); });
       sink.clear();
     }
+    // Entries in all, and in the square of `size` tiles from `from` (inside the border).
+    size_t size() const { return countIn(m_origin, W) + m_overflow.size(); }
+    size_t countIn(Vec2i from, int size) const {
+      const int x0 = from.x - m_origin.x, y0 = from.y - m_origin.y;
+      size_t n = 0;
+      for (int dx = x0; dx < x0 + size; ++dx)
+        for (int dy = y0; dy < y0 + size; ++dy) n += m_has[size_t(dx * W + dy)];
+      return n;
+    }
     // Every entry in the order a std::map keyed by Vec2i lists them (x, then y).
     template <class F>
     void forEach(F&& f) const {

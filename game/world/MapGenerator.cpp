@@ -1,6 +1,7 @@
 #include "game/world/MapGenerator.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -41,6 +42,9 @@ GenContent GenContent::fromCollections(const Collections& c) {
 namespace {
 
 int rnd(int64_t seed, int64_t x, int64_t y) { return ProcGen::getRandom(seed, x, y); }
+
+// Rows just above a chunk tried for rock before its columns' surface is searched from the top.
+constexpr int kSurfaceProbes = 3;
 
 // Wider than the rounding of a blend of values within a few units.
 constexpr double kBlendSlack = 1e-9;
@@ -359,6 +363,7 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
     int rockTop;  // highestPossibleRock of its biome, asked for every row
   };
   std::vector<Above> above;
+  above.reserve(8);
   auto aboveAt = [&](int i, int j) -> Above* {
     const Vec2i c{engine::floorDiv(i, CHUNK) * CHUNK, engine::floorDiv(j, CHUNK) * CHUNK};
     for (Above& a : above)
@@ -370,16 +375,22 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
   };
   GroundCells cells;
   for (int i = f.origin.x; i < f.origin.x + Fields::W; ++i) {
-    // The first rock from the top.
+    auto rockAbove = [&](int j) {
+      const Above* a = aboveAt(i, j);
+      return a->biome && j >= a->rockTop && terrainValue(i, j, *a->biome, *a->noises) >= a->biome->threshold;
+    };
+    // The first rock from the top. Only whether it lies above this chunk's top matters, not
+    // where: under the surface the rows just above the chunk are mostly rock, and one of them
+    // settles that without searching down from the sky (the surface is then put there).
     int surface = top > SURFACE_DEEPEST ? top - 1 : INT32_MAX;
+    for (int j = top - 1; surface == INT32_MAX && j >= std::max(first, top - kSurfaceProbes); --j)
+      if (rockAbove(j)) surface = j;
     for (int j = first; surface == INT32_MAX && j <= std::min(bottom, SURFACE_DEEPEST); ++j) {
       if (j >= coord.y) {
         if (f.front[size_t(f.index(i, j))] >= biome.threshold) surface = j;
         continue;
       }
-      const Above* a = aboveAt(i, j);
-      if (a->biome && j >= a->rockTop && terrainValue(i, j, *a->biome, *a->noises) >= a->biome->threshold)
-        surface = j;
+      if (rockAbove(j)) surface = j;
     }
     if (surface == INT32_MAX && bottom >= SURFACE_DEEPEST) surface = SURFACE_DEEPEST;
     // Only a surface at or below this chunk's top can move up into a ground piece.
@@ -410,9 +421,28 @@ void MapGenerator::backTileRule(int i, int j, int rand, const BiomeData& biome, 
   out.flush();
 }
 
+MapGenerator::ResourceDraws::ResourceDraws(const BiomeData& biome) {
+  const auto& list = biome.resources;
+  all = list.size() > 64;
+  if (all) return;
+  // A tile tries resource k when double(q) < percent for its draw q in 0..99: the draws
+  // below the percent rounded up. ends[n] holds the resources tried by exactly q < n.
+  std::array<uint64_t, 101> ends{};
+  for (size_t k = 0; k < list.size(); ++k) {
+    const double percent = list[k].probability * 100;
+    const int n = percent > 0 ? (percent >= 100 ? 100 : int(std::ceil(percent))) : 0;
+    ends[size_t(n)] |= uint64_t(1) << k;
+  }
+  uint64_t tried = ends[100];
+  for (int q = 99; q >= 0; --q) {
+    byDraw[size_t(q)] = tried;
+    tried |= ends[size_t(q)];
+  }
+}
+
 template <class Layers>
-void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome, const Noises& n, const Fields& f,
-                                 Layers& out) const {
+void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome, const ResourceDraws& draws,
+                                 const Noises& n, const Fields& f, Layers& out) const {
   if (!f.hasFg(i, j)) return;
   const int g = f.fg(i, j);
   if (g == -1) return;
@@ -428,31 +458,39 @@ void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome,
     const int b = placed(i, j + 1), r = placed(i + 1, j), br = placed(i + 1, j + 1);
     // The pocket lookup is only needed once a generator's own draw lets it be tried.
     bool looked = false;
-    double d = 0, c = 0;
-    for (const auto& res : biome.resources) {
-      if (!(double(rand % 100) < res.probability * 100)) continue;
+    double c = 0, D = 0;
+    // True when the resource settles the tile.
+    auto tryResource = [&](const BiomeData::blockGenData& res) {
       if (!looked) {
         const int scale = std::max(1, biome.voro_scale);
         // Rock tiles of a chunk mostly share their pocket cell: the lookup keeps its points.
         thread_local PocketLookup pockets;
         const Vec2 v = pockets(SEED, Vec2{float(double(i) / scale), float(double(j) / scale)});
-        d = v.x;
         c = v.y;
+        D = std::sqrt(std::max(0.0, double(v.x))) * 100.0;
         looked = true;
       }
-      if (!(c > res.min_voro && c < res.max_voro)) continue;
+      if (!(c > res.min_voro && c < res.max_voro)) return false;
       if (res.voro_dist >= 0) {
-        const double D = std::sqrt(std::max(0.0, d)) * 100.0;
-        if (!(D < res.voro_dist)) continue;
-        if (res.min_h >= 0 && !(D > res.min_h - j)) continue;
-        if (res.max_h >= 0 && !(D < res.max_h - j)) continue;
+        if (!(D < res.voro_dist)) return false;
+        if (res.min_h >= 0 && !(D > res.min_h - j)) return false;
+        if (res.max_h >= 0 && !(D < res.max_h - j)) return false;
       }
-      if (res.veins > 0 && !(getRigidValue(i * 0.33, j * 0.27, n.rigidnoise) < res.veins)) continue;
-      if (!res.block_data) continue;
+      if (res.veins > 0 && !(getRigidValue(i * 0.33, j * 0.27, n.rigidnoise) < res.veins)) return false;
+      if (!res.block_data) return false;
       const bool settled = res.block_data->update(i, j, rand, r, b, br, t, tr, 0, out.tileSink(), out.dataSink(),
                                                   out.frontSink(), def, solid);
       out.flush();
-      if (settled) return;
+      return settled;
+    };
+    const int draw = rand % 100;
+    if (draws.all || draw < 0) {
+      for (const auto& res : biome.resources)
+        if (double(draw) < res.probability * 100 && tryResource(res)) return;
+    } else {
+      // Only the resources this draw lets be tried, in their order.
+      for (uint64_t left = draws.byDraw[size_t(draw)]; left; left &= left - 1)
+        if (tryResource(biome.resources[size_t(std::countr_zero(left))])) return;
     }
     int light = 0;
     if (t >= solid && l >= solid && std::abs(r) >= solid && std::abs(b) >= solid) {
@@ -486,7 +524,7 @@ void MapGenerator::updateFrontTile(int i, int j, const BiomeData& biome, const N
   out.tiles = &tiles;
   out.datatiles = &datatiles;
   out.fronttiles = &fronttiles;
-  frontTileRule(i, j, rnd(SEED, i, j), biome, n, f, out);
+  frontTileRule(i, j, rnd(SEED, i, j), biome, ResourceDraws(biome), n, f, out);
 }
 
 void MapGenerator::addEntities(Vec2i cell, const BiomeData& biome, const MasterTemplateData* mt, const Noises& n,
@@ -535,7 +573,8 @@ void MapGenerator::addEntities(Vec2i cell, const BiomeData& biome, const MasterT
 
 template <class Layers>
 void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateGenData& entry, const BiomeData& biome,
-                                const Noises& n, const TileIds& modified_blocks, Fields& f, Layers& out) const {
+                                const ResourceDraws& draws, const Noises& n, const TileIds& modified_blocks, Fields& f,
+                                Layers& out) const {
   const TemplateData* tpl = entry.template_name.data;
   if (!tpl) return;
   static_assert(CELL == TemplateData::kSize, "a template covers one cell");
@@ -585,7 +624,7 @@ void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateG
     }
   for (size_t q = 0; q < queued; ++q) {
     const Vec2i p = queue[q];
-    frontTileRule(p.x, p.y, rnd(SEED, p.x, p.y), biome, n, f, out);
+    frontTileRule(p.x, p.y, rnd(SEED, p.x, p.y), biome, draws, n, f, out);
   }
 }
 
@@ -597,7 +636,7 @@ void MapGenerator::generateChunkFromTemplate(Vec2i coord, const MasterTemplateDa
   out.fronttiles = &w.fronttiles;
   out.alignments = &w.alignments;
   out.backtiles = &w.backtiles;
-  templateRule(coord, entry, biome, w.noises, w.modified_blocks, w.fields, out);
+  templateRule(coord, entry, biome, ResourceDraws(biome), w.noises, w.modified_blocks, w.fields, out);
 }
 
 MapGenerator::SavedChunk MapGenerator::decodeSaved(Vec2i chunkpos, const Json& saved, const Json& names) const {
@@ -738,6 +777,7 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
   closeBackBelowSurface(coord, *biome, noises, fields);
   GenLayers layers;
   layers.reset(fields.origin);
+  const ResourceDraws draws(*biome);
 
   const Vec2i firstCell = coord.floorDiv(CELL);
   for (int ox = 0; ox < 2; ++ox)
@@ -751,15 +791,18 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
         if (it != mt->chunks.end()) entry = &it->second;
       }
       if (entry) {
-        templateRule(area, *entry, *biome, noises, sv.modified, fields, layers);
+        templateRule(area, *entry, *biome, draws, noises, sv.modified, fields, layers);
       } else {
+        // Each tile's draw is rnd(SEED, x, y), its column's part mixed once.
+        std::array<ProcGen::Column, CELL> columns;
+        for (int c = 0; c < CELL; ++c) columns[size_t(c)] = ProcGen::Column(SEED, area.x + c);
         for (int y = area.y; y < area.y + CELL; ++y)
           for (int x = area.x; x < area.x + CELL; ++x) {
             // Open air without a back wall needs neither rule, nor its random draw.
             if (!fields.hasBg(x, y) && !fields.hasFg(x, y)) continue;
-            const int rand = rnd(SEED, x, y);
+            const int rand = columns[size_t(x - area.x)].at(y);
             backTileRule(x, y, rand, *biome, fields, layers);
-            frontTileRule(x, y, rand, *biome, noises, fields, layers);
+            frontTileRule(x, y, rand, *biome, draws, noises, fields, layers);
           }
       }
       if (!hasSaved && host) addEntities(cell, *biome, mt, noises, out.entities);
@@ -791,9 +834,7 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
   // position (x, then y): the order the tile layers and the golden chunk hashes have always seen.
   auto packPos = [&](Vec2i p) { return int32_t(((p.x - coord.x) & 65535) + ((p.y - coord.y) & 65535) * 65536); };
   auto bulk = [&](const auto& layer, std::vector<int32_t>& dst, auto&& value) {
-    size_t count = 0;
-    layer.forEachIn(coord, CHUNK, [&](Vec2i, const auto&) { ++count; });
-    dst.assign(3 * count, 0);
+    dst.assign(3 * layer.countIn(coord, CHUNK), 0);
     int32_t* cell = dst.data();
     layer.forEachIn(coord, CHUNK, [&](Vec2i p, const auto& v) {
       cell[0] = packPos(p);
@@ -822,6 +863,7 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
         out.cells.emplace_hint(out.cells.end(), Vec2i{x, y}, WaterCell{});
       }
   }
+  out.datatiles.reserve(layers.data().size());
   layers.data().forEach([&](Vec2i p, int id) { out.datatiles.set(p, id); });
   out.modified = std::move(sv.modified);
   out.debris = std::move(sv.debris);

@@ -187,16 +187,26 @@ class MapGenerator {
   void generateChunk(const engine::Json& input);
 
  private:
+  // The biome's resources that a rock tile's draw lets be tried: `rand % 100` below a
+  // resource's probability in percent. Worked out once per chunk as one bit set per draw
+  // value, so each tile walks only the resources its draw allows, in their order. A biome
+  // with more resources than bits walks them all.
+  struct ResourceDraws {
+    bool all = false;
+    std::array<uint64_t, 100> byDraw{};
+    explicit ResourceDraws(const BiomeData& biome);
+  };
   // The tile rules, written once for both kinds of working layers: generate() runs them on
   // flat arrays (GenLayers), the map-based calls above on the caller's maps.
   template <class Layers>
   void backTileRule(int i, int j, int rand, const BiomeData& biome, const Fields& f, Layers& out) const;
   template <class Layers>
-  void frontTileRule(int i, int j, int rand, const BiomeData& biome, const Noises& n, const Fields& f,
-                     Layers& out) const;
+  void frontTileRule(int i, int j, int rand, const BiomeData& biome, const ResourceDraws& draws, const Noises& n,
+                     const Fields& f, Layers& out) const;
   template <class Layers>
   void templateRule(Vec2i coord, const MasterTemplateData::templateGenData& entry, const BiomeData& biome,
-                    const Noises& n, const TileIds& modified_blocks, Fields& f, Layers& out) const;
+                    const ResourceDraws& draws, const Noises& n, const TileIds& modified_blocks, Fields& f,
+                    Layers& out) const;
 };
 
 }  // namespace game

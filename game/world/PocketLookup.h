@@ -16,7 +16,7 @@ class PocketLookup {
  public:
   engine::Vec2 operator()(int64_t seed, engine::Vec2 point) {
     const double px = point.x, py = point.y;
-    const int64_t cx = ProcGen::toWhole(px), cy = ProcGen::toWhole(py);
+    const int64_t cx = whole(px), cy = whole(py);
     if (!m_valid || seed != m_seed || cx != m_cx || cy != m_cy) fill(seed, cx, cy);
     double best = std::numeric_limits<double>::max();
     uint64_t bestHash = 0;
@@ -36,6 +36,12 @@ class PocketLookup {
   int fills() const { return m_fills; }
 
  private:
+  // ProcGen::toWhole, with the usual range done here: a truncation stepped down below zero.
+  static int64_t whole(double v) {
+    if (!(v > -9e18 && v < 9e18)) return ProcGen::toWhole(v);
+    const int64_t t = int64_t(v);
+    return double(t) > v ? t - 1 : t;
+  }
   void fill(int64_t seed, int64_t cx, int64_t cy) {
     m_valid = true;
     m_seed = seed;
