@@ -3,10 +3,12 @@
 // time. After a warm-up that lets the world around the camera generate, prints the frame
 // time p50 / p99 / max without drawing (how a headless host runs) and with drawing at the
 // base resolution (how a screenshot or a software-rendered screen costs), in one run, and
-// the drawn frame once more with the view deep underground.
+// the drawn frame once more with the view deep underground, each frame cut into its step and
+// its drawing, with the slowest frames listed (draw calls, what the chunk world did).
 // Then runs the Google Benchmark case of one frame without drawing. With GAMELOOP_PROBE set
 // it first prints the scene tree and the drawn frame's median with each drawn node hidden
-// in turn: where the drawing time goes.
+// in turn: where the drawing time goes (GAMELOOP_PROBE=underground: with the view deep
+// underground). GAMELOOP_SHOT=FILE saves the underground picture.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -19,10 +21,13 @@
 #include <vector>
 
 #include "engine/core/CanvasItem.h"
+#include "engine/render/Canvas.h"
 #include "engine/core/Log.h"
 #include <functional>
 #include "game/app/App.h"
 #include "game/session/Globals.h"
+#include "game/world/TileMapChunks.h"
+#include "game/world/TileMaps.h"
 
 namespace {
 
@@ -98,8 +103,47 @@ void printFigures() {
   std::fflush(stdout);
 }
 
+// One drawn frame cut in two: the step without its drawing (input, physics, process: chunk
+// streaming lands here) and the drawing of the same frame, with what the chunk world did in it.
+struct SplitFrame {
+  double update = 0, draw = 0;
+  int drawCalls = 0;
+  game::ChunkStreaming::FrameCounts chunks;
+  double total() const { return update + draw; }
+};
+
+game::TileMapChunks* chunkWorld() {
+  auto* maps = dynamic_cast<game::TileMaps*>(host().app->globals().tilemaps.get());
+  return maps ? maps->tilemapchunks() : nullptr;
+}
+
+std::vector<SplitFrame> splitFrames(int frames) {
+  engine::MainLoop& loop = host().app->loop();
+  game::TileMapChunks* world = chunkWorld();
+  std::vector<SplitFrame> out;
+  out.reserve(size_t(frames));
+  for (int i = 0; i < frames; ++i) {
+    SplitFrame f;
+    loop.setDrawing(false);
+    const auto t0 = Clock::now();
+    loop.step(kDt);
+    if (loop.canvas()) loop.canvas()->resetStats();
+    const auto t1 = Clock::now();
+    loop.drawFrame();
+    const auto t2 = Clock::now();
+    if (loop.canvas()) f.drawCalls = loop.canvas()->drawCalls();
+    f.update = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    f.draw = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    if (world) f.chunks = world->lastFrame();
+    out.push_back(f);
+  }
+  loop.setDrawing(true);
+  return out;
+}
+
 // The same drawn frame with the view wholly underground: the player is put deep in the rock
-// below the landing site and the chunks around it generate first.
+// below the landing site and the chunks around it generate first. Each frame is timed in its
+// two halves, and the slowest frames are listed with what the chunk world did in them.
 void printUndergroundFigures() {
   Host& h = host();
   engine::Node2D* player = h.app->globals().localPlayer.get();
@@ -107,15 +151,39 @@ void printUndergroundFigures() {
   const engine::Vec2 back = player->position();
   player->setPosition(back + engine::Vec2{0, 20000});
   frameTimes(false, 600);
-  std::vector<double> on;
+  std::vector<SplitFrame> frames;
   for (int pass = 0; pass < 3; ++pass) {
     player->setPosition(back + engine::Vec2{0, 20000});
-    auto b = frameTimes(true, 300);
-    on.insert(on.end(), b.begin(), b.end());
+    auto b = splitFrames(300);
+    frames.insert(frames.end(), b.begin(), b.end());
   }
-  std::printf("gameloop: drawing in software underground: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+  std::vector<double> on, update, draw;
+  for (const SplitFrame& f : frames) {
+    on.push_back(f.total());
+    update.push_back(f.update);
+    draw.push_back(f.draw);
+  }
+  std::printf("gameloop: drawing in software underground: p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal: p99 < 8 ms)\n",
               percentile(on, 0.5), percentile(on, 0.99), percentile(on, 1.0));
+  std::printf("gameloop: underground, the step without drawing: p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
+              "the drawing: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+              percentile(update, 0.5), percentile(update, 0.99), percentile(update, 1.0), percentile(draw, 0.5),
+              percentile(draw, 0.99), percentile(draw, 1.0));
+  std::vector<size_t> order(frames.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return frames[a].total() > frames[b].total(); });
+  std::printf("gameloop: underground, the slowest frames (frame: step + drawing ms, draw calls, chunks processed / "
+              "enabled / disabled / released / submitted):");
+  for (size_t k = 0; k < std::min<size_t>(12, order.size()); ++k) {
+    const SplitFrame& f = frames[order[k]];
+    std::printf(" %zu: %.1f + %.1f, %d, %d/%d/%d/%d/%d;", order[k], f.update, f.draw, f.drawCalls, f.chunks.processed,
+                f.chunks.enabled,
+                f.chunks.disabled, f.chunks.released, f.chunks.submitted);
+  }
+  std::printf("\n");
   std::fflush(stdout);
+  if (const char* shot = getenv("GAMELOOP_SHOT"))
+    if (engine::Window* w = h.app->window()) w->saveScreenshot(shot);
   player->setPosition(back);
   frameTimes(false, 60);
 }
@@ -123,13 +191,22 @@ void printUndergroundFigures() {
 void dumpTree(engine::Node* n, int depth, int maxDepth) {
   if (depth > maxDepth) return;
   std::printf("%*s%s (%zu children)\n", depth * 2, "", n->name().c_str(), n->childCount());
-  if (n->childCount() > 12) return;
+  if (n->childCount() > 40) return;
   for (auto& c : n->children()) dumpTree(c.get(), depth + 1, maxDepth);
 }
 
 void probe() {
-  if (!getenv("GAMELOOP_PROBE")) return;
+  const char* where = getenv("GAMELOOP_PROBE");
+  if (!where) return;
   Host& h = host();
+  // GAMELOOP_PROBE=underground probes the view deep in the rock (as printUndergroundFigures).
+  engine::Node2D* player = h.app->globals().localPlayer.get();
+  const engine::Vec2 back = player ? player->position() : engine::Vec2{};
+  if (player && std::string(where) == "underground") {
+    player->setPosition(back + engine::Vec2{0, 20000});
+    frameTimes(false, 600);
+    frameTimes(true, 60);
+  }
   dumpTree(h.app->tree().root(), 0, 7);
   auto med = [] { auto v = frameTimes(true, 120); return percentile(v, 0.5); };
   std::printf("all: %.2f\n", med());
@@ -137,7 +214,7 @@ void probe() {
   std::function<void(engine::Node*, int)> walk = [&](engine::Node* n, int d) {
     if (d > 6) return;
     if (auto* ci = dynamic_cast<engine::CanvasItem*>(n)) if (d >= 2) items.push_back(ci);
-    if (n->childCount() > 12) return;
+    if (n->childCount() > 40) return;
     for (auto& c : n->children()) walk(c.get(), d + 1);
   };
   walk(h.app->tree().root(), 0);
@@ -147,6 +224,8 @@ void probe() {
     std::printf("without %s: %.2f\n", ci->path().c_str(), med());
     ci->show();
   }
+  if (player) player->setPosition(back);
+  frameTimes(false, 600);
 }
 
 void BM_HeadlessFrameWithoutDrawing(benchmark::State& state) {

@@ -200,6 +200,7 @@ void MainLoop::render() {
   m_tree.setViewportSize(Vec2{float(v.x), float(v.y)});
   if (!m_drawing) return;
   if (!w->beginFrame()) return;
+  m_canvas->newFrame();
   m_tree.render(*m_canvas);
   w->endFrame();
 }

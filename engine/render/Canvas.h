@@ -71,6 +71,13 @@ class Canvas {
   // Renderer copies held (a transposed copy counts apart).
   size_t cachedTextureCount() const;
 
+  // Cached layers wholly outside the target (a chunk just attached beyond the view) make
+  // their cache at most this many a frame, so a row of new chunks does not land in one
+  // frame; one in view always makes it. newFrame() starts a frame's count.
+  static constexpr int kOffTargetCachesPerFrame = 3;
+  void newFrame() { m_offTargetCaches = 0; }
+  bool takeOffTargetCache() { return m_offTargetCaches < kOffTargetCachesPerFrame && (++m_offTargetCaches, true); }
+
   int drawCalls() const { return m_drawCalls; }
   void resetStats() { m_drawCalls = 0; }
   // True when the box (target pixels) misses the current target's viewport entirely.
@@ -85,6 +92,7 @@ class Canvas {
   Transform2D m_transform;
   Color m_modulate{1, 1, 1, 1};
   int m_drawCalls = 0;
+  int m_offTargetCaches = 0;
 };
 
 }  // namespace engine

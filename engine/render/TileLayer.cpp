@@ -188,6 +188,20 @@ void TileLayer::draw(Canvas& canvas) {
   const Rect2 bounds = m_bounds;
   Vec2 lo = bounds.position.floor();
   Vec2i size{int(std::ceil(bounds.end().x - lo.x)), int(std::ceil(bounds.end().y - lo.y))};
+  // Wholly outside the target nothing shows: a cache already made waits as it is, and one
+  // still to make is made within the frame's budget (else on a later frame, or once in view).
+  if (size.x > 0 && size.y > 0) {
+    const Transform2D& xf = canvas.transform();
+    const Vec2 corners[4] = {xf.xform(lo), xf.xform(lo + Vec2{float(size.x), 0}), xf.xform(lo + Vec2{0, float(size.y)}),
+                             xf.xform(lo + Vec2{float(size.x), float(size.y)})};
+    Vec2 a = corners[0], b = corners[0];
+    for (const Vec2& c : corners) {
+      a = {std::min(a.x, c.x), std::min(a.y, c.y)};
+      b = {std::max(b.x, c.x), std::max(b.y, c.y)};
+    }
+    // (A cache lost meanwhile is made again as fresh once the layer is in view.)
+    if (canvas.offTarget(a, b) && (!m_dirty || !canvas.takeOffTargetCache())) return;
+  }
   bool fresh = false;
   SDL_Texture* target = canvas.renderTarget(*this, size, fresh);
   if (!target) {

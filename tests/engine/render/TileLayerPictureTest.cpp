@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "RenderTestUtil.h"
 #include "engine/core/SceneTree.h"
@@ -149,6 +151,46 @@ TEST(TileLayerCache, UncachedDrawingGivesTheSamePicture) {
   direct.layer->setCached(false);
   EXPECT_EQ(rendertest::countDifferent(cached.render(), direct.render(), 0), 0);
   EXPECT_EQ(direct.layer->cacheRedraws(), 0);
+}
+
+// Layers beyond the picture (chunks attached ahead of the view) make their caches a few a
+// frame; a layer in view always makes its own, and one coming into view shows at once.
+TEST(TileLayerCache, LayersOutsideThePictureMakeTheirCachesAFewAFrameAndShowOnceInView) {
+  constexpr int kBudget = engine::Canvas::kOffTargetCachesPerFrame;
+  Scene s(fixtureTileSet());
+  s.layer->setCell({0, 0}, 0);
+  std::vector<TileLayer*> outside;
+  for (int k = 0; k < kBudget + 2; ++k) {
+    auto* l = s.tree.root()->makeChild<TileLayer>("Outside" + std::to_string(k), fixtureTileSet());
+    l->setCell({0, 0}, 0);
+    l->setPosition({200.f + 16.f * float(k), 0});  // the picture is 96 px wide
+    outside.push_back(l);
+  }
+  auto made = [&] {
+    int n = 0;
+    for (TileLayer* l : outside) n += l->cacheRedraws();
+    return n;
+  };
+  s.canvas.newFrame();
+  engine::Image img = s.render();
+  EXPECT_EQ(s.layer->cacheRedraws(), 1) << "the layer in view makes its cache whatever the budget";
+  EXPECT_EQ(img.pixel(1, 1), kMarker);
+  EXPECT_EQ(made(), kBudget);
+  // Without a new frame the budget stays spent; a layer moved into view still shows.
+  TileLayer* late = nullptr;
+  for (TileLayer* l : outside)
+    if (l->cacheRedraws() == 0) late = l;
+  ASSERT_NE(late, nullptr);
+  late->setPosition({40, 0});
+  img = s.render();
+  EXPECT_EQ(late->cacheRedraws(), 1);
+  EXPECT_EQ(img.pixel(40 + 1, 1), kMarker);
+  s.canvas.newFrame();
+  s.render();
+  EXPECT_EQ(made(), kBudget + 2) << "the rest are made on the next frame";
+  s.canvas.newFrame();
+  s.render();
+  EXPECT_EQ(made(), kBudget + 2) << "and never again while nothing changes";
 }
 
 TEST(TileLayer, CellsReadBackWithTheirAlignment) {
