@@ -421,7 +421,7 @@ void MapGenerator::backTileRule(int i, int j, int rand, const BiomeData& biome, 
   out.flush();
 }
 
-MapGenerator::ResourceDraws::ResourceDraws(const BiomeData& biome) {
+MapGenerator::ResourceDraws::ResourceDraws(const BiomeData& biome) : m_list(&biome.resources) {
   const auto& list = biome.resources;
   all = list.size() > 64;
   if (all) return;
@@ -438,6 +438,21 @@ MapGenerator::ResourceDraws::ResourceDraws(const BiomeData& biome) {
     byDraw[size_t(q)] = tried;
     tried |= ends[size_t(q)];
   }
+}
+
+uint64_t MapGenerator::ResourceDraws::inPocket(double value) const {
+  for (size_t k = 0; k < m_kept; ++k)
+    if (m_value[k] == value) return m_mask[k];
+  uint64_t mask = 0;
+  for (size_t k = 0; k < m_list->size() && k < 64; ++k) {
+    const auto& res = (*m_list)[k];
+    if (value > res.min_voro && value < res.max_voro) mask |= uint64_t(1) << k;
+  }
+  m_value[m_next] = value;
+  m_mask[m_next] = mask;
+  m_next = (m_next + 1) % kKept;
+  m_kept = std::max(m_kept, m_next == 0 ? kKept : m_next);
+  return mask;
 }
 
 template <class Layers>
@@ -459,17 +474,19 @@ void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome,
     // The pocket lookup is only needed once a generator's own draw lets it be tried.
     bool looked = false;
     double c = 0, D = 0;
+    auto lookUp = [&] {
+      if (looked) return;
+      const int scale = std::max(1, biome.voro_scale);
+      // Rock tiles of a chunk mostly share their pocket cell: the lookup keeps its points.
+      thread_local PocketLookup pockets;
+      const Vec2 v = pockets(SEED, Vec2{float(double(i) / scale), float(double(j) / scale)});
+      c = v.y;
+      D = std::sqrt(std::max(0.0, double(v.x))) * 100.0;
+      looked = true;
+    };
     // True when the resource settles the tile.
     auto tryResource = [&](const BiomeData::blockGenData& res) {
-      if (!looked) {
-        const int scale = std::max(1, biome.voro_scale);
-        // Rock tiles of a chunk mostly share their pocket cell: the lookup keeps its points.
-        thread_local PocketLookup pockets;
-        const Vec2 v = pockets(SEED, Vec2{float(double(i) / scale), float(double(j) / scale)});
-        c = v.y;
-        D = std::sqrt(std::max(0.0, double(v.x))) * 100.0;
-        looked = true;
-      }
+      lookUp();
       if (!(c > res.min_voro && c < res.max_voro)) return false;
       if (res.voro_dist >= 0) {
         if (!(D < res.voro_dist)) return false;
@@ -488,8 +505,14 @@ void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome,
       for (const auto& res : biome.resources)
         if (double(draw) < res.probability * 100 && tryResource(res)) return;
     } else {
-      // Only the resources this draw lets be tried, in their order.
-      for (uint64_t left = draws.byDraw[size_t(draw)]; left; left &= left - 1)
+      // Only the resources this draw lets be tried and whose pocket window holds the
+      // tile's pocket value, in their order.
+      uint64_t left = draws.byDraw[size_t(draw)];
+      if (left) {
+        lookUp();
+        left &= draws.inPocket(c);
+      }
+      for (; left; left &= left - 1)
         if (tryResource(biome.resources[size_t(std::countr_zero(left))])) return;
     }
     int light = 0;

@@ -191,10 +191,20 @@ class MapGenerator {
   // resource's probability in percent. Worked out once per chunk as one bit set per draw
   // value, so each tile walks only the resources its draw allows, in their order. A biome
   // with more resources than bits walks them all.
+  // Likewise the resources whose pocket window holds a pocket value: a chunk's rock tiles
+  // see only the values of the few pocket cells around it, so the last few are kept.
   struct ResourceDraws {
     bool all = false;
     std::array<uint64_t, 100> byDraw{};
     explicit ResourceDraws(const BiomeData& biome);
+    uint64_t inPocket(double value) const;
+
+   private:
+    const std::vector<BiomeData::blockGenData>* m_list;
+    static constexpr size_t kKept = 4;
+    mutable std::array<double, kKept> m_value{};
+    mutable std::array<uint64_t, kKept> m_mask{};
+    mutable size_t m_kept = 0, m_next = 0;
   };
   // The tile rules, written once for both kinds of working layers: generate() runs them on
   // flat arrays (GenLayers), the map-based calls above on the caller's maps.
