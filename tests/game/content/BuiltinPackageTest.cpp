@@ -38,6 +38,7 @@
 #include "game/content/TradeData.h"
 #include "game/hud/ConstructionPanel.h"
 #include "game/session/Settings.h"
+#include "support/Translations.h"
 #include "game/online/SteamService.h"
 #include "game/packages/PackageManager.h"
 #include "tests/support/BuiltinContent.h"
@@ -175,11 +176,7 @@ TEST(BuiltinPackage, EverySettingAndMessageTheGameNamesExists) {
   for (const char* n : kCaptureOptionsTheGameReads)
     EXPECT_FALSE(capture.get(n).is_null()) << "capture option \"" << n << "\"";
   // Every language one can choose carries every message.
-  for (const auto& [label, code] : game::Settings::languages()) {
-    const auto table = engine::json::parse(engine::files::readText(kRes + "/translations/" + code + ".json").value_or(""));
-    ASSERT_TRUE(table && table->is_object()) << code;
-    for (const char* key : kMessagesTheGameShows) EXPECT_TRUE(table->contains(key)) << code << " lacks \"" << key << "\"";
-  }
+  testsupport::expectTranslatedInEveryLanguage(kMessagesTheGameShows);
 }
 
 TEST(BuiltinPackage, LoadsWithoutAnyComplaint) {
@@ -708,14 +705,8 @@ TEST(BuiltinPackage, EveryModuleTheConstructionPanelOffersIsAModuleWithAPictureO
     }
   }
   // The info panel shows a module's title and description in the game's language.
-  for (const auto& [label, code] : game::Settings::languages()) {
-    const auto table = engine::json::parse(engine::files::readText(kRes + "/translations/" + code + ".json").value_or(""));
-    ASSERT_TRUE(table && table->is_object()) << code;
-    for (auto* m : c.all<game::ModuleData>())
-      for (const std::string* text : {&m->title, &m->description}) {
-        EXPECT_TRUE(table->contains(*text)) << code << " lacks \"" << *text << "\" of " << m->pan;
-      }
-  }
+  for (auto* m : c.all<game::ModuleData>())
+    testsupport::expectTranslatedInEveryLanguage(std::vector<std::string>{m->title, m->description}, " of " + m->pan);
 }
 
 TEST(BuiltinPackage, MachineSlotsSitClearOfTheMachineItsEntryAndEachOther) {

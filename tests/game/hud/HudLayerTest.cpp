@@ -14,6 +14,7 @@
 #include "game/hud/TaskbarPanel.h"
 #include "game/hud/Toolbar.h"
 #include "game/session/Settings.h"
+#include "support/Translations.h"
 
 using namespace hudtest;
 
@@ -51,12 +52,7 @@ TEST(HudLayer, EveryCaptionGivenByKeyIsTranslatedInEveryLanguage) {
   std::set<std::string> keys;
   collectKeys(f.hud, keys);
   ASSERT_TRUE(keys.count("HUD_JETPACK")) << "the touch buttons are part of the display";
-  for (const auto& [label, code] : game::Settings::languages()) {
-    const auto table = engine::json::parse(
-        engine::files::readText(std::string(KORVAN_SOURCE_DIR) + "/res/translations/" + code + ".json").value_or(""));
-    ASSERT_TRUE(table && table->is_object()) << code;
-    for (const auto& k : keys) EXPECT_TRUE(table->contains(k)) << code << " lacks \"" << k << "\"";
-  }
+  testsupport::expectTranslatedInEveryLanguage(keys);
 }
 
 TEST(HudLayer, TheBagButtonTogglesTheBagOnlyOutsideOtherModes) {

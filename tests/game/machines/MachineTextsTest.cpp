@@ -11,6 +11,7 @@
 #include "engine/core/Json.h"
 #include "game/machines/Machine.h"
 #include "game/session/Settings.h"
+#include "support/Translations.h"
 
 namespace {
 
@@ -56,10 +57,5 @@ TEST(MachineTexts, EveryWordOnAMachineOrABuiltInSignIsTranslatedInEveryLanguage)
   const std::set<std::string> keys = signAndJobKeys();
   ASSERT_TRUE(keys.count("JOB_OFFER")) << "the job boards' signs are read";
   ASSERT_TRUE(keys.count("QUEST_COAL")) << "the job boards' jobs are read";
-  for (const auto& [label, code] : game::Settings::languages()) {
-    const auto table = engine::json::parse(
-        engine::files::readText(std::string(KORVAN_SOURCE_DIR) + "/res/translations/" + code + ".json").value_or(""));
-    ASSERT_TRUE(table && table->is_object()) << code;
-    for (const auto& k : keys) EXPECT_TRUE(table->contains(k)) << code << " lacks \"" << k << "\"";
-  }
+  testsupport::expectTranslatedInEveryLanguage(keys);
 }
