@@ -1,5 +1,6 @@
 #include "game/hud/HudLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/InputEvent.h"
@@ -45,6 +46,9 @@ using engine::Vec2;
 namespace {
 constexpr Vec2 BAG_FLY_FROM{300, 165};
 constexpr int HUD_FONT_SIZE = 8;
+// The item counters' column: its right edge and its width without names.
+constexpr float INVENTORY_RIGHT = 636;
+constexpr float INVENTORY_WIDTH = 76;
 }  // namespace
 
 HudLayer::HudLayer(HudContext ctx) : engine::CanvasLayer("HudLayer", 10), m_ctx(std::move(ctx)) { build(); }
@@ -114,7 +118,8 @@ void HudLayer::build() {
   m_tabs->onTabChanged.connect(this, [this](const std::string& tab, const std::string&) { tabChanged(tab); });
 
   m_description = makeChild<engine::ColorRect>("AchievementDescriptionPanel", engine::Color{0.06f, 0.07f, 0.1f, 0.95f});
-  m_description->setRect({{464, 30}, {170, 130}});
+  // Left of the item counters, which stay shown in the bag.
+  m_description->setRect({{INVENTORY_RIGHT - INVENTORY_WIDTH - 4 - 170, 30}, {170, 130}});
   m_description->setMouseFilter(engine::MouseFilter::Stop);
   auto* vertical = m_description->makeChild<engine::VBox>("Vertical");
   vertical->setRect({{4, 4}, {162, 60}});
@@ -135,7 +140,7 @@ void HudLayer::build() {
   // Above the bag: the counters name their resources while the map or stats are open.
   auto* inventory = makeChild<engine::VBox>("InventoryPanel");
   inventory->setSeparation(1);
-  inventory->setRect({{560, 4}, {76, 0}});
+  inventory->setRect({{INVENTORY_RIGHT - INVENTORY_WIDTH, 4}, {INVENTORY_WIDTH, 0}});
   inventory->setMouseFilter(engine::MouseFilter::Ignore);
   m_inventory = inventory;
 
@@ -290,7 +295,15 @@ void HudLayer::process(double delta) {
     m_fps->setText("FPS: " + std::to_string(int(std::lround(1 / delta))));
   }
   m_center->update();
+  keepInventoryOnScreen();
   if (m_ctx.actionJustPressed("INVENTORY")) inventoryButtonPressed();
+}
+
+void HudLayer::keepInventoryOnScreen() {
+  // The counters' names and change labels widen the column; it grows to the left so its
+  // right edge stays on the screen, and narrows back when they are gone.
+  const float width = std::max(INVENTORY_WIDTH, m_inventory->minimumSize().x);
+  m_inventory->setRect({{INVENTORY_RIGHT - width, m_inventory->position().y}, {width, 0}});
 }
 
 void HudLayer::onSettingChanged(const std::string& setting, const engine::Json& value) {

@@ -165,6 +165,66 @@ TEST(HudLayer, ItemCountersAreMadeOnceInOrderOfFirstReport) {
   EXPECT_EQ(h.itemCards.at(f.block("ore_gold"))->countLabel()->text(), "3");
 }
 
+TEST(HudLayer, ItemCountersStayOnScreenWhileTheirNamesShow) {
+  HudFixture f;
+  game::HudLayer& h = *f.hud;
+  engine::Control* panel = h.inventoryPanel();
+  f.state->onAddItem.emit(f.block("ore_gold"), 500);
+  f.state->onAddItem.emit(f.block("block_polished"), 20);
+  f.frame();
+  const float rest = panel->position().x;
+  auto rightmost = [&] {
+    float right = 0;
+    for (auto& c : panel->children())
+      if (auto* card = dynamic_cast<engine::Control*>(c.get()); card && card->isVisible())
+        right = std::max(right, panel->position().x + card->position().x + card->size().x);
+    return right;
+  };
+  EXPECT_LE(rightmost(), 640.0f);
+
+  // A change label while mining, then the names while the bag's map is open.
+  f.state->onAddItem.emit(f.block("block_polished"), 12);
+  f.frame();
+  f.frame();
+  EXPECT_LE(rightmost(), 640.0f) << "the change label \"+12 Block Polished\"";
+  f.seconds(4);
+  f.state->onSetMode.emit("inventory", true);
+  h.tabs()->selectTabByName("MapTab");
+  f.frame();
+  f.frame();
+  const auto* card = h.itemCards.at(f.block("block_polished"));
+  ASSERT_TRUE(shown(card->nameLabel()));
+  EXPECT_LT(panel->position().x, rest) << "the column grows to the left";
+  EXPECT_LE(rightmost(), 640.0f);
+
+  f.state->onSetMode.emit("inventory", false);
+  f.frame();
+  f.frame();
+  EXPECT_FLOAT_EQ(panel->position().x, rest) << "and goes back once the names hide";
+}
+
+TEST(HudLayer, TheAchievementDescriptionLeavesTheItemCountersUncovered) {
+  HudFixture f;
+  game::HudLayer& h = *f.hud;
+  for (const char* b : {"ore_gold", "ore_coal", "ore_iron", "rock", "wall_box", "block_polished"})
+    f.state->onAddItem.emit(f.block(b), 7);
+  f.state->onSetMode.emit("inventory", true);
+  h.tabs()->selectTabByName("AchievementsTab");
+  f.frame();
+  f.frame();
+  auto* description = dynamic_cast<engine::Control*>(h.getNode("AchievementDescriptionPanel"));
+  ASSERT_TRUE(description);
+  ASSERT_TRUE(shown(h.inventoryPanel()));
+  const engine::Rect2 counters = h.inventoryPanel()->rect(), panel = description->rect();
+  EXPECT_GT(counters.size.y, 60.0f) << "six counters";
+  const bool apart = panel.position.x + panel.size.x <= counters.position.x ||
+                     counters.position.x + counters.size.x <= panel.position.x ||
+                     panel.position.y + panel.size.y <= counters.position.y ||
+                     counters.position.y + counters.size.y <= panel.position.y;
+  EXPECT_TRUE(apart) << "description at x " << panel.position.x << ", counters from x " << counters.position.x;
+  EXPECT_GE(panel.position.x, 0.0f);
+}
+
 TEST(HudLayer, TaskEffectsRunOnStartAndFinish) {
   HudFixture f;
   game::HudLayer& h = *f.hud;
