@@ -340,7 +340,9 @@ void HudLayer::onUpdateItem(const BlockData* block, int count) {
 void HudLayer::onDisplayMessage(const std::string& message) {
   if (MessageLabel* old = messageLabel.get()) hud::freeNow(old);
   auto* label = m_center->makeChild<MessageLabel>();
-  label->setText(message);
+  // Record texts (a block's message) go through the language's table too; texts already
+  // translated by their sender are not keys of it and show as they are.
+  label->setText(m_ctx.tr(message));
   label->setAlign(engine::HAlign::Center);
   label->setRect({{-60, 18}, {CenterPanel::BAR_WIDTH + 120, 10}});
   label->ttl = 1 + 0.1 * double(message.size());

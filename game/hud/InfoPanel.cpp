@@ -130,7 +130,7 @@ void InfoPanel::addData(const Record* r) {
   else if (machine) title = machine->title;
   else if (construct) title = construct->title;
   InfoLine* head = addLine();
-  head->set_title(title.empty() ? displayForm(name) : title);
+  head->set_title(title.empty() ? displayForm(name) : title);  // the line translates it
   engine::TextureRegion pic;
   if (equipment && equipment->image.data) pic = equipment->image.data->getAtlas();
   else if (module && module->image.data) pic = module->image.data->getAtlas();

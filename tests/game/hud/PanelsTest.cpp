@@ -9,6 +9,7 @@
 #include "game/hud/CenterPanel.h"
 #include "game/hud/InfoPanel.h"
 #include "game/hud/ItemCard.h"
+#include "game/hud/MessageLabel.h"
 #include "game/hud/StatCard.h"
 #include "game/hud/Toolbar.h"
 
@@ -203,6 +204,33 @@ TEST(InfoPanel, TitlesAndDescriptionsShowInTheLanguageOfTheGame) {
   EXPECT_EQ(title.label()->text(), "Tempomodul");
   EXPECT_EQ(description.label()->text(), "Schneller.");
   EXPECT_EQ(untranslated.label()->text(), "Iron Ore");
+}
+
+TEST(InfoPanel, TheBuiltInRecordTextsReadInTheLanguageOfTheGame) {
+  // The Russian table, as a new player's game has it; a text it lacks stands as it is.
+  const Json ru = engine::json::parse(
+                      engine::files::readText(std::string(KORVAN_SOURCE_DIR) + "/res/translations/ru.json").value_or("{}"))
+                      .value_or(Json::object());
+  HudFixture f(false);
+  game::HudContext ctx = f.context();
+  ctx.translate = [&ru](std::string_view k) { return engine::json::get(ru, k, std::string(k)); };
+  f.hud = f.tree.root()->getNode("GameRoot")->makeChild<game::HudLayer>(ctx);
+  f.state->emitStateSignals();
+  f.frame();
+
+  // Standing at the fuel station: its trade's output is described by its title.
+  f.state->onShowInfo.emit(f.records.find<game::TradeData>("buy_fuel"), nullptr, 0);
+  ASSERT_TRUE(f.hud->infoPanel()->isVisible());
+  EXPECT_EQ(f.hud->infoPanel()->line(0)->label()->text(), "Топливный элемент");
+  // Buying fuel shows the fuel cell's message.
+  f.state->onAddItem.emit(f.block("fuel"), 10);
+  ASSERT_NE(f.hud->messageLabel.get(), nullptr);
+  EXPECT_EQ(f.hud->messageLabel->text(), "Заправляет бак ранца.");
+  // A text its sender already translated, and one no table has, show as they are.
+  for (const char* text : {"Новый ранец!", "Deliver 3 Gems"}) {
+    f.state->onDisplayMessage.emit(text);
+    EXPECT_EQ(f.hud->messageLabel->text(), text);
+  }
 }
 
 TEST(InfoPanel, AStatWithoutARecordLeavesNoGap) {
