@@ -19,8 +19,8 @@ StatCard::StatCard(bool large, std::string name) : engine::Control(std::move(nam
   m_picture->setMouseFilter(engine::MouseFilter::Ignore);
   m_value = m_box->makeChild<engine::Label>("Label");
   m_value->setTranslate(false);
+  // The stat's display name is looked up in the language's table (as it stands when absent).
   m_name = m_box->makeChild<engine::Label>("NameLabel");
-  m_name->setTranslate(false);
   onMouseEntered.connect(this, [this] { setScale({1.2f, 1.2f}); });
   onMouseExited.connect(this, [this] { setScale({1, 1}); });
 }

@@ -253,6 +253,21 @@ TEST(StatCard, ValuesRoundToWholeNumbers) {
   }
 }
 
+TEST(StatCard, TheNameReadsInTheLanguageOfTheGame) {
+  HudFixture f;
+  const Json ru = engine::json::parse(
+                      engine::files::readText(std::string(KORVAN_SOURCE_DIR) + "/res/translations/ru.json").value_or("{}"))
+                      .value_or(Json::object());
+  f.ui->theme().setTranslator([&ru](std::string_view k) { return engine::json::get(ru, k, std::string(k)); });
+  const std::pair<const char*, const char*> cases[] = {
+      {"health", "Здоровье"}, {"fuel", "Топливо"}, {"blocks_destroyed", "Разрушено блоков"}, {"aliens_eliminated", "Уничтожено пришельцев"}};
+  for (auto [stat, shown] : cases) {
+    auto* card = f.ui->makeChild<game::StatCard>();
+    card->init(f.stat(stat), 1);
+    EXPECT_EQ(card->nameLabel()->displayedText(), shown) << stat;
+  }
+}
+
 namespace {
 
 struct Machine : engine::Node2D, game::PlayerMachine {
