@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Theme.h"
+#include "engine/ui/UiRoot.h"
 #include "game/content/BlockData.h"
 
 namespace game {
@@ -53,7 +55,7 @@ void ItemCard::showChange(int change) {
   m_timerOn = true;
   m_tick = 0;
   m_name->show();
-  m_name->setText((cumulativeChange > 0 ? "+" : "") + std::to_string(cumulativeChange) + " " + displayName);
+  m_name->setText((cumulativeChange > 0 ? "+" : "") + std::to_string(cumulativeChange) + " " + shownName());
   colorLabel();
 }
 
@@ -79,13 +81,19 @@ void ItemCard::colorLabel() {
 void ItemCard::inventoryOpen(bool value) {
   if (value) {
     m_timerOn = false;
-    m_name->setText(displayName);
+    m_name->setText(shownName());
     m_name->setColor({0.7f, 0.7f, 0.7f, 1});
     m_name->show();
   } else {
     m_name->hide();
-    m_name->setText(displayName);
+    m_name->setText(shownName());
   }
+}
+
+std::string ItemCard::shownName() const {
+  // The display name is looked up in the language's table; it stands as it is when absent.
+  if (engine::UiRoot* ui = uiRoot()) return ui->theme().tr(displayName);
+  return displayName;
 }
 
 void ItemCard::process(double delta) {

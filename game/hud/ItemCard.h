@@ -34,6 +34,8 @@ class ItemCard : public engine::HBox {
 
   engine::Label* countLabel() const { return m_count; }
   engine::Label* nameLabel() const { return m_name; }
+  // The display name in the game's language.
+  std::string shownName() const;
   bool timerRunning() const { return m_timerOn; }
 
  private:

@@ -268,6 +268,21 @@ TEST(StatCard, TheNameReadsInTheLanguageOfTheGame) {
   }
 }
 
+TEST(ItemCard, TheNameAndTheChangeReadInTheLanguageOfTheGame) {
+  HudFixture f;
+  const Json ru = engine::json::parse(
+                      engine::files::readText(std::string(KORVAN_SOURCE_DIR) + "/res/translations/ru.json").value_or("{}"))
+                      .value_or(Json::object());
+  f.ui->theme().setTranslator([&ru](std::string_view k) { return engine::json::get(ru, k, std::string(k)); });
+  auto* card = f.ui->makeChild<game::ItemCard>("ore_coal");
+  card->init(f.block("ore_coal"), 2);
+  card->updateCount(5);
+  EXPECT_EQ(card->nameLabel()->text(), "+3 Уголь");
+  card->inventoryOpen(true);
+  EXPECT_EQ(card->nameLabel()->text(), "Уголь");
+  EXPECT_EQ(card->displayName, "Ore Coal") << "the record's own name stays for the tooltip";
+}
+
 namespace {
 
 struct Machine : engine::Node2D, game::PlayerMachine {
