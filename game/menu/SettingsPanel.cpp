@@ -143,6 +143,13 @@ void SettingsPanel::resetSteamPressed() {
                                        "resetConfirmed");
 }
 
+void SettingsPanel::process(double delta) {
+  engine::PanelContainer::process(delta);
+  const bool inGame = m_ctx.globals.localPlayer.get() != nullptr;
+  for (engine::Button* b : {manualSaveButton, resetEquipmentButton, respawnButton})
+    if (b->isDisabled() == inGame) b->setDisabled(!inGame);
+}
+
 void SettingsPanel::manualSavePressed() { m_ctx.gameInstance.saveGame(); }
 
 void SettingsPanel::resetEquipmentPressed() {

@@ -38,6 +38,9 @@ class SettingsPanel : public engine::PanelContainer, public DialogMethods {
   void manualSavePressed();
   void resetEquipmentPressed();
   void respawnPressed();
+  // Saving, respawning and resetting the equipment act on a running game: without a local
+  // player (the start menu) their buttons are disabled.
+  void process(double delta) override;
 
   // The settings record's fields of these groups, with their group headings.
   static engine::Json describeGroups(const engine::Json& description, const std::vector<std::string>& groups);

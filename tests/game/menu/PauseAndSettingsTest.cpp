@@ -101,6 +101,16 @@ TEST(PauseMenuFlow, WithTwoPlayersTheMenuOpensOverTheRunningGame) {
   EXPECT_FALSE(g.pauseMenu()->pauseMenuOpen);
 }
 
+TEST(PauseMenuFlow, TheSettingsOfARunningGameCanSaveRespawnAndResetTheEquipment) {
+  PausedGame g;
+  g.press("OPENMENU");
+  SettingsPanel* s = g.pauseMenu()->settingsPanel;
+  ASSERT_NE(s, nullptr);
+  s->show();
+  g.step();
+  for (Button* b : {s->respawnButton, s->resetEquipmentButton, s->manualSaveButton}) EXPECT_FALSE(b->isDisabled()) << b->name();
+}
+
 TEST(PauseMenuFlow, MediaCaptureFlagsFollowTheirOwnKey) {
   PausedGame g;
   PauseMenu* p = g.pauseMenu();
@@ -166,7 +176,8 @@ TEST(SettingsPanelTabs, TabsShowTheirPanelAndAnEditIsStoredAndWritten) {
   // Languages by their key.
   s->languageButtons->findByName("DE")->press();
   EXPECT_EQ(m.app.settings().language(), "de");
-  // The running-game buttons do nothing in the menu.
+  // The running-game buttons are disabled and do nothing in the menu.
+  for (Button* b : {s->respawnButton, s->resetEquipmentButton, s->manualSaveButton}) EXPECT_TRUE(b->isDisabled()) << b->name();
   s->respawnButton->press();
   s->resetEquipmentButton->press();
   s->manualSaveButton->press();
