@@ -77,6 +77,35 @@ TEST(StartMenuScreens, TitleScreenOpensEachScreenAndBackReturnsFocusToItsButton)
   }
 }
 
+TEST(StartMenuScreens, EscapeLeavesEachScreenForTheTitleScreen) {
+  MenuApp m;
+  StartMenu* menu = m.menu();
+  ASSERT_NE(menu, nullptr);
+  struct Case {
+    Button* open;
+    Control* screen;
+  } cases[] = {{menu->mainNewGame, menu->newGame}, {menu->mainLoadGame, menu->loadGame},
+               {menu->mainJoinGame, menu->joinGame}, {menu->mainSettings, menu->settingsScreen},
+               {menu->mainCredits, menu->credits}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen->name());
+    c.open->press();
+    m.step();
+    ASSERT_TRUE(c.screen->isVisible());
+    for (bool down : {true, false}) {
+      InputEvent e;
+      e.type = InputEventType::Key;
+      e.keycode = 27;
+      e.pressed = down;
+      m.app.loop().injectInput(e);
+      m.step();
+    }
+    EXPECT_TRUE(menu->main->isVisible());
+    EXPECT_FALSE(c.screen->isVisible());
+    EXPECT_EQ(m.focus(), c.open);
+  }
+}
+
 TEST(StartMenuNewGame, ChoosesTheFirstScenarioFillsTheFieldsAndStartsTheCleanedName) {
   MenuApp m;
   StartMenu* menu = m.menu();
