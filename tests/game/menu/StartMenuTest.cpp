@@ -44,6 +44,15 @@ std::vector<std::string> cardNames(CardContainer* cc) {
   for (Card* c : cc->cards()) out.push_back(json::get(c->data(), "name", ""));
   return out;
 }
+// The title screen's buttons and the screens they open.
+struct TitleScreen {
+  Button* open;
+  Control* screen;
+};
+std::vector<TitleScreen> titleScreens(StartMenu& menu) {
+  return {{menu.mainNewGame, menu.newGame}, {menu.mainLoadGame, menu.loadGame}, {menu.mainJoinGame, menu.joinGame},
+          {menu.mainSettings, menu.settingsScreen}, {menu.mainCredits, menu.credits}};
+}
 }  // namespace
 
 TEST(StartMenuScreens, TitleScreenOpensEachScreenAndBackReturnsFocusToItsButton) {
@@ -54,13 +63,7 @@ TEST(StartMenuScreens, TitleScreenOpensEachScreenAndBackReturnsFocusToItsButton)
   EXPECT_EQ(m.focus(), menu->mainNewGame);
   EXPECT_EQ(menu->versionLabel->text(), "Early Access v0.4.1");
   EXPECT_FALSE(menu->loadingRect->isVisible());
-  struct Case {
-    Button* open;
-    Control* screen;
-  } cases[] = {{menu->mainNewGame, menu->newGame}, {menu->mainLoadGame, menu->loadGame},
-               {menu->mainJoinGame, menu->joinGame}, {menu->mainSettings, menu->settingsScreen},
-               {menu->mainCredits, menu->credits}};
-  for (const Case& c : cases) {
+  for (const TitleScreen& c : titleScreens(*menu)) {
     SCOPED_TRACE(c.screen->name());
     c.open->press();
     m.step();
@@ -81,13 +84,7 @@ TEST(StartMenuScreens, EscapeLeavesEachScreenForTheTitleScreen) {
   MenuApp m;
   StartMenu* menu = m.menu();
   ASSERT_NE(menu, nullptr);
-  struct Case {
-    Button* open;
-    Control* screen;
-  } cases[] = {{menu->mainNewGame, menu->newGame}, {menu->mainLoadGame, menu->loadGame},
-               {menu->mainJoinGame, menu->joinGame}, {menu->mainSettings, menu->settingsScreen},
-               {menu->mainCredits, menu->credits}};
-  for (const Case& c : cases) {
+  for (const TitleScreen& c : titleScreens(*menu)) {
     SCOPED_TRACE(c.screen->name());
     c.open->press();
     m.step();
