@@ -59,6 +59,8 @@ class ChunkTileIds {
     if (m_entries.empty() || m_entries.back().first < tile) m_entries.emplace_back(tile, id);
     else (*this)[tile] = id;
   }
+  // Adds a tile after every tile held (the caller lists them in (x, y) order).
+  void append(engine::Vec2i tile, int id) { m_entries.emplace_back(tile, id); }
   bool operator==(const ChunkTileIds& o) const { return m_entries == o.m_entries; }
   // Added as 0 when missing, as a map would.
   int& operator[](engine::Vec2i tile) {

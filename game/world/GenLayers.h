@@ -54,7 +54,8 @@ class GenLayers {
     }
     // Moves a sink's entries in and empties it.
     void take(TileSink<T>& sink) {
-      if (sink.empty()) return;
+      if (sink.empty()) [[unlikely]]
+        return;
       sink.forEach([this](Vec2i p, const T& v) { set(p, v); });
       sink.clear();
     }
@@ -104,7 +105,8 @@ class GenLayers {
     }
 
     Vec2i m_origin;
-    std::array<T, W * W> m_value{};
+    // Read only where m_has is set, so left as it is until written.
+    std::array<T, W * W> m_value;
     std::array<uint8_t, W * W> m_has{};
     std::map<Vec2i, T> m_overflow;
   };
@@ -141,11 +143,16 @@ class GenLayers {
   TileSink<int>& frontSink() { return m_frontSink; }
   TileSink<BlockData::CornerTile>& backSink() { return m_backSink; }
   void flush() {
+    flushFront();
+    flushBack();
+  }
+  // The sinks a front rule (block updates, stamps) or a back rule (corners) writes into.
+  void flushFront() {
     m_tiles.take(m_tileSink);
     m_data.take(m_dataSink);
     m_front.take(m_frontSink);
-    m_back.take(m_backSink);
   }
+  void flushBack() { m_back.take(m_backSink); }
 
  private:
   Layer<int> m_data, m_tiles, m_front, m_aligns;

@@ -110,7 +110,8 @@ struct MapLayers {
   TileIds& dataSink() { return *datatiles; }
   TileIds& frontSink() { return *fronttiles; }
   std::map<Vec2i, BlockData::CornerTile>& backSink() { return *backtiles; }
-  void flush() {}
+  void flushFront() {}
+  void flushBack() {}
 };
 
 }  // namespace
@@ -410,15 +411,16 @@ template <class Layers>
 void MapGenerator::backTileRule(int i, int j, int rand, const BiomeData& biome, const Fields& f, Layers& out) const {
   const int bt1 = content ? content->backTile1 : 0;
   const int bt2 = content ? content->backTile2 : 1;
-  const int kind = f.bg(i, j);
-  if (!f.hasBg(i, j) || (kind != bt1 && kind != bt2)) return;
-  const int t = f.bg(i, j - 1), b = f.bg(i, j + 1), l = f.bg(i - 1, j), r = f.bg(i + 1, j);
+  if (!f.hasBg(i, j)) return;
+  const Fields::Around a = f.bgAround(i, j);
+  const int kind = a.at, t = a.t, b = a.b, l = a.l, r = a.r;
+  if (kind != bt1 && kind != bt2) return;
   out.setBack({i, j}, {kind, false, false});
   if (kind == bt2 && biome.back2 && biome.back2->block_data)
     biome.back2->block_data->generateCorner(i, j, true, bt1, rand, t, b, l, r, out.backSink());
   if (biome.back1 && biome.back1->block_data)
     biome.back1->block_data->generateCorner(i, j, false, -1, rand, t, b, l, r, out.backSink());
-  out.flush();
+  out.flushBack();
 }
 
 MapGenerator::ResourceDraws::ResourceDraws(const BiomeData& biome) : m_list(&biome.resources) {
@@ -465,12 +467,29 @@ void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome,
   const int def = content ? content->defaultTile : -1;
   const int solid = content ? content->firstSolidTileId : -1;
   if (g == def) {
-    auto placed = [&](int x, int y) {
-      const int* d = out.findData({x, y});
-      return d ? *d : f.fg(x, y);
-    };
-    const int t = f.fg(i, j - 1), l = f.fg(i - 1, j), tr = f.fg(i + 1, j - 1);
-    const int b = placed(i, j + 1), r = placed(i + 1, j), br = placed(i + 1, j + 1);
+    int t, l, tr, b, r, br;
+    if (f.innerTile(i, j)) {
+      // The neighbours lie in the fields: read by index.
+      const size_t k = size_t(f.index(i, j));
+      constexpr size_t W = Fields::W;
+      auto placed = [&](int x, int y, size_t at) {
+        const int* d = out.findData({x, y});
+        return d ? *d : Fields::orNone(f.frontGen[at]);
+      };
+      t = Fields::orNone(f.frontGen[k - W]);
+      l = Fields::orNone(f.frontGen[k - 1]);
+      tr = Fields::orNone(f.frontGen[k - W + 1]);
+      b = placed(i, j + 1, k + W);
+      r = placed(i + 1, j, k + 1);
+      br = placed(i + 1, j + 1, k + W + 1);
+    } else {
+      auto placed = [&](int x, int y) {
+        const int* d = out.findData({x, y});
+        return d ? *d : f.fg(x, y);
+      };
+      t = f.fg(i, j - 1), l = f.fg(i - 1, j), tr = f.fg(i + 1, j - 1);
+      b = placed(i, j + 1), r = placed(i + 1, j), br = placed(i + 1, j + 1);
+    }
     // The pocket lookup is only needed once a generator's own draw lets it be tried.
     bool looked = false;
     double c = 0, D = 0;
@@ -497,7 +516,7 @@ void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome,
       if (!res.block_data) return false;
       const bool settled = res.block_data->update(i, j, rand, r, b, br, t, tr, 0, out.tileSink(), out.dataSink(),
                                                   out.frontSink(), def, solid);
-      out.flush();
+      out.flushFront();
       return settled;
     };
     const int draw = rand % 100;
@@ -523,7 +542,7 @@ void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome,
     if (biome.block && biome.block->block_data) {
       biome.block->block_data->update(i, j, rand, r, b, br, t, tr, light, out.tileSink(), out.dataSink(),
                                       out.frontSink(), def, solid);
-      out.flush();
+      out.flushFront();
     }
     return;
   }
@@ -632,7 +651,7 @@ void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateG
           };
           front->generate(x, y, rnd(SEED, x, y), dt(x, y - 1), dt(x - 1, y), dt(x - 1, y - 1), 0, out.tileSink(),
                           out.dataSink(), out.frontSink());
-          out.flush();
+          out.flushFront();
         }
       }
       const BlockData* back = stamp.back;
@@ -887,7 +906,7 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
       }
   }
   out.datatiles.reserve(layers.data().size());
-  layers.data().forEach([&](Vec2i p, int id) { out.datatiles.set(p, id); });
+  layers.data().forEach([&](Vec2i p, int id) { out.datatiles.append(p, id); });
   out.modified = std::move(sv.modified);
   out.debris = std::move(sv.debris);
   return out;

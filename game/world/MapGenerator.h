@@ -87,6 +87,21 @@ class MapGenerator {
     bool hasFg(int i, int j) const { return inside(i, j) && frontGen[size_t(index(i, j))] != kNoEntry; }
     bool hasBg(int i, int j) const { return inside(i, j) && backGen[size_t(index(i, j))] != kNoEntry; }
     double fn(int i, int j) const { return inside(i, j) ? front[size_t(index(i, j))] : 0.0; }
+    // A tile of the chunk (not its border) and its four neighbours, read as bg() and fg()
+    // would: the rules look at them for every tile.
+    struct Around {
+      int at, t, b, l, r;
+    };
+    bool innerTile(int i, int j) const {
+      return i > origin.x && j > origin.y && i < origin.x + W - 1 && j < origin.y + W - 1;
+    }
+    static int orNone(int v) { return v == kNoEntry ? -1 : v; }
+    Around bgAround(int i, int j) const {
+      if (!innerTile(i, j)) return {bg(i, j), bg(i, j - 1), bg(i, j + 1), bg(i - 1, j), bg(i + 1, j)};
+      const size_t k = size_t(index(i, j));
+      return {orNone(backGen[k]), orNone(backGen[k - W]), orNone(backGen[k + W]), orNone(backGen[k - 1]),
+              orNone(backGen[k + 1])};
+    }
   };
 
   // Working maps for stamping one template cell outside a chunk (tools and tests, through
