@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -236,15 +237,44 @@ void TileLayer::draw(Canvas& canvas) {
   drawAnimated(canvas);
 }
 
-void TileLayer::drawAnimated(Canvas& canvas) {
-  if (m_animatedStale) {
-    m_animated.clear();
-    forEachCell([&](Vec2i p, const Cell& c) {
-      const TileDef* t = std::as_const(*m_tileSet).tile(c.tile);
-      if (t && t->material) m_animated.push_back(p);
-    });
-    m_animatedStale = false;
+uint64_t TileLayer::nextChange() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TileLayer::listAnimated() {
+  m_animated.clear();
+  forEachCell([&](Vec2i p, const Cell& c) {
+    const TileDef* t = std::as_const(*m_tileSet).tile(c.tile);
+    if (t && t->material) m_animated.push_back(p);
+  });
+  m_animatedStale = false;
+}
+
+uint64_t TileLayer::pictureStamp() {
+  auto mix = [](uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + (h >> 29); };
+  // A new tile set or version is seen here as draw() would see it, so the draw after the
+  // stamp finds nothing more changed.
+  if (m_tileSet && (m_seenSet != m_tileSet.get() || m_seenSetVersion != m_tileSet->version())) {
+    m_seenSet = m_tileSet.get();
+    m_seenSetVersion = m_tileSet->version();
+    markChanged();
   }
+  uint64_t h = mix(0xcbf29ce484222325ull, m_change);
+  h = mix(h, uint64_t(reinterpret_cast<uintptr_t>(m_tileSet.get())));
+  if (!m_tileSet) return h;
+  // Animated cells: the frame each shows now.
+  if (m_animatedStale) listAnimated();
+  for (Vec2i p : m_animated) {
+    const Cell* c = cellAt(p);
+    const TileDef* t = c ? std::as_const(*m_tileSet).tile(c->tile) : nullptr;
+    h = mix(h, t && t->material ? uint64_t(uint32_t(t->material->frameAt(m_time))) + 1 : 0);
+  }
+  return h;
+}
+
+void TileLayer::drawAnimated(Canvas& canvas) {
+  if (m_animatedStale) listAnimated();
   for (Vec2i p : m_animated) {
     const Cell* c = cellAt(p);
     if (!c) continue;

@@ -78,6 +78,11 @@ class TileLayer : public Node2D, public TileCells {
   double animationTime() const { return m_time; }
   void setAnimationTime(double t) { m_time = t; }
   int cacheRedraws() const { return m_cacheRedraws; }
+  // Differs from any earlier value of any layer whenever what draw() puts down may differ
+  // (given the same transform, modulate and target): a cell, the tile set or its version,
+  // caching, or the frame of an animated cell changed. A picture drawn from layers can be
+  // kept while their stamps stay.
+  uint64_t pictureStamp();
 
   void process(double delta) override { m_time += delta; }
   void draw(Canvas& canvas) override;
@@ -108,11 +113,15 @@ class TileLayer : public Node2D, public TileCells {
   Rect2 m_bounds;
   bool m_boundsStale = true;
   void markChanged() {
+    m_change = nextChange();
     m_dirty = true;
     m_animatedStale = true;
     m_boundsStale = true;
   }
   void drawAnimated(Canvas& canvas);
+  void listAnimated();
+  static uint64_t nextChange();
+  uint64_t m_change = nextChange();
   uint64_t m_seenSetVersion = 0;
   const TileSet* m_seenSet = nullptr;
   double m_time = 0;

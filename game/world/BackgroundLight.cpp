@@ -1,6 +1,8 @@
 #include "game/world/BackgroundLight.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -9,8 +11,30 @@
 
 namespace game {
 
+namespace {
+uint64_t nextLightId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 BackgroundLight::BackgroundLight(engine::TexturePtr blob, std::string name)
-    : engine::Node2D(std::move(name)), m_blob(blob ? std::move(blob) : makeBlob()) {}
+    : engine::Node2D(std::move(name)), m_blob(blob ? std::move(blob) : makeBlob()), m_id(nextLightId()) {}
+
+uint64_t BackgroundLight::pictureStamp() const {
+  auto mix = [](uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + (h >> 29); };
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return uint64_t(u);
+  };
+  uint64_t h = mix(0xcbf29ce484222325ull, m_id);
+  h = mix(h, bits(m_color.r) | bits(m_color.g) << 32);
+  h = mix(h, bits(m_color.b) | bits(m_color.a) << 32);
+  h = mix(h, uint64_t(reinterpret_cast<uintptr_t>(m_blob.get())));
+  for (const auto& p : m_prescaled) h = mix(h, uint64_t(reinterpret_cast<uintptr_t>(p.get())));
+  return h;
+}
 
 engine::TexturePtr BackgroundLight::makeBlob(int size) {
   size = std::max(2, size);

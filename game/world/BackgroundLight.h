@@ -45,6 +45,9 @@ class BackgroundLight : public engine::Node2D {
 
   void draw(engine::Canvas& canvas) override;
   void exitTree() override;
+  // Differs from any earlier value of any light whenever what draw() or drawCoverage()
+  // puts down may differ under the same transform, modulate and target.
+  uint64_t pictureStamp() const;
   // How often the layer was drawn (its colour changed or its picture was new).
   int layerDraws() const { return m_layerDraws; }
   // The blob as plain coverage (alpha blending) in colour `tint`, for surfaces that make
@@ -61,6 +64,7 @@ class BackgroundLight : public engine::Node2D {
   const engine::Texture* m_layerBlob = nullptr;
   int m_layerDraws = 0;
   std::vector<engine::TexturePtr> m_prescaled;
+  uint64_t m_id;  // this light's own number, never reused
   // A chunk's ambient glow is faint; the light slots set their own strength.
   engine::Color m_color{1, 1, 1, 0.35f};
 };

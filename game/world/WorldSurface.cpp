@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/TileLayer.h"
 #include "game/world/BackgroundLight.h"
 #include "game/world/SubtreeDraw.h"
 
@@ -35,8 +36,22 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   // Bare grouping nodes draw nothing; without anything else there is no picture to make.
   const bool any = std::any_of(items.begin(), items.end(),
                                [](const SubtreeItem& i) { return typeid(*i.item) != typeid(engine::Node2D); });
-  if (!any) return;
+  if (!any) {
+    m_drawnValid = false;
+    return;
+  }
+  // Unchanged since the picture was drawn: it is put down again as it stands.
+  const bool known = describe(items, m_now);
+  if (known && m_drawnValid && m_drawnSize == size && m_drawnShade == darknessColor && m_now == m_drawn &&
+      m_surface.hasPicture(canvas, size)) {
+    m_surface.draw(canvas, engine::Rect2{0, 0, float(size.x), float(size.y)},
+                   engine::Rect2{0, 0, float(size.x * div), float(size.y * div)}, engine::BlendMode::Alpha,
+                   m_drawnTint);
+    return;
+  }
+  m_drawnValid = false;
   if (!m_surface.begin(canvas, size)) return;
+  ++m_pictureDraws;
   m_surface.clear({0, 0, 0, 0});
 
   // Shade made only of blobs takes its colour as it is drawn, so the picture goes over the
@@ -60,8 +75,28 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   m_surface.setSmooth(div > 1);
   const engine::Rect2 src{0, 0, float(size.x), float(size.y)};
   const engine::Rect2 dst{0, 0, float(size.x * div), float(size.y * div)};
-  m_surface.draw(canvas, src, dst, engine::BlendMode::Alpha,
-                 m_mode == Mode::Darkness && !onlyBlobs ? darknessColor : engine::Color{});
+  m_drawnTint = m_mode == Mode::Darkness && !onlyBlobs ? darknessColor : engine::Color{};
+  m_surface.draw(canvas, src, dst, engine::BlendMode::Alpha, m_drawnTint);
+  if (known) {
+    std::swap(m_drawn, m_now);
+    m_drawnValid = true;
+    m_drawnSize = size;
+    m_drawnShade = darknessColor;
+  }
+}
+
+bool WorldSurface::describe(const std::vector<SubtreeItem>& items, std::vector<Drawn>& out) const {
+  out.clear();
+  out.reserve(items.size());
+  for (const SubtreeItem& i : items) {
+    uint64_t stamp = 0;
+    const std::type_info& kind = typeid(*i.item);
+    if (kind == typeid(engine::TileLayer)) stamp = static_cast<engine::TileLayer*>(i.item)->pictureStamp();
+    else if (kind == typeid(BackgroundLight)) stamp = static_cast<const BackgroundLight*>(i.item)->pictureStamp();
+    else if (kind != typeid(engine::Node2D)) return false;  // bare grouping nodes draw nothing
+    out.push_back({i.item, i.xform, i.modulate, i.z, stamp});
+  }
+  return true;
 }
 
 }  // namespace game

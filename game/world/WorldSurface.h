@@ -9,10 +9,13 @@
 // Darkness: every blob adds its coverage to a picture of an eighth of the size (darkness is soft, and
 // this keeps hundreds of large blobs cheap on a software renderer), which is then laid
 // over the scene in the darkness colour.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/CanvasItem.h"
 #include "engine/render/RenderSurface.h"
+#include "game/world/SubtreeDraw.h"
 
 namespace game {
 
@@ -28,11 +31,33 @@ class WorldSurface : public engine::Node2D {
   engine::Color darknessColor{0.02f, 0.02f, 0.04f, 1};
 
   void draw(engine::Canvas& canvas) override;
+  // How often the picture was drawn again rather than put down as last drawn.
+  int pictureDraws() const { return m_pictureDraws; }
 
  private:
+  // What the picture was last drawn from: each item with where and how it was drawn and its
+  // picture stamp. While nothing in it changes (the view stands still and what lies on the
+  // surface does not change) the picture is put down again as it is.
+  struct Drawn {
+    const engine::CanvasItem* item;
+    engine::Transform2D xform;
+    engine::Color modulate;
+    int z;
+    uint64_t stamp;
+    bool operator==(const Drawn&) const = default;
+  };
+  // False when an item's picture cannot be told apart from an earlier one (a kind without
+  // a stamp): then the picture is always drawn.
+  bool describe(const std::vector<SubtreeItem>& items, std::vector<Drawn>& out) const;
+
   Mode m_mode;
   engine::Node2D* m_content;
   engine::RenderSurface m_surface;
+  std::vector<Drawn> m_drawn, m_now;
+  bool m_drawnValid = false;
+  engine::Vec2i m_drawnSize;
+  engine::Color m_drawnShade, m_drawnTint;
+  int m_pictureDraws = 0;
 };
 
 }  // namespace game
