@@ -44,9 +44,7 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   const bool known = describe(items, m_now);
   if (known && m_drawnValid && m_drawnSize == size && m_drawnShade == darknessColor && m_now == m_drawn &&
       m_surface.hasPicture(canvas, size)) {
-    m_surface.draw(canvas, engine::Rect2{0, 0, float(size.x), float(size.y)},
-                   engine::Rect2{0, 0, float(size.x * div), float(size.y * div)}, engine::BlendMode::Alpha,
-                   m_drawnTint);
+    putDown(canvas, size, div, false);
     return;
   }
   m_drawnValid = false;
@@ -73,16 +71,35 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   m_surface.end();
   // The shade is made at a fraction of the screen: scaled up smoothly it stays soft.
   m_surface.setSmooth(div > 1);
-  const engine::Rect2 src{0, 0, float(size.x), float(size.y)};
-  const engine::Rect2 dst{0, 0, float(size.x * div), float(size.y * div)};
   m_drawnTint = m_mode == Mode::Darkness && !onlyBlobs ? darknessColor : engine::Color{};
-  m_surface.draw(canvas, src, dst, engine::BlendMode::Alpha, m_drawnTint);
+  putDown(canvas, size, div, true);
   if (known) {
     std::swap(m_drawn, m_now);
     m_drawnValid = true;
     m_drawnSize = size;
     m_drawnShade = darknessColor;
   }
+}
+
+void WorldSurface::putDown(engine::Canvas& canvas, engine::Vec2i size, int div, bool redrawn) {
+  const engine::Rect2 src{0, 0, float(size.x), float(size.y)};
+  const engine::Rect2 dst{0, 0, float(size.x * div), float(size.y * div)};
+  if (div > 1) {
+    // The shade scaled up once into a picture of the screen's size: while the shade is
+    // kept, a frame lays it over the scene as a plain copy instead of a smooth scaling.
+    const engine::Vec2i full{size.x * div, size.y * div};
+    bool have = !redrawn && m_full.hasPicture(canvas, full);
+    if (!have && m_full.begin(canvas, full)) {
+      m_surface.draw(canvas, src, dst, engine::BlendMode::None);
+      m_full.end();
+      have = true;
+    }
+    if (have) {
+      m_full.draw(canvas, dst, dst, engine::BlendMode::Alpha, m_drawnTint);
+      return;
+    }
+  }
+  m_surface.draw(canvas, src, dst, engine::BlendMode::Alpha, m_drawnTint);
 }
 
 bool WorldSurface::describe(const std::vector<SubtreeItem>& items, std::vector<Drawn>& out) const {

@@ -50,9 +50,13 @@ class WorldSurface : public engine::Node2D {
   // a stamp): then the picture is always drawn.
   bool describe(const std::vector<SubtreeItem>& items, std::vector<Drawn>& out) const;
 
+  // Lays the picture over the scene (the shade scaled up to the screen).
+  void putDown(engine::Canvas& canvas, engine::Vec2i size, int div, bool redrawn);
+
   Mode m_mode;
   engine::Node2D* m_content;
   engine::RenderSurface m_surface;
+  engine::RenderSurface m_full;  // the shade at the screen's size (darkness only)
   std::vector<Drawn> m_drawn, m_now;
   bool m_drawnValid = false;
   engine::Vec2i m_drawnSize;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/SceneTree.h"
 #include "engine/render/RenderTestUtil.h"
@@ -47,4 +48,49 @@ TEST(DarknessSurface, BlobShadeLooksAsTheTintedScaledBlendDid) {
   int worst = 0;
   EXPECT_EQ(rendertest::countDifferent(fast, general, 8, &worst), 0) << "worst " << worst;
   EXPECT_GT(worst, 0);  // two paths really ran
+}
+
+// Frames after the first keep the shade (scaled up once to the screen's size); a moved blob
+// draws it again. Each frame looks exactly as a new surface's first frame of the same blobs.
+TEST(DarknessSurface, AKeptShadeLooksAsTheShadeFirstDrawn) {
+  const int W = 163, H = 97;
+  struct Scene {
+    engine::SceneTree tree;
+    game::WorldSurface* surface;
+    std::vector<game::BackgroundLight*> blobs;
+    rendertest::SoftTarget target{W, H};
+    engine::Canvas canvas{target.renderer};
+    Scene(bool tinted, engine::Vec2 last) {
+      tree.setViewportSize({float(W), float(H)});
+      surface = tree.root()->makeChild<game::WorldSurface>("Darkness", game::WorldSurface::Mode::Darkness);
+      // A see-through colour takes the tinted path.
+      surface->darknessColor = {0.1f, 0.05f, 0.2f, tinted ? 0.7f : 1.f};
+      const engine::TexturePtr blob = game::BackgroundLight::makeBlob(64);
+      for (engine::Vec2 p : {engine::Vec2{0, 0}, engine::Vec2{75.5f, 20.25f}, engine::Vec2{150, 90}, last}) {
+        blobs.push_back(static_cast<game::BackgroundLight*>(
+            surface->content()->addChild(std::make_unique<game::BackgroundLight>(blob))));
+        blobs.back()->setPosition(p);
+      }
+    }
+    engine::Image render() {
+      target.clear({200, 180, 160, 255});
+      tree.render(canvas);
+      return target.read();
+    }
+  };
+  for (bool tinted : {false, true}) {
+    SCOPED_TRACE(tinted ? "tinted" : "untinted");
+    Scene s(tinted, {40, 30});
+    const engine::Image first = s.render();
+    s.render();
+    EXPECT_EQ(rendertest::countDifferent(s.render(), first, 0), 0);
+    EXPECT_EQ(s.surface->pictureDraws(), 1);
+    s.blobs.back()->setPosition({90, 64});
+    const engine::Image moved = s.render();
+    EXPECT_EQ(s.surface->pictureDraws(), 2);
+    Scene fresh(tinted, {90, 64});
+    EXPECT_EQ(rendertest::countDifferent(moved, fresh.render(), 0), 0);
+    EXPECT_GT(rendertest::countDifferent(moved, first, 0), 0);
+    EXPECT_EQ(rendertest::countDifferent(s.render(), moved, 0), 0);
+  }
 }
