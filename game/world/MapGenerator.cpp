@@ -408,7 +408,7 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
 }
 
 template <class Layers>
-void MapGenerator::backTileRule(int i, int j, int rand, const BiomeData& biome, const Fields& f, Layers& out) const {
+[[gnu::always_inline]] inline void MapGenerator::backTileRule(int i, int j, int rand, const BiomeData& biome, const Fields& f, Layers& out) const {
   const int bt1 = content ? content->backTile1 : 0;
   const int bt2 = content ? content->backTile2 : 1;
   if (!f.hasBg(i, j)) return;
