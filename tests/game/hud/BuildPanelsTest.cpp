@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "HudFixture.h"
+#include "HudPicture.h"
 #include "engine/input/InputEvent.h"
 #include "engine/render/Canvas.h"
 #include "game/content/EquipmentData.h"
@@ -233,19 +234,7 @@ TEST(BuildPanels, TheOpenConstructionPanelLooksAsItDid) {
   f.pressGridCard("build_block_polished");
   p.tabs()->findByName("MachinesTab")->onPressed.emit();
   f.seconds(0.5);
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, 24, 28, 40, 255);
-  SDL_RenderClear(r);
-  {
-    engine::Canvas canvas(r);
-    f.tree.render(canvas);
-    SDL_RenderFlush(r);
-  }
-  f.ui->theme().releaseTextures();
-  SDL_DestroyRenderer(r);
-  testsupport::expectGoldenPicture(surf, std::string(KORVAN_FIXTURES) + "/hud/hud_construction.png", 0.01);
+  expectHudGolden(renderHud(f), "hud_construction");
 }
 
 }  // namespace

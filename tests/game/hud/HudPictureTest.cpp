@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "HudFixture.h"
+#include "HudPicture.h"
 #include "engine/render/Canvas.h"
 #include "game/content/TaskData.h"
 #include "game/hud/MapPanel.h"
@@ -15,27 +16,6 @@
 using namespace hudtest;
 
 namespace {
-
-SDL_Surface* render(HudFixture& f) {
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, 24, 28, 40, 255);
-  SDL_RenderClear(r);
-  {
-    engine::Canvas canvas(r);
-    f.tree.render(canvas);
-    SDL_RenderFlush(r);
-  }
-  f.ui->theme().releaseTextures();
-  SDL_DestroyRenderer(r);
-  return surf;
-}
-
-// Against tests/fixtures/hud/<name>.png: at most 1 % of the pixels may differ.
-void expectGolden(SDL_Surface* got, const std::string& name) {
-  testsupport::expectGoldenPicture(got, std::string(KORVAN_FIXTURES) + "/hud/" + name + ".png", 0.01);
-}
 
 // A player a little into a game: some items, low fuel, two lost health, a task.
 void playScene(HudFixture& f, game::TaskData& task) {
@@ -63,7 +43,7 @@ TEST(HudPicture, TheDisplayInPlay) {
   HudFixture f;
   game::TaskData task;
   playScene(f, task);
-  expectGolden(render(f), "hud_play");
+  expectHudGolden(renderHud(f), "hud_play");
 }
 
 TEST(HudPicture, TheBagWithTheMapOpen) {
@@ -88,5 +68,5 @@ TEST(HudPicture, TheBagWithTheMapOpen) {
   f.hud->tabs()->selectTabByName("MapTab");
   f.hud->mapPanel()->zoomButton()->setPressed(true);
   f.seconds(0.2);
-  expectGolden(render(f), "hud_bag_map");
+  expectHudGolden(renderHud(f), "hud_bag_map");
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "HudFixture.h"
+#include "HudPicture.h"
 #include "engine/render/Canvas.h"
 #include "game/content/EquipmentData.h"
 #include "game/content/MachineData.h"
@@ -266,20 +267,9 @@ TEST_F(MachinePanelTest, PictureAtTheFuelStation) {
   state->onAddItem.emit(block("money"), 40);
   enter(m);
   seconds(1);
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, 24, 28, 40, 255);
-  SDL_RenderClear(r);
-  {
-    engine::Canvas canvas(r);
-    tree.render(canvas);
-    SDL_RenderFlush(r);
-  }
-  ui->theme().releaseTextures();
-  SDL_DestroyRenderer(r);
+  SDL_Surface* surf = renderHud(*this);
   EXPECT_EQ(offered(), (std::vector<std::string>{"none", "buy_fuel"}));
-  testsupport::expectGoldenPicture(surf, std::string(KORVAN_FIXTURES) + "/hud/machine_panel_fuel.png", 0.01);
+  expectHudGolden(surf, "machine_panel_fuel");
 }
 
 }  // namespace
