@@ -56,6 +56,16 @@ bool BuildPanel::cycleInput(const engine::InputEvent& e) {
 
 void BuildPanel::bind(PlayerStateComp* state) { playerStateComp = state; }
 
+void BuildPanel::showPanel() {
+  show();
+  m_next->show();
+  m_previous->show();
+  m_quick->show();
+  modeChangedTime = m_ctx.now();
+  engine::Card* pressed = m_quick->pressedCard();
+  onBuildCardChanged(pressed ? pressed->name() : std::string(), pressed ? tradeOf(pressed->data()) : nullptr);
+}
+
 ConstructionComp* BuildPanel::construction() const {
   if (m_ctx.construction) return m_ctx.construction();
   auto* p = dynamic_cast<Player*>(m_ctx.localPlayer());

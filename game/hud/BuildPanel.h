@@ -30,6 +30,11 @@ class BuildPanel : public engine::Control {
   double modeChangedTime = 0;
 
   virtual void bind(PlayerStateComp* state);
+  // The kit's show with the cycling prompts and the quick bar, and the quick bar's pressed
+  // card chosen again.
+  virtual void showPanel();
+  // A card pressed (its name and trade), or the pressed one released (empty, none).
+  virtual void onBuildCardChanged(const std::string& name, const TradeData* trade) = 0;
   ConstructionComp* construction() const;
   engine::CardContainer* quick() const { return m_quick; }
   engine::Label* prompt() const { return m_prompt; }

@@ -110,14 +110,8 @@ bool ConstructionPanel::gridOpen() const { return m_grid->isVisible(); }
 
 void ConstructionPanel::showPanel() {
   if (!m_sorted) sortTrades();
-  show();
   closeGrid();
-  m_next->show();
-  m_previous->show();
-  m_quick->show();
-  modeChangedTime = m_ctx.now();
-  engine::Card* pressed = m_quick->pressedCard();
-  onBuildCardChanged(pressed ? pressed->name() : std::string(), pressed ? tradeOf(pressed->data()) : nullptr);
+  BuildPanel::showPanel();
 }
 
 void ConstructionPanel::closeGrid() {

@@ -23,9 +23,9 @@ class ConstructionPanel : public BuildPanel {
   std::vector<const TradeData*> machine_datas, block_datas, module_datas;
 
   void bind(PlayerStateComp* state) override;
-  // The kit's show, plus choosing the quick bar's trade again.
-  void showPanel();
-  void onBuildCardChanged(const std::string& name, const TradeData* trade);
+  // Also closes the grid and releases the tabs.
+  void showPanel() override;
+  void onBuildCardChanged(const std::string& name, const TradeData* trade) override;
   void onBuildTabChanged(const std::string& name);
   void closeGrid();
   bool gridOpen() const;

@@ -52,16 +52,6 @@ void ConstructionWeaponPanel::onSetMode(const std::string& name, bool isStart) {
   setQuickConstructionData();
 }
 
-void ConstructionWeaponPanel::showPanel() {
-  show();
-  m_next->show();
-  m_previous->show();
-  m_quick->show();
-  modeChangedTime = m_ctx.now();
-  engine::Card* pressed = m_quick->pressedCard();
-  onBuildCardChanged(pressed ? pressed->name() : std::string(), pressed ? tradeOf(pressed->data()) : nullptr);
-}
-
 void ConstructionWeaponPanel::setQuickConstructionData() {
   const Equipment* tool = playerStateComp ? playerStateComp->getSelectedTool() : nullptr;
   if (!tool || !tool->data) return;

@@ -16,9 +16,8 @@ class ConstructionWeaponPanel : public BuildPanel {
   int constructSelected = 0;
 
   void bind(PlayerStateComp* state) override;
-  void showPanel();
   void setQuickConstructionData();
-  void onBuildCardChanged(const std::string& name, const TradeData* trade);
+  void onBuildCardChanged(const std::string& name, const TradeData* trade) override;
   void onSetMode(const std::string& name, bool isStart);
 
 
