@@ -113,7 +113,7 @@ void MachineDebris::process(double delta) {
 void MachineDebris::draw(engine::Canvas& canvas) {
   const engine::Color c = engine::Color::rgba8(70 + variant * 10, 66, 60);
   canvas.fillRect({Vec2{-10, -6}, Vec2{20, 6}}, c);
-  canvas.fillRect({Vec2{-6 + variant * 2, -10}, Vec2{8, 4}}, c);
+  canvas.fillRect({Vec2{float(-6 + variant * 2), -10}, Vec2{8, 4}}, c);
 }
 
 }  // namespace game
