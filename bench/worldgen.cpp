@@ -3,7 +3,10 @@
 // percentile of one chunk on one thread, the median of the same chunk's noise fields alone
 // (the floor) and their ratio, and chunks per second on 1, 2, 4 and 8 workers with the
 // scaling against linear, the heap allocations of one chunk, and the fingerprint of the
-// area (a faster generator must give the same one). Then runs the Google Benchmark cases.
+// area (a faster generator must give the same one). Then runs the Google Benchmark cases;
+// BM_GenerateArea (the whole area once per iteration) is the one to profile:
+//   valgrind --tool=callgrind --toggle-collect='game::MapGenerator::generate(*'
+//     build/bench_worldgen --benchmark_filter=BM_GenerateArea --benchmark_min_time=0.01
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -175,6 +178,19 @@ void BM_GenerateLandingSite(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GenerateLandingSite);
+
+// Every chunk of the area once per iteration: the case to profile (one iteration under
+// callgrind gives the instruction counts of the whole area, the same on every run).
+void BM_GenerateArea(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state)
+    for (auto c : s.chunks) {
+      auto r = s.gen.generate(c, nullptr, s.names, true);
+      benchmark::DoNotOptimize(r);
+    }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(s.chunks.size()));
+}
+BENCHMARK(BM_GenerateArea)->Unit(benchmark::kMillisecond);
 
 void BM_ChunkToJson(benchmark::State& state) {
   Setup& s = setup();

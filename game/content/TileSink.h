@@ -6,6 +6,7 @@
 // Writes beyond the fixed slots go to a map, so a rule that writes more loses nothing.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 
 #include "engine/core/Math.h"
@@ -17,7 +18,28 @@ class TileSink {
  public:
   static constexpr size_t kSlots = 8;
 
+  // A square of cells (column-major, with a flag per written cell) that a caller keeping its
+  // layers on flat arrays binds the sink to: a write inside it goes straight into the layer,
+  // as a write into the map would, and only writes outside it are held here.
+  struct Window {
+    engine::Vec2i origin;
+    int size = 0;
+    T* values = nullptr;
+    uint8_t* has = nullptr;
+  };
+  void bind(const Window& w) { m_window = w; }
+
   T& operator[](engine::Vec2i p) {
+    const uint32_t dx = uint32_t(p.x) - uint32_t(m_window.origin.x);
+    const uint32_t dy = uint32_t(p.y) - uint32_t(m_window.origin.y);
+    if (dx < uint32_t(m_window.size) && dy < uint32_t(m_window.size)) {
+      const size_t k = size_t(dx) * size_t(m_window.size) + dy;
+      if (!m_window.has[k]) {
+        m_window.has[k] = 1;
+        m_window.values[k] = T{};
+      }
+      return m_window.values[k];
+    }
     for (size_t k = 0; k < m_count; ++k)
       if (m_pos[k] == p) return m_value[k];
     if (m_count < kSlots) {
@@ -27,6 +49,7 @@ class TileSink {
     }
     return m_more[p];
   }
+  // What is held here (writes outside the window).
   bool empty() const { return m_count == 0; }
   size_t size() const { return m_count + m_more.size(); }
   void clear() {
@@ -45,6 +68,7 @@ class TileSink {
   std::array<T, kSlots> m_value{};
   size_t m_count = 0;
   std::map<engine::Vec2i, T> m_more;
+  Window m_window;
 };
 
 }  // namespace game

@@ -6,10 +6,11 @@
 // chunk allocates nothing per tile.
 //
 // Block records hand their tile choices back through sinks written like maps (the editor
-// and the tools pass real maps). The generator passes them the fixed sinks below and calls
-// flush() right after each call, which moves what they hold into the layers; a later write
-// to a position replaces an earlier one, as in a map. The sinks hold the few tiles of one
-// call in place, so no rule call allocates. Block records only write into them, never read.
+// and the tools pass real maps). The generator passes them the fixed sinks below, bound to
+// the layers' arrays, so a write inside the border lands in its layer at once; flush(),
+// called right after each rule call, moves in the few writes beyond the border that a sink
+// holds. A later write to a position replaces an earlier one, as in a map, and no rule call
+// allocates. Block records only write into the sinks, never read.
 //
 // A position beyond the border (no rule writes one today) is kept in a per-layer overflow
 // map, so nothing is lost and the layer still reads and lists like a plain map.
@@ -36,7 +37,9 @@ class GenLayers {
       m_has.fill(0);
       m_overflow.clear();
     }
-    const T* find(Vec2i p) const {
+    // The arrays behind the border's positions, for a sink to write into.
+    typename TileSink<T>::Window window() { return {m_origin, W, m_value.data(), m_has.data()}; }
+    [[gnu::always_inline]] const T* find(Vec2i p) const {
       if (const int k = slot(p); k >= 0) return m_has[size_t(k)] ? &m_value[size_t(k)] : nullptr;
       return m_overflow.empty() ? nullptr : findOverflow(p);
     }
@@ -71,6 +74,12 @@ class GenLayers {
     // Every entry in the order a std::map keyed by Vec2i lists them (x, then y).
     template <class F>
     void forEach(F&& f) const {
+      if (m_overflow.empty()) {
+        for (int dx = 0; dx < W; ++dx)
+          for (int dy = 0; dy < W; ++dy)
+            if (const size_t k = size_t(dx * W + dy); m_has[k]) f(Vec2i{m_origin.x + dx, m_origin.y + dy}, m_value[k]);
+        return;
+      }
       auto it = m_overflow.begin();
       for (int dx = 0; dx < W; ++dx)
         for (int dy = 0; dy < W; ++dy) {
@@ -85,13 +94,22 @@ class GenLayers {
     // border, in map order.
     template <class F>
     void forEachIn(Vec2i from, int size, F&& f) const {
+      forEachSlotIn(from, size, [&](int dx, int dy, size_t, const T& v) { f(Vec2i{from.x + dx, from.y + dy}, v); });
+    }
+    // The same, with each entry's offset from `from` and its slot (for at()).
+    template <class F>
+    void forEachSlotIn(Vec2i from, int size, F&& f) const {
       const int x0 = from.x - m_origin.x, y0 = from.y - m_origin.y;
-      for (int dx = x0; dx < x0 + size; ++dx)
-        for (int dy = y0; dy < y0 + size; ++dy) {
-          const size_t k = size_t(dx * W + dy);
-          if (m_has[k]) f(Vec2i{m_origin.x + dx, m_origin.y + dy}, m_value[k]);
+      for (int dx = 0; dx < size; ++dx)
+        for (int dy = 0; dy < size; ++dy) {
+          const size_t k = size_t((x0 + dx) * W + y0 + dy);
+          if (m_has[k]) f(dx, dy, k, m_value[k]);
         }
     }
+    // The slot of the position (dx, dy) tiles from the border's top-left tile (both 0..W-1).
+    static constexpr size_t slotOf(int dx, int dy) { return size_t(dx * W + dy); }
+    // The entry of a slot, or null.
+    const T* at(size_t slot) const { return m_has[slot] ? &m_value[slot] : nullptr; }
 
    private:
     [[gnu::noinline]] const T* findOverflow(Vec2i p) const {
@@ -99,9 +117,10 @@ class GenLayers {
       return it != m_overflow.end() ? &it->second : nullptr;
     }
     // Column-major, so that forEach walks the arrays in map order.
-    int slot(Vec2i p) const {
-      const int64_t dx = int64_t(p.x) - m_origin.x, dy = int64_t(p.y) - m_origin.y;
-      return dx >= 0 && dy >= 0 && dx < W && dy < W ? int(dx * W + dy) : -1;
+    // Unsigned differences wrap, so one comparison per axis tells both sides of the border.
+    [[gnu::always_inline]] int slot(Vec2i p) const {
+      const uint32_t dx = uint32_t(p.x) - uint32_t(m_origin.x), dy = uint32_t(p.y) - uint32_t(m_origin.y);
+      return dx < uint32_t(W) && dy < uint32_t(W) ? int(dx * W + dy) : -1;
     }
 
     Vec2i m_origin;
@@ -111,6 +130,11 @@ class GenLayers {
     std::map<Vec2i, T> m_overflow;
   };
 
+  GenLayers() = default;
+  // The sinks point into the layers.
+  GenLayers(const GenLayers&) = delete;
+  GenLayers& operator=(const GenLayers&) = delete;
+
   // `origin`: the top-left tile of the border.
   void reset(Vec2i origin) {
     m_data.reset(origin);
@@ -118,6 +142,14 @@ class GenLayers {
     m_front.reset(origin);
     m_aligns.reset(origin);
     m_back.reset(origin);
+    m_tileSink.clear();
+    m_dataSink.clear();
+    m_frontSink.clear();
+    m_backSink.clear();
+    m_tileSink.bind(m_tiles.window());
+    m_dataSink.bind(m_data.window());
+    m_frontSink.bind(m_front.window());
+    m_backSink.bind(m_back.window());
   }
 
   const Layer<int>& data() const { return m_data; }

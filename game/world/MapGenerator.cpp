@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <vector>
 #include <string>
 
@@ -383,23 +384,38 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
     // The first rock from the top. Only whether it lies above this chunk's top matters, not
     // where: under the surface the rows just above the chunk are mostly rock, and one of them
     // settles that without searching down from the sky (the surface is then put there).
-    int surface = top > SURFACE_DEEPEST ? top - 1 : INT32_MAX;
-    for (int j = top - 1; surface == INT32_MAX && j >= std::max(first, top - kSurfaceProbes); --j)
-      if (rockAbove(j)) surface = j;
-    for (int j = first; surface == INT32_MAX && j <= std::min(bottom, SURFACE_DEEPEST); ++j) {
-      if (j >= coord.y) {
-        if (f.front[size_t(f.index(i, j))] >= biome.threshold) surface = j;
-        continue;
+    // Only the open tiles of the column take a wall: without one there is nothing to find.
+    int open = top;
+    while (open <= bottom && f.backGen[size_t(f.index(i, open))] != kNoEntry) ++open;
+    if (open > bottom) continue;
+    // Rock of this chunk's rows lies at or below the surface (the search below would stop
+    // there at the latest), so every open tile under it takes a wall whatever lies above:
+    // that rock stands in for the surface and the search is not needed.
+    int surface = INT32_MAX;
+    for (int j = std::max(coord.y, first); surface == INT32_MAX && j < open; ++j)
+      if (f.front[size_t(f.index(i, j))] >= biome.threshold) surface = j;
+    if (surface == INT32_MAX) {
+      if (top > SURFACE_DEEPEST) surface = top - 1;
+      const int probed = std::max(first, top - kSurfaceProbes);
+      for (int j = top - 1; surface == INT32_MAX && j >= probed; --j)
+        if (rockAbove(j)) surface = j;
+      for (int j = first; surface == INT32_MAX && j <= std::min(bottom, SURFACE_DEEPEST); ++j) {
+        if (j >= coord.y) {
+          if (f.front[size_t(f.index(i, j))] >= biome.threshold) surface = j;
+          continue;
+        }
+        // The rows just probed hold no rock.
+        if (j >= probed && j < top) continue;
+        if (rockAbove(j)) surface = j;
       }
-      if (rockAbove(j)) surface = j;
+      if (surface == INT32_MAX && bottom >= SURFACE_DEEPEST) surface = SURFACE_DEEPEST;
+      // Only a surface at or below this chunk's top can move up into a ground piece.
+      if (surface == INT32_MAX || surface >= top) {
+        if (cells.cx != engine::floorDiv(i, CELL)) cells = groundCellsAt(engine::floorDiv(i, CELL));
+        surface = std::min(surface, groundPieceAt(i, cells).top);
+      }
     }
-    if (surface == INT32_MAX && bottom >= SURFACE_DEEPEST) surface = SURFACE_DEEPEST;
-    // Only a surface at or below this chunk's top can move up into a ground piece.
-    if (surface == INT32_MAX || surface >= top) {
-      if (cells.cx != engine::floorDiv(i, CELL)) cells = groundCellsAt(engine::floorDiv(i, CELL));
-      surface = std::min(surface, groundPieceAt(i, cells).top);
-    }
-    for (int j = std::max(top, surface == INT32_MAX ? INT32_MAX : surface + 1); j <= bottom; ++j) {
+    for (int j = std::max(open, surface == INT32_MAX ? INT32_MAX : surface + 1); j <= bottom; ++j) {
       const size_t k = size_t(f.index(i, j));
       // Inside a ground piece the wall is the rock's kind, whatever the open-air noise says.
       if (f.backGen[k] == kNoEntry) f.backGen[k] = j < 0 || f.front[k] >= biome.threshold - 0.1 ? bt1 : bt2;
@@ -416,9 +432,12 @@ template <class Layers>
   const int kind = a.at, t = a.t, b = a.b, l = a.l, r = a.r;
   if (kind != bt1 && kind != bt2) return;
   out.setBack({i, j}, {kind, false, false});
-  if (kind == bt2 && biome.back2 && biome.back2->block_data)
+  // A corner rule writes only beside a neighbour of its test kind or on one draw in eleven
+  // (BlockData::generateCorner), so most tiles inside a wall need no call at all.
+  auto touches = [&](int test) { return t == test || b == test || l == test || r == test || rand % 11 == 0; };
+  if (kind == bt2 && biome.back2 && biome.back2->block_data && touches(bt1))
     biome.back2->block_data->generateCorner(i, j, true, bt1, rand, t, b, l, r, out.backSink());
-  if (biome.back1 && biome.back1->block_data)
+  if (biome.back1 && biome.back1->block_data && touches(-1))
     biome.back1->block_data->generateCorner(i, j, false, -1, rand, t, b, l, r, out.backSink());
   out.flushBack();
 }
@@ -472,8 +491,13 @@ void MapGenerator::frontTileRule(int i, int j, int rand, const BiomeData& biome,
       // The neighbours lie in the fields: read by index.
       const size_t k = size_t(f.index(i, j));
       constexpr size_t W = Fields::W;
-      auto placed = [&](int x, int y, size_t at) {
-        const int* d = out.findData({x, y});
+      auto placed = [&](int x, int y, size_t at) [[gnu::always_inline]] {
+        const int* d;
+        // generate() lays its layers over the fields' tiles, so the slot needs no bounds.
+        if constexpr (std::is_same_v<Layers, GenLayers>)
+          d = out.data().at(GenLayers::Layer<int>::slotOf(x - f.origin.x, y - f.origin.y));
+        else
+          d = out.findData({x, y});
         return d ? *d : Fields::orNone(f.frontGen[at]);
       };
       t = Fields::orNone(f.frontGen[k - W]);
@@ -840,8 +864,10 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
         for (int c = 0; c < CELL; ++c) columns[size_t(c)] = ProcGen::Column(SEED, area.x + c);
         for (int y = area.y; y < area.y + CELL; ++y)
           for (int x = area.x; x < area.x + CELL; ++x) {
-            // Open air without a back wall needs neither rule, nor its random draw.
-            if (!fields.hasBg(x, y) && !fields.hasFg(x, y)) continue;
+            // Open air without a back wall needs neither rule, nor its random draw. A tile of
+            // the chunk always lies inside its fields.
+            const size_t k = size_t(fields.index(x, y));
+            if (fields.backGen[k] == kNoEntry && fields.frontGen[k] == kNoEntry) continue;
             const int rand = columns[size_t(x - area.x)].at(y);
             backTileRule(x, y, rand, *biome, fields, layers);
             frontTileRule(x, y, rand, *biome, draws, noises, fields, layers);
@@ -867,40 +893,43 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
       if (!hasSaved || !sv.darknessMask || (*sv.darknessMask >> (i + 4 * j)) & 1) out.ldarkness.push_back({i, j});
       const Vec2i b{coord.x + 4 * i, coord.y + 4 * j};
       static constexpr int kProbe[8][2] = {{0, 0}, {3, 3}, {0, 3}, {3, 0}, {-1, -1}, {4, 4}, {-1, 4}, {4, -1}};
+      // Every probe lies inside the fields.
       bool dark = true;
-      for (auto& o : kProbe) dark = dark && fields.hasBg(b.x + o[0], b.y + o[1]);
+      for (auto& o : kProbe) dark = dark && fields.backGen[size_t(fields.index(b.x + o[0], b.y + o[1]))] != kNoEntry;
       if (dark) out.darkness.push_back({i, j});
     }
 
   // The bulk arrays list a layer's cells of the chunk in the order of a map keyed by
   // position (x, then y): the order the tile layers and the golden chunk hashes have always seen.
-  auto packPos = [&](Vec2i p) { return int32_t(((p.x - coord.x) & 65535) + ((p.y - coord.y) & 65535) * 65536); };
+  // Offsets within the chunk are 0..15, so the packed position needs no masking.
   auto bulk = [&](const auto& layer, std::vector<int32_t>& dst, auto&& value) {
     dst.assign(3 * layer.countIn(coord, CHUNK), 0);
     int32_t* cell = dst.data();
-    layer.forEachIn(coord, CHUNK, [&](Vec2i p, const auto& v) {
-      cell[0] = packPos(p);
-      cell[1] = value(p, v);
+    layer.forEachSlotIn(coord, CHUNK, [&](int dx, int dy, size_t slot, const auto& v) {
+      cell[0] = int32_t(dx + dy * 65536);
+      cell[1] = value(slot, v);
       cell += 3;
     });
   };
-  bulk(layers.data(), out.tilemapdata, [](Vec2i, int id) { return int32_t(id); });
-  bulk(layers.front(), out.tilemapfront, [](Vec2i, int id) { return int32_t(id); });
-  bulk(layers.tiles(), out.tilemap, [&](Vec2i p, int id) {
-    const int* a = layers.aligns().find(p);
+  bulk(layers.data(), out.tilemapdata, [](size_t, int id) { return int32_t(id); });
+  bulk(layers.front(), out.tilemapfront, [](size_t, int id) { return int32_t(id); });
+  bulk(layers.tiles(), out.tilemap, [&](size_t slot, int id) {
+    const int* a = layers.aligns().at(slot);
     const int code = a ? *a : 0;
     return packTile(id, code & 1, code & 2, code & 4);
   });
   bulk(layers.back(), out.tilemapback,
-       [](Vec2i, const BlockData::CornerTile& c) { return packTile(c.tile, c.flipX, c.flipY, false); });
+       [](size_t, const BlockData::CornerTile& c) { return packTile(c.tile, c.flipX, c.flipY, false); });
 
   if (content && content->water) {
     // Filled in key order, so each cell goes in at the end of the map.
+    // A tile of the chunk lies inside the fields and the layers: read by index.
+    const double below = biome->water_threshold - 0.6;
     for (int x = coord.x; x < coord.x + CHUNK; ++x)
       for (int y = std::max(coord.y, 11); y < coord.y + CHUNK; ++y) {
-        const double fnv = fields.fn(x, y);
-        if (!(fnv < biome->water_threshold - 0.6 && fnv > -1)) continue;
-        const int* dt = layers.findData({x, y});
+        const double fnv = fields.front[size_t(fields.index(x, y))];
+        if (!(fnv < below && fnv > -1)) continue;
+        const int* dt = layers.data().at(GenLayers::Layer<int>::slotOf(x - fields.origin.x, y - fields.origin.y));
         if (dt && *dt >= content->firstSolidTileId) continue;
         out.cells.emplace_hint(out.cells.end(), Vec2i{x, y}, WaterCell{});
       }

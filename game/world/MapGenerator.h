@@ -69,8 +69,9 @@ class MapGenerator {
     std::array<int, W * W> frontGen{};
     std::array<int, W * W> backGen{};
 
+    // Unsigned differences wrap, so one comparison per axis tells both sides of the border.
     bool inside(int i, int j) const {
-      return i >= origin.x && j >= origin.y && i < origin.x + W && j < origin.y + W;
+      return uint32_t(i) - uint32_t(origin.x) < uint32_t(W) && uint32_t(j) - uint32_t(origin.y) < uint32_t(W);
     }
     int index(int i, int j) const { return (j - origin.y) * W + (i - origin.x); }
     // Missing entries (and tiles beyond the border) count as -1.
@@ -93,10 +94,11 @@ class MapGenerator {
       int at, t, b, l, r;
     };
     bool innerTile(int i, int j) const {
-      return i > origin.x && j > origin.y && i < origin.x + W - 1 && j < origin.y + W - 1;
+      return uint32_t(i) - uint32_t(origin.x) - 1u < uint32_t(W - 2) &&
+             uint32_t(j) - uint32_t(origin.y) - 1u < uint32_t(W - 2);
     }
     static int orNone(int v) { return v == kNoEntry ? -1 : v; }
-    Around bgAround(int i, int j) const {
+    [[gnu::always_inline]] Around bgAround(int i, int j) const {
       if (!innerTile(i, j)) return {bg(i, j), bg(i, j - 1), bg(i, j + 1), bg(i - 1, j), bg(i + 1, j)};
       const size_t k = size_t(index(i, j));
       return {orNone(backGen[k]), orNone(backGen[k - W]), orNone(backGen[k + W]), orNone(backGen[k - 1]),

@@ -227,6 +227,30 @@ TEST(BlockTileChoice, CornerPiecesFollowTheWallAround) {
   }
 }
 
+// Generation skips the corner rule for tiles that meet neither condition (most tiles inside
+// a wall), so the rule must write nothing there, whichever way it flips.
+TEST(BlockTileChoice, CornerPiecesNeedANeighbourOfTheTestKindOrTheScatterDraw) {
+  auto b = blockOf(R"({"tiles":[{"fit":"c1"},{"fit":"c2"},{"fit":"c3"},{"fit":"c4"}]})");
+  const int W = 0;
+  const int others[] = {-1, 1, 7};
+  int written = 0;
+  for (bool flip : {false, true})
+    for (int rand = 0; rand < 66; ++rand)
+      for (int t : others)
+        for (int bo : others)
+          for (int l : others)
+            for (int r : others) {
+              std::map<Vec2i, BlockData::CornerTile> out;
+              const bool wrote = b->generateCorner(5, 5, flip, W, rand, t, bo, l, r, out);
+              if (rand % 11 != 0) {
+                EXPECT_FALSE(wrote) << rand << " " << t << " " << bo << " " << l << " " << r;
+                EXPECT_TRUE(out.empty());
+              }
+              written += wrote;
+            }
+  EXPECT_GT(written, 0) << "the scatter draw still writes";
+}
+
 TEST(BlockAlignment, CombineAlignmentsFullTable) {
   const int expected[8][8] = {
       {0, 1, 2, 3, 4, 5, 6, 7}, {1, 0, 3, 2, 5, 4, 7, 6}, {2, 3, 0, 1, 6, 7, 4, 5}, {3, 2, 1, 0, 7, 6, 5, 4},
