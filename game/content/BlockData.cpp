@@ -91,9 +91,13 @@ int BlockData::pick(int bucket, int rand) const {
   const auto& b = tts[size_t(bucket)];
   if (b.empty()) return -1;
   // Callers pass non-negative numbers; a negative one still lands inside the bucket.
-  int n = int(b.size());
-  int k = rand % n;
-  if (k < 0) k += n;
+  // Many buckets hold one tile, and a division is slow next to the rest of a tile rule.
+  const int n = int(b.size());
+  int k = 0;
+  if (n > 1) {
+    k = rand % n;
+    if (k < 0) k += n;
+  }
   int idx = b[size_t(k)];
   return idx >= 0 && idx < int(tiles.size()) ? tiles[size_t(idx)].id : -1;
 }

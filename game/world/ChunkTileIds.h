@@ -61,6 +61,7 @@ class ChunkTileIds {
   }
   // Adds a tile after every tile held (the caller lists them in (x, y) order).
   void append(engine::Vec2i tile, int id) { m_entries.emplace_back(tile, id); }
+  void append(const Entry* first, const Entry* last) { m_entries.insert(m_entries.end(), first, last); }
   bool operator==(const ChunkTileIds& o) const { return m_entries == o.m_entries; }
   // Added as 0 when missing, as a map would.
   int& operator[](engine::Vec2i tile) {

@@ -35,6 +35,7 @@ class GenLayers {
     void reset(Vec2i origin) {
       m_origin = origin;
       m_has.fill(0);
+      m_value.fill(T{});
       m_overflow.clear();
     }
     // The arrays behind the border's positions, for a sink to write into.
@@ -110,6 +111,10 @@ class GenLayers {
     static constexpr size_t slotOf(int dx, int dy) { return size_t(dx * W + dy); }
     // The entry of a slot, or null.
     const T* at(size_t slot) const { return m_has[slot] ? &m_value[slot] : nullptr; }
+    // A slot's flag and value, read without a branch: a slot never written holds T{}.
+    bool has(size_t slot) const { return m_has[slot]; }
+    const T& valueAt(size_t slot) const { return m_value[slot]; }
+    bool hasOverflow() const { return !m_overflow.empty(); }
 
    private:
     [[gnu::noinline]] const T* findOverflow(Vec2i p) const {
@@ -124,7 +129,6 @@ class GenLayers {
     }
 
     Vec2i m_origin;
-    // Read only where m_has is set, so left as it is until written.
     std::array<T, W * W> m_value;
     std::array<uint8_t, W * W> m_has{};
     std::map<Vec2i, T> m_overflow;

@@ -330,13 +330,16 @@ MapGenerator::GroundPiece MapGenerator::groundPieceAt(int i) const {
 }
 
 void MapGenerator::supportGroundPieces(const BiomeData& biome, Fields& f) const {
+  GroundCellCache cells;
+  supportGroundPieces(biome, f, cells);
+}
+
+void MapGenerator::supportGroundPieces(const BiomeData& biome, Fields& f, GroundCellCache& cells) const {
   const int top = f.origin.y, bottom = f.origin.y + Fields::W - 1;
   if (bottom < 0 || top > CELL - 1) return;
   const int def = content ? content->defaultTile : -1;
-  GroundCells cells;
   for (int i = f.origin.x; i < f.origin.x + Fields::W; ++i) {
-    if (cells.cx != engine::floorDiv(i, CELL)) cells = groundCellsAt(engine::floorDiv(i, CELL));
-    if (!groundPieceAt(i, cells).onGround) continue;
+    if (!groundPieceAt(i, cells.at(*this, engine::floorDiv(i, CELL))).onGround) continue;
     for (int j = std::max(0, top); j <= std::min(CELL - 1, bottom); ++j) {
       const size_t k = size_t(f.index(i, j));
       if (f.front[k] >= biome.threshold) break;
@@ -346,6 +349,12 @@ void MapGenerator::supportGroundPieces(const BiomeData& biome, Fields& f) const 
 }
 
 void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, const Noises& n, Fields& f) const {
+  GroundCellCache cells;
+  closeBackBelowSurface(coord, biome, n, f, cells);
+}
+
+void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, const Noises& n, Fields& f,
+                                         GroundCellCache& cells) const {
   if (!biome.walls_below_surface) return;
   const int bt1 = content ? content->backTile1 : 0;
   const int bt2 = content ? content->backTile2 : 1;
@@ -375,7 +384,6 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
                      b ? highestPossibleRock(*b) : SURFACE_DEEPEST});
     return &above.back();
   };
-  GroundCells cells;
   for (int i = f.origin.x; i < f.origin.x + Fields::W; ++i) {
     auto rockAbove = [&](int j) {
       const Above* a = aboveAt(i, j);
@@ -411,8 +419,7 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
       if (surface == INT32_MAX && bottom >= SURFACE_DEEPEST) surface = SURFACE_DEEPEST;
       // Only a surface at or below this chunk's top can move up into a ground piece.
       if (surface == INT32_MAX || surface >= top) {
-        if (cells.cx != engine::floorDiv(i, CELL)) cells = groundCellsAt(engine::floorDiv(i, CELL));
-        surface = std::min(surface, groundPieceAt(i, cells).top);
+        surface = std::min(surface, groundPieceAt(i, cells.at(*this, engine::floorDiv(i, CELL))).top);
       }
     }
     for (int j = std::max(open, surface == INT32_MAX ? INT32_MAX : surface + 1); j <= bottom; ++j) {
@@ -839,8 +846,9 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
   const Noises noises = noisesFor(*biome);
   Fields fields;
   generateNoises(coord, *biome, noises, sv.modified, fields);
-  supportGroundPieces(*biome, fields);
-  closeBackBelowSurface(coord, *biome, noises, fields);
+  GroundCellCache groundCells;
+  supportGroundPieces(*biome, fields, groundCells);
+  closeBackBelowSurface(coord, *biome, noises, fields, groundCells);
   GenLayers layers;
   layers.reset(fields.origin);
   const ResourceDraws draws(*biome);
@@ -870,7 +878,9 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
             if (fields.backGen[k] == kNoEntry && fields.frontGen[k] == kNoEntry) continue;
             const int rand = columns[size_t(x - area.x)].at(y);
             backTileRule(x, y, rand, *biome, fields, layers);
-            frontTileRule(x, y, rand, *biome, draws, noises, fields, layers);
+            // An open or emptied tile has no front rule to run (its first test).
+            if (const int g = fields.frontGen[k]; g != kNoEntry && g != -1)
+              frontTileRule(x, y, rand, *biome, draws, noises, fields, layers);
           }
       }
       if (!hasSaved && host) addEntities(cell, *biome, mt, noises, out.entities);
@@ -901,21 +911,26 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
 
   // The bulk arrays list a layer's cells of the chunk in the order of a map keyed by
   // position (x, then y): the order the tile layers and the golden chunk hashes have always seen.
-  // Offsets within the chunk are 0..15, so the packed position needs no masking.
+  // Offsets within the chunk are 0..15, so the packed position needs no masking. Which tiles
+  // hold an entry follows the terrain, so every tile is written and the end only moves on
+  // past the ones that do (no branch to mispredict).
   auto bulk = [&](const auto& layer, std::vector<int32_t>& dst, auto&& value) {
-    dst.assign(3 * layer.countIn(coord, CHUNK), 0);
-    int32_t* cell = dst.data();
-    layer.forEachSlotIn(coord, CHUNK, [&](int dx, int dy, size_t slot, const auto& v) {
-      cell[0] = int32_t(dx + dy * 65536);
-      cell[1] = value(slot, v);
-      cell += 3;
-    });
+    std::array<int32_t, 3 * CHUNK * CHUNK> cells;
+    int32_t* cell = cells.data();
+    for (int dx = 0; dx < CHUNK; ++dx)
+      for (int dy = 0; dy < CHUNK; ++dy) {
+        const size_t slot = GenLayers::Layer<int>::slotOf(dx + 1, dy + 1);
+        cell[0] = int32_t(dx + dy * 65536);
+        cell[1] = value(slot, layer.valueAt(slot));
+        cell[2] = 0;
+        cell += 3 * size_t(layer.has(slot));
+      }
+    dst.assign(cells.data(), cell);
   };
   bulk(layers.data(), out.tilemapdata, [](size_t, int id) { return int32_t(id); });
   bulk(layers.front(), out.tilemapfront, [](size_t, int id) { return int32_t(id); });
   bulk(layers.tiles(), out.tilemap, [&](size_t slot, int id) {
-    const int* a = layers.aligns().at(slot);
-    const int code = a ? *a : 0;
+    const int code = layers.aligns().has(slot) ? layers.aligns().valueAt(slot) : 0;
     return packTile(id, code & 1, code & 2, code & 4);
   });
   bulk(layers.back(), out.tilemapback,
@@ -934,8 +949,21 @@ std::optional<GeneratedChunk> MapGenerator::generate(Vec2i chunkpos, const Json*
         out.cells.emplace_hint(out.cells.end(), Vec2i{x, y}, WaterCell{});
       }
   }
-  out.datatiles.reserve(layers.data().size());
-  layers.data().forEach([&](Vec2i p, int id) { out.datatiles.append(p, id); });
+  if (layers.data().hasOverflow()) {
+    out.datatiles.reserve(layers.data().size());
+    layers.data().forEach([&](Vec2i p, int id) { out.datatiles.append(p, id); });
+  } else {
+    // The same listing (x, then y), gathered without a branch per tile as above.
+    std::array<ChunkTileIds::Entry, GenLayers::W * GenLayers::W> entries;
+    ChunkTileIds::Entry* e = entries.data();
+    for (int dx = 0; dx < GenLayers::W; ++dx)
+      for (int dy = 0; dy < GenLayers::W; ++dy) {
+        const size_t slot = GenLayers::Layer<int>::slotOf(dx, dy);
+        *e = {Vec2i{fields.origin.x + dx, fields.origin.y + dy}, layers.data().valueAt(slot)};
+        e += size_t(layers.data().has(slot));
+      }
+    out.datatiles.append(entries.data(), e);
+  }
   out.modified = std::move(sv.modified);
   out.debris = std::move(sv.debris);
   return out;

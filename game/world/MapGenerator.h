@@ -178,6 +178,25 @@ class MapGenerator {
     std::array<const MasterTemplateData::templateGenData*, MasterTemplateData::kSize + 1> cells{};
   };
   GroundCells groundCellsAt(int cx) const;
+  // The ground cells of the few cell columns that one chunk's fields cover, looked up once
+  // for both passes of generate() that read them.
+  class GroundCellCache {
+   public:
+    const GroundCells& at(const MapGenerator& g, int cx) {
+      for (size_t k = 0; k < m_used; ++k)
+        if (m_cells[k].cx == cx) return m_cells[k];
+      GroundCells& slot = m_cells[m_used < m_cells.size() ? m_used++ : size_t(cx & 3)];
+      slot = g.groundCellsAt(cx);
+      return slot;
+    }
+
+   private:
+    std::array<GroundCells, 4> m_cells;
+    size_t m_used = 0;
+  };
+  void supportGroundPieces(const BiomeData& biome, Fields& f, GroundCellCache& cells) const;
+  void closeBackBelowSurface(Vec2i coord, const BiomeData& biome, const Noises& n, Fields& f,
+                             GroundCellCache& cells) const;
   GroundPiece groundPieceAt(int i, const GroundCells& cells) const;
   // The terrain value of a tile as generateNoises computes it (before saved changes).
   static double terrainValue(int i, int j, const BiomeData& biome, const Noises& n);
