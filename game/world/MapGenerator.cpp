@@ -655,6 +655,9 @@ void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateG
   // Each cell is queued at most once: either for its stamp or for its saved change.
   std::array<Vec2i, CELL * CELL> queue;
   size_t queued = 0;
+  // Each tile's draw rnd(SEED, x, y), its column's part mixed once (as in generate()).
+  std::array<ProcGen::Column, CELL> columns;
+  for (int c = 0; c < CELL; ++c) columns[size_t(c)] = ProcGen::Column(SEED, coord.x + c);
   for (int row = 0; row < CELL; ++row)
     for (int col = 0; col < CELL; ++col) {
       const Vec2i local{col, row};
@@ -680,14 +683,14 @@ void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateG
             const int* d = out.findData({a, b});
             return d ? *d : -1;
           };
-          front->generate(x, y, rnd(SEED, x, y), dt(x, y - 1), dt(x - 1, y), dt(x - 1, y - 1), 0, out.tileSink(),
+          front->generate(x, y, columns[size_t(col)].at(y), dt(x, y - 1), dt(x - 1, y), dt(x - 1, y - 1), 0, out.tileSink(),
                           out.dataSink(), out.frontSink());
           out.flushFront();
         }
       }
       const BlockData* back = stamp.back;
       if (!back || back->name == "defaultBack" || back == tpl->defaultBack_data)
-        backTileRule(x, y, rnd(SEED, x, y), biome, f, out);
+        backTileRule(x, y, columns[size_t(col)].at(y), biome, f, out);
       else
         out.setBack(pos, {back->getSingleTileId(rnd(0, x, y)), false, false});
       if (saved) {
@@ -697,7 +700,7 @@ void MapGenerator::templateRule(Vec2i coord, const MasterTemplateData::templateG
     }
   for (size_t q = 0; q < queued; ++q) {
     const Vec2i p = queue[q];
-    frontTileRule(p.x, p.y, rnd(SEED, p.x, p.y), biome, draws, n, f, out);
+    frontTileRule(p.x, p.y, columns[size_t(p.x - coord.x)].at(p.y), biome, draws, n, f, out);
   }
 }
 
