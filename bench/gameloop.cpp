@@ -8,7 +8,9 @@
 // Then runs the Google Benchmark case of one frame without drawing. With GAMELOOP_PROBE set
 // it first prints the scene tree and the drawn frame's median with each drawn node hidden
 // in turn: where the drawing time goes (GAMELOOP_PROBE=underground: with the view deep
-// underground). GAMELOOP_SHOT=FILE saves the underground picture.
+// underground). With GAMELOOP_PROBE set (GAMELOOP_PROBE=calls: only this) the slowest
+// underground frames also list their draw calls by drawer. GAMELOOP_SHOT=FILE saves the
+// underground picture.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +112,8 @@ struct SplitFrame {
   double update = 0, draw = 0;
   int drawCalls = 0;
   game::ChunkStreaming::FrameCounts chunks;
+  // With GAMELOOP_PROBE set: the frame's draw calls by drawer.
+  std::map<std::string, int> byDrawer;
   double total() const { return update + draw; }
 };
 
@@ -122,16 +127,25 @@ std::vector<SplitFrame> splitFrames(int frames) {
   game::TileMapChunks* world = chunkWorld();
   std::vector<SplitFrame> out;
   out.reserve(size_t(frames));
+  const bool tally = getenv("GAMELOOP_PROBE") != nullptr;
   for (int i = 0; i < frames; ++i) {
     SplitFrame f;
+    engine::Canvas::DrawTally calls;
     loop.setDrawing(false);
     const auto t0 = Clock::now();
     loop.step(kDt);
-    if (loop.canvas()) loop.canvas()->resetStats();
+    if (loop.canvas()) {
+      loop.canvas()->resetStats();
+      if (tally) loop.canvas()->setTally(&calls);
+    }
     const auto t1 = Clock::now();
     loop.drawFrame();
     const auto t2 = Clock::now();
-    if (loop.canvas()) f.drawCalls = loop.canvas()->drawCalls();
+    if (loop.canvas()) {
+      f.drawCalls = loop.canvas()->drawCalls();
+      loop.canvas()->setTally(nullptr);
+    }
+    f.byDrawer = std::move(calls.calls);
     f.update = std::chrono::duration<double, std::milli>(t1 - t0).count();
     f.draw = std::chrono::duration<double, std::milli>(t2 - t1).count();
     if (world) f.chunks = world->lastFrame();
@@ -181,6 +195,32 @@ void printUndergroundFigures() {
                 f.chunks.disabled, f.chunks.released, f.chunks.submitted);
   }
   std::printf("\n");
+  // The drawers of the slowest frames and of a middling one, chunk and cell numbers folded
+  // together so that a kind of layer adds up.
+  auto drawers = [&](size_t k) {
+    std::map<std::string, int> kinds;
+    for (const auto& [path, n] : frames[k].byDrawer) {
+      std::string kind;
+      for (char c : path)
+        if (!(c >= '0' && c <= '9') || kind.empty() || kind.back() != '#') kind += (c >= '0' && c <= '9') ? '#' : c;
+      kinds[kind] += n;
+    }
+    std::vector<std::pair<int, std::string>> top;
+    for (const auto& [kind, n] : kinds) top.push_back({n, kind});
+    std::sort(top.rbegin(), top.rend());
+    std::printf("gameloop: frame %zu, %d draw calls by drawer:\n", k, frames[k].drawCalls);
+    for (size_t i = 0; i < std::min<size_t>(14, top.size()); ++i)
+      std::printf("  %5d %s\n", top[i].first, top[i].second.c_str());
+  };
+  if (getenv("GAMELOOP_PROBE")) {
+    for (size_t k = 0; k < std::min<size_t>(2, order.size()); ++k) drawers(order[k]);
+    // The frame with the most draw calls after the first (which makes every cache).
+    size_t most = 1;
+    for (size_t k = 1; k < frames.size(); ++k)
+      if (frames[k].drawCalls > frames[most].drawCalls) most = k;
+    if (most < frames.size()) drawers(most);
+    drawers(order[order.size() / 2]);
+  }
   std::fflush(stdout);
   if (const char* shot = getenv("GAMELOOP_SHOT"))
     if (engine::Window* w = h.app->window()) w->saveScreenshot(shot);
@@ -197,7 +237,7 @@ void dumpTree(engine::Node* n, int depth, int maxDepth) {
 
 void probe() {
   const char* where = getenv("GAMELOOP_PROBE");
-  if (!where) return;
+  if (!where || std::string(where) == "calls") return;
   Host& h = host();
   // GAMELOOP_PROBE=underground probes the view deep in the rock (as printUndergroundFigures).
   engine::Node2D* player = h.app->globals().localPlayer.get();
@@ -210,7 +250,8 @@ void probe() {
   dumpTree(h.app->tree().root(), 0, 7);
   auto med = [] { auto v = frameTimes(true, 120); return percentile(v, 0.5); };
   std::printf("all: %.2f\n", med());
-  std::vector<engine::CanvasItem*> items;
+  // Held by handle: a darkness blob or a chunk's layer may be freed while others are timed.
+  std::vector<engine::Ref<engine::CanvasItem>> items;
   std::function<void(engine::Node*, int)> walk = [&](engine::Node* n, int d) {
     if (d > 6) return;
     if (auto* ci = dynamic_cast<engine::CanvasItem*>(n)) if (d >= 2) items.push_back(ci);
@@ -218,11 +259,13 @@ void probe() {
     for (auto& c : n->children()) walk(c.get(), d + 1);
   };
   walk(h.app->tree().root(), 0);
-  for (auto* ci : items) {
-    if (!ci->isVisible()) continue;
+  for (auto& ref : items) {
+    engine::CanvasItem* ci = ref.get();
+    if (!ci || !ci->isVisible()) continue;
     ci->hide();
-    std::printf("without %s: %.2f\n", ci->path().c_str(), med());
-    ci->show();
+    const std::string path = ci->path();
+    std::printf("without %s: %.2f\n", path.c_str(), med());
+    if (engine::CanvasItem* still = ref.get()) still->show();
   }
   if (player) player->setPosition(back);
   frameTimes(false, 600);

@@ -222,6 +222,7 @@ void SceneTree::render(Canvas& canvas) {
   for (auto& d : items) {
     canvas.setTransform(d.xform);
     canvas.setModulate(d.modulate);
+    if (Canvas::DrawTally* t = canvas.tally()) t->drawer = d.item->path();
     d.item->draw(canvas);
   }
   canvas.setTransform({});

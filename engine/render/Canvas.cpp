@@ -224,7 +224,7 @@ void Canvas::drawTriangles(SDL_Texture* tex, const std::vector<Vec2>& pos, const
   }
   SDL_RenderGeometry(m_renderer, tex, verts.data(), int(verts.size()), indices.empty() ? nullptr : indices.data(),
                      int(indices.size()));
-  ++m_drawCalls;
+  countCall();
 }
 
 void Canvas::fillRect(const Rect2& r, Color c) {
@@ -245,7 +245,7 @@ void Canvas::fillRect(const Rect2& r, Color c) {
       SDL_SetRenderDrawColor(m_renderer, k.r, k.g, k.b, k.a);
       SDL_SetRenderDrawBlendMode(m_renderer, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderFillRectF(m_renderer, &d);
-      ++m_drawCalls;
+      countCall();
       return;
     }
   }
@@ -326,7 +326,7 @@ bool Canvas::copyExact(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Col
   SDL_RenderCopyExF(m_renderer, tex, &s, &d, 0.0, nullptr, SDL_RendererFlip(flip));
   SDL_SetTextureColorMod(tex, r0, g0, b0);
   SDL_SetTextureAlphaMod(tex, a0);
-  ++m_drawCalls;
+  countCall();
   return true;
 }
 

@@ -5,7 +5,9 @@
 // through the renderer's copy and rectangle fill. A draw that falls wholly outside the
 // target is dropped before SDL sees it. The canvas also keeps the renderer's copies of our
 // textures and the render targets of cached layers; copies of a canvas share them.
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -80,6 +82,15 @@ class Canvas {
 
   int drawCalls() const { return m_drawCalls; }
   void resetStats() { m_drawCalls = 0; }
+  // For finding out what draws: with a tally set, every draw call is counted under the
+  // drawer named last (the tree's renderer names each item by its path; passes that draw
+  // parts of the tree again name theirs under their own). Off unless asked for.
+  struct DrawTally {
+    std::map<std::string, int> calls;
+    std::string drawer;
+  };
+  void setTally(DrawTally* t) { m_tally = t; }
+  DrawTally* tally() const { return m_tally; }
   // True when the box (target pixels) misses the current target's viewport entirely.
   bool offTarget(Vec2 lo, Vec2 hi) const;
 
@@ -87,12 +98,17 @@ class Canvas {
   struct Cache;
   void sweepIfGrown();
   bool copyExact(SDL_Texture* tex, const Rect2& src, const Rect2& dst, Color c, bool flipX, bool flipY);
+  void countCall() {
+    ++m_drawCalls;
+    if (m_tally) ++m_tally->calls[m_tally->drawer];
+  }
   SDL_Renderer* m_renderer;
   std::shared_ptr<Cache> m_cache;
   Transform2D m_transform;
   Color m_modulate{1, 1, 1, 1};
   int m_drawCalls = 0;
   int m_offTargetCaches = 0;
+  DrawTally* m_tally = nullptr;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/world/SubtreeDraw.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/render/Canvas.h"
 
@@ -47,14 +48,18 @@ void drawSubtree(engine::Canvas& canvas, const std::vector<SubtreeItem>& items,
                  const std::function<void(engine::Canvas&, engine::CanvasItem&)>& drawItem) {
   const engine::Transform2D savedXf = canvas.transform();
   const engine::Color savedMod = canvas.modulate();
+  engine::Canvas::DrawTally* tally = canvas.tally();
+  const std::string pass = tally ? tally->drawer : std::string();
   for (const SubtreeItem& d : items) {
     canvas.setTransform(d.xform);
     canvas.setModulate(d.modulate);
+    if (tally) tally->drawer = pass + " > " + d.item->path();
     if (drawItem) drawItem(canvas, *d.item);
     else d.item->draw(canvas);
   }
   canvas.setTransform(savedXf);
   canvas.setModulate(savedMod);
+  if (tally) tally->drawer = pass;
 }
 
 }  // namespace game
