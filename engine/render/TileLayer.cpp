@@ -169,70 +169,93 @@ void TileLayer::drawStatic(Canvas& canvas) const {
   });
 }
 
-void TileLayer::draw(Canvas& canvas) {
-  if (!m_tileSet || cellCount() == 0) return;
+bool TileLayer::seeTileSet() {
+  if (!m_tileSet) return false;
   if (m_seenSet != m_tileSet.get() || m_seenSetVersion != m_tileSet->version()) {
     m_seenSet = m_tileSet.get();
     m_seenSetVersion = m_tileSet->version();
     markChanged();
   }
-  SDL_Renderer* r = canvas.sdl();
-  if (!m_cached || !r) {
-    drawStatic(canvas);
-    drawAnimated(canvas);
-    return;
-  }
+  return true;
+}
+
+Rect2i TileLayer::cacheArea() {
   if (m_boundsStale) {
     m_bounds = drawnRect();
     m_boundsStale = false;
   }
-  const Rect2 bounds = m_bounds;
-  Vec2 lo = bounds.position.floor();
-  Vec2i size{int(std::ceil(bounds.end().x - lo.x)), int(std::ceil(bounds.end().y - lo.y))};
+  const Vec2 lo = m_bounds.position.floor();
+  return {int(lo.x), int(lo.y), int(std::ceil(m_bounds.end().x - lo.x)), int(std::ceil(m_bounds.end().y - lo.y))};
+}
+
+bool TileLayer::offTarget(const Canvas& canvas, const Rect2i& area) const {
+  if (area.size.x <= 0 || area.size.y <= 0) return false;
+  const Transform2D& xf = canvas.transform();
+  const Vec2 lo{float(area.position.x), float(area.position.y)};
+  const Vec2 w{float(area.size.x), 0}, h{0, float(area.size.y)};
+  const Vec2 corners[4] = {xf.xform(lo), xf.xform(lo + w), xf.xform(lo + h), xf.xform(lo + w + h)};
+  Vec2 a = corners[0], b = corners[0];
+  for (const Vec2& c : corners) {
+    a = {std::min(a.x, c.x), std::min(a.y, c.y)};
+    b = {std::max(b.x, c.x), std::max(b.y, c.y)};
+  }
+  return canvas.offTarget(a, b);
+}
+
+SDL_Texture* TileLayer::cacheTexture(Canvas& canvas, const Rect2i& area) {
+  SDL_Renderer* r = canvas.sdl();
+  bool fresh = false;
+  SDL_Texture* target = canvas.renderTarget(*this, area.size, fresh);
+  if (!target || !(m_dirty || fresh)) return target;
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  Transform2D savedXf = canvas.transform();
+  Color savedMod = canvas.modulate();
+  SDL_BlendMode drawMode = SDL_BLENDMODE_BLEND;
+  SDL_GetRenderDrawBlendMode(r, &drawMode);
+  SDL_SetRenderTarget(r, target);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  // Later fills of other drawers blend as they did before.
+  SDL_SetRenderDrawBlendMode(r, drawMode);
+  Transform2D shift;
+  shift.origin = -Vec2{float(area.position.x), float(area.position.y)};
+  canvas.setTransform(shift);
+  canvas.setModulate(Color{});
+  drawStatic(canvas);
+  SDL_SetRenderTarget(r, before);
+  canvas.setTransform(savedXf);
+  canvas.setModulate(savedMod);
+  ++m_cacheRedraws;
+  m_dirty = false;
+  return target;
+}
+
+void TileLayer::prepareCache(Canvas& canvas) {
+  if (!m_dirty || !m_cached || !canvas.sdl() || cellCount() == 0 || !seeTileSet()) return;
+  const Rect2i area = cacheArea();
+  if (area.size.x <= 0 || area.size.y <= 0 || !offTarget(canvas, area) || !canvas.takeOffTargetCache()) return;
+  cacheTexture(canvas, area);
+}
+
+void TileLayer::draw(Canvas& canvas) {
+  if (cellCount() == 0 || !seeTileSet()) return;
+  if (!m_cached || !canvas.sdl()) {
+    drawStatic(canvas);
+    drawAnimated(canvas);
+    return;
+  }
+  const Rect2i area = cacheArea();
   // Wholly outside the target nothing shows: a cache already made waits as it is, and one
   // still to make is made within the frame's budget (else on a later frame, or once in view).
-  if (size.x > 0 && size.y > 0) {
-    const Transform2D& xf = canvas.transform();
-    const Vec2 corners[4] = {xf.xform(lo), xf.xform(lo + Vec2{float(size.x), 0}), xf.xform(lo + Vec2{0, float(size.y)}),
-                             xf.xform(lo + Vec2{float(size.x), float(size.y)})};
-    Vec2 a = corners[0], b = corners[0];
-    for (const Vec2& c : corners) {
-      a = {std::min(a.x, c.x), std::min(a.y, c.y)};
-      b = {std::max(b.x, c.x), std::max(b.y, c.y)};
-    }
-    // (A cache lost meanwhile is made again as fresh once the layer is in view.)
-    if (canvas.offTarget(a, b) && (!m_dirty || !canvas.takeOffTargetCache())) return;
-  }
-  bool fresh = false;
-  SDL_Texture* target = canvas.renderTarget(*this, size, fresh);
-  if (!target) {
-    drawStatic(canvas);
+  // (A cache lost meanwhile is made again as fresh once the layer is in view.)
+  if (offTarget(canvas, area) && (!m_dirty || !canvas.takeOffTargetCache())) return;
+  if (SDL_Texture* target = cacheTexture(canvas, area)) {
+    canvas.drawTextureRect(target, Rect2{0, 0, float(area.size.x), float(area.size.y)},
+                           Rect2{Vec2{float(area.position.x), float(area.position.y)},
+                                 Vec2{float(area.size.x), float(area.size.y)}});
   } else {
-    if (m_dirty || fresh) {
-      SDL_Texture* before = SDL_GetRenderTarget(r);
-      Transform2D savedXf = canvas.transform();
-      Color savedMod = canvas.modulate();
-      SDL_BlendMode drawMode = SDL_BLENDMODE_BLEND;
-      SDL_GetRenderDrawBlendMode(r, &drawMode);
-      SDL_SetRenderTarget(r, target);
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-      SDL_RenderClear(r);
-      // Later fills of other drawers blend as they did before.
-      SDL_SetRenderDrawBlendMode(r, drawMode);
-      Transform2D shift;
-      shift.origin = -lo;
-      canvas.setTransform(shift);
-      canvas.setModulate(Color{});
-      drawStatic(canvas);
-      SDL_SetRenderTarget(r, before);
-      canvas.setTransform(savedXf);
-      canvas.setModulate(savedMod);
-      ++m_cacheRedraws;
-      m_dirty = false;
-    }
-    canvas.drawTextureRect(target, Rect2{0, 0, float(size.x), float(size.y)},
-                           Rect2{lo, Vec2{float(size.x), float(size.y)}});
+    drawStatic(canvas);
   }
   drawAnimated(canvas);
 }
@@ -255,11 +278,7 @@ uint64_t TileLayer::pictureStamp() {
   auto mix = [](uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull + (h >> 29); };
   // A new tile set or version is seen here as draw() would see it, so the draw after the
   // stamp finds nothing more changed.
-  if (m_tileSet && (m_seenSet != m_tileSet.get() || m_seenSetVersion != m_tileSet->version())) {
-    m_seenSet = m_tileSet.get();
-    m_seenSetVersion = m_tileSet->version();
-    markChanged();
-  }
+  seeTileSet();
   uint64_t h = mix(0xcbf29ce484222325ull, m_change);
   h = mix(h, uint64_t(reinterpret_cast<uintptr_t>(m_tileSet.get())));
   if (!m_tileSet) return h;

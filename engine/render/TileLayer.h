@@ -16,6 +16,8 @@
 #include "engine/core/CanvasItem.h"
 #include "engine/render/TileSet.h"
 
+struct SDL_Texture;
+
 namespace engine {
 
 // What block stamping writes into: a tile layer, or a stand-in in tests.
@@ -86,6 +88,10 @@ class TileLayer : public Node2D, public TileCells {
 
   void process(double delta) override { m_time += delta; }
   void draw(Canvas& canvas) override;
+  // What draw() does for a layer wholly outside the target whose cache is still to make,
+  // without drawing: makes the cache within the frame's budget. For a picture that puts its
+  // layers down as last drawn, so their caches are ready before they come into view.
+  void prepareCache(Canvas& canvas);
 
  private:
   using Key = std::pair<int, int>;  // (y, x): the map's order is the drawing order
@@ -96,6 +102,13 @@ class TileLayer : public Node2D, public TileCells {
   void makeSparse();
   void drawCell(Canvas& canvas, Vec2i pos, const Cell& c, const TileDef& t, int frame) const;
   void drawStatic(Canvas& canvas) const;
+  // Takes in a new tile set or version; false without a tile set.
+  bool seeTileSet();
+  // The cache's rectangle (layer pixels): the drawn bounds widened to whole pixels.
+  Rect2i cacheArea();
+  bool offTarget(const Canvas& canvas, const Rect2i& area) const;
+  // The cache, drawn again when a cell changed or it is new; null without one.
+  SDL_Texture* cacheTexture(Canvas& canvas, const Rect2i& area);
   Rect2 cellRect(Vec2i pos, const Cell& c, const TileDef& t) const;
 
   TileSetPtr m_tileSet;

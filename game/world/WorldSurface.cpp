@@ -45,6 +45,7 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   if (known && m_drawnValid && m_drawnSize == size && m_drawnShade == darknessColor && m_now == m_drawn &&
       m_surface.hasPicture(canvas, size)) {
     putDown(canvas, size, div, false);
+    if (div == 1) prepareCaches(canvas, items);
     return;
   }
   m_drawnValid = false;
@@ -100,6 +101,17 @@ void WorldSurface::putDown(engine::Canvas& canvas, engine::Vec2i size, int div, 
     }
   }
   m_surface.draw(canvas, src, dst, engine::BlendMode::Alpha, m_drawnTint);
+}
+
+void WorldSurface::prepareCaches(engine::Canvas& canvas, const std::vector<SubtreeItem>& items) {
+  // The screen stands in for the surface: at full size both are the view.
+  const engine::Transform2D savedXf = canvas.transform();
+  for (const SubtreeItem& i : items)
+    if (typeid(*i.item) == typeid(engine::TileLayer)) {
+      canvas.setTransform(i.xform);
+      static_cast<engine::TileLayer*>(i.item)->prepareCache(canvas);
+    }
+  canvas.setTransform(savedXf);
 }
 
 bool WorldSurface::describe(const std::vector<SubtreeItem>& items, std::vector<Drawn>& out) const {

@@ -50,6 +50,10 @@ class WorldSurface : public engine::Node2D {
   // a stamp): then the picture is always drawn.
   bool describe(const std::vector<SubtreeItem>& items, std::vector<Drawn>& out) const;
 
+  // While the picture is kept its tile layers are not drawn: those just outside the view
+  // make their caches meanwhile, within the frame's budget, as they would when drawn.
+  void prepareCaches(engine::Canvas& canvas, const std::vector<SubtreeItem>& items);
+
   // Lays the picture over the scene (the shade scaled up to the screen).
   void putDown(engine::Canvas& canvas, engine::Vec2i size, int div, bool redrawn);
 

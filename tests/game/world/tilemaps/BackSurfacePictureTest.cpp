@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/SceneTree.h"
+#include "engine/render/Canvas.h"
 #include "engine/render/RenderTestUtil.h"
 #include "engine/render/TileLayer.h"
 #include "game/world/BackgroundLight.h"
@@ -120,5 +122,72 @@ TEST(BackSurfacePicture, KeptWhileNothingChangesAndRedrawnOnEveryChange) {
     // Settled again: the next frame keeps the new picture.
     kept.render();
     EXPECT_EQ(kept.surface->pictureDraws(), c.name == "nothing" ? 1 : 2);
+  }
+}
+
+// Layers beyond the view make their caches a few a frame, also while the surface keeps its
+// picture and draws none of them, so they are ready once the view reaches them; what the
+// view then shows is what a surface that always draws shows, whatever changed meanwhile.
+TEST(BackSurfacePicture, LayersBeyondTheViewMakeTheirCachesWhileThePictureIsKept) {
+  constexpr int kBeyond = 3 * engine::Canvas::kOffTargetCachesPerFrame;
+  struct Wide : Scene {
+    std::vector<engine::TileLayer*> beyond;
+    explicit Wide(bool alwaysDraws) : Scene(alwaysDraws) {
+      // Side by side right of the view, each a column of cells.
+      for (int i = 0; i < kBeyond; ++i) {
+        beyond.push_back(static_cast<engine::TileLayer*>(surface->content()->addChild(
+            std::make_unique<engine::TileLayer>("Beyond" + std::to_string(i), layer->tileSet()))));
+        for (int y = 0; y < 6; ++y) beyond.back()->setCell({14 + i, y}, (i + y) % 2);
+      }
+    }
+    engine::Image frame() {
+      canvas.newFrame();
+      return render();
+    }
+  };
+  struct Meanwhile {
+    std::string name;
+    std::function<void(Wide&)> apply;
+  };
+  const Meanwhile meanwhile[] = {
+      {"nothing", [](Wide&) {}},
+      {"a cell of a layer with its cache", [](Wide& s) { s.beyond.front()->setCell({14, 2}, 1); }},
+      {"a cell cleared", [](Wide& s) { s.beyond.back()->setCell({14 + kBeyond - 1, 3}, -1); }},
+      {"the tile set touched", [](Wide& s) {
+         s.layer->tileSet()->tile(1)->region = {16, 0, 8, 8};
+         s.layer->tileSet()->touch();
+       }},
+  };
+  for (const Meanwhile& m : meanwhile) {
+    SCOPED_TRACE(m.name);
+    Wide kept(false), always(true);
+    // The first frame draws the picture and makes as many caches beyond the view as a frame
+    // may; the kept frames after it make the rest.
+    for (int f = 0; f < 3; ++f) {
+      kept.frame();
+      always.frame();
+    }
+    ASSERT_EQ(kept.surface->pictureDraws(), 1);
+    for (engine::TileLayer* l : kept.beyond) EXPECT_EQ(l->cacheRedraws(), 1) << l->name();
+    m.apply(kept);
+    m.apply(always);
+    for (int f = 0; f < 3; ++f) {
+      kept.frame();
+      always.frame();
+    }
+    // The view moves onto the layers: no cache is made on the way unless a cell changed.
+    engine::Transform2D t;
+    t.origin = {-float(14 * 8), 0};
+    kept.tree.setCanvasTransform(t);
+    always.tree.setCanvasTransform(t);
+    int before = 0;
+    for (engine::TileLayer* l : kept.beyond) before += l->cacheRedraws();
+    kept.frame();
+    always.frame();
+    const engine::Image shown = kept.frame();
+    EXPECT_EQ(rendertest::countDifferent(shown, always.frame(), 0), 0);
+    int after = 0;
+    for (engine::TileLayer* l : kept.beyond) after += l->cacheRedraws();
+    EXPECT_EQ(after - before, 0);
   }
 }
