@@ -189,25 +189,25 @@ struct DrawItem {
 
 void gatherDraw(Node* n, int layer, const Transform2D& parentXform, Color parentMod, int parentZ,
                 std::vector<DrawItem>& out, const Transform2D& worldXform) {
-  if (auto* cl = dynamic_cast<CanvasLayer*>(n)) {
-    if (!cl->isVisible()) return;
-    Transform2D base = cl->followViewport() ? worldXform * cl->layerTransform() : cl->layerTransform();
-    for (auto& c : n->children()) gatherDraw(c.get(), cl->layer(), base, Color{}, 0, out, worldXform);
+  // One cast for the many canvas items (a canvas layer is none): a frame walks every node.
+  auto* ci = dynamic_cast<CanvasItem*>(n);
+  if (!ci) {
+    if (auto* cl = dynamic_cast<CanvasLayer*>(n)) {
+      if (!cl->isVisible()) return;
+      Transform2D base = cl->followViewport() ? worldXform * cl->layerTransform() : cl->layerTransform();
+      for (auto& c : n->children()) gatherDraw(c.get(), cl->layer(), base, Color{}, 0, out, worldXform);
+      return;
+    }
+    // A plain node adds nothing of its own: its children go on from its parent's transform.
+    for (auto& c : n->children()) gatherDraw(c.get(), layer, parentXform, parentMod, parentZ, out, worldXform);
     return;
   }
-  Transform2D xform = parentXform;
-  Color mod = parentMod;
-  int z = parentZ;
-  if (auto* ci = dynamic_cast<CanvasItem*>(n)) {
-    if (!ci->isVisible()) return;
-    xform = parentXform * ci->localTransform();
-    z = ci->zAsRelative() ? parentZ + ci->zIndex() : ci->zIndex();
-    mod = parentMod * ci->modulate();
-    out.push_back({layer, z, out.size(), ci, xform, mod * ci->selfModulate()});
-  }
-  // A plain node breaks the transform chain (its canvas-item children start from the layer).
-  const Transform2D& childBase = dynamic_cast<CanvasItem*>(n) ? xform : parentXform;
-  for (auto& c : n->children()) gatherDraw(c.get(), layer, childBase, mod, z, out, worldXform);
+  if (!ci->isVisible()) return;
+  const Transform2D xform = parentXform * ci->localTransform();
+  const int z = ci->zAsRelative() ? parentZ + ci->zIndex() : ci->zIndex();
+  const Color mod = parentMod * ci->modulate();
+  out.push_back({layer, z, out.size(), ci, xform, mod * ci->selfModulate()});
+  for (auto& c : n->children()) gatherDraw(c.get(), layer, xform, mod, z, out, worldXform);
 }
 }  // namespace
 

@@ -114,6 +114,17 @@ void BackgroundLight::drawBlob(engine::Canvas& canvas, engine::BlendMode mode) {
   if (!m_blob || m_color.a <= 0) return;
   const float h = DIAMETER * 0.5f;
   const engine::Transform2D& t = canvas.transform();
+  // Wholly outside the picture nothing shows, whichever way the blob would go down: left
+  // before its texture is looked up (most of a view's darkness blobs lie beyond it).
+  if (canvas.hasRenderer()) {
+    const engine::Vec2 c[4] = {t.xform({-h, -h}), t.xform({h, -h}), t.xform({-h, h}), t.xform({h, h})};
+    engine::Vec2 lo = c[0], hi = c[0];
+    for (const engine::Vec2& p : c) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    if (canvas.offTarget(lo, hi)) return;
+  }
   if (t.x.y == 0 && t.y.x == 0 && t.x.x == t.y.y && t.x.x > 0) {
     const float drawn = DIAMETER * t.x.x;
     for (const auto& p : m_prescaled)

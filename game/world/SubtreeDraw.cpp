@@ -11,8 +11,9 @@ namespace {
 
 void gather(engine::Node* n, const engine::Transform2D& parentXform, engine::Color parentMod, int parentZ,
             std::vector<SubtreeItem>& out) {
-  if (dynamic_cast<engine::CanvasLayer*>(n)) return;
+  // A canvas item is no canvas layer: one cast for most nodes.
   auto* ci = dynamic_cast<engine::CanvasItem*>(n);
+  if (!ci && dynamic_cast<engine::CanvasLayer*>(n)) return;
   engine::Transform2D xform = parentXform;
   engine::Color mod = parentMod;
   int z = parentZ;

@@ -12,6 +12,17 @@
 
 namespace game {
 
+namespace {
+
+// A shade holds hundreds of blobs: their exact kind is asked first, which is cheaper than
+// a cast.
+BackgroundLight* asLight(engine::CanvasItem* item) {
+  if (typeid(*item) == typeid(BackgroundLight)) return static_cast<BackgroundLight*>(item);
+  return dynamic_cast<BackgroundLight*>(item);
+}
+
+}  // namespace
+
 WorldSurface::WorldSurface(std::string name, Mode mode) : engine::Node2D(std::move(name)), m_mode(mode) {
   m_content = static_cast<engine::Node2D*>(addChild(std::make_unique<engine::Node2D>("Content")));
   m_content->hide();
@@ -57,12 +68,12 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   // scene untinted (a tinted blend is one of the software renderer's slow paths).
   // (A see-through darkness colour keeps the tinted blend: the blobs' alpha is their own.)
   const bool onlyBlobs = m_mode == Mode::Darkness && darknessColor.a >= 1 && std::all_of(items.begin(), items.end(), [](const SubtreeItem& i) {
-    return typeid(*i.item) == typeid(engine::Node2D) || dynamic_cast<BackgroundLight*>(i.item);
+    return typeid(*i.item) == typeid(engine::Node2D) || asLight(i.item);
   });
   if (m_mode == Mode::Darkness) {
     const engine::Color tint = onlyBlobs ? darknessColor : engine::Color{};
     drawSubtree(canvas, items, [tint](engine::Canvas& c, engine::CanvasItem& item) {
-      if (auto* blob = dynamic_cast<BackgroundLight*>(&item)) blob->drawCoverage(c, tint);
+      if (auto* blob = asLight(&item)) blob->drawCoverage(c, tint);
       else item.draw(c);
     });
   } else {

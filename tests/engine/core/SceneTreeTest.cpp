@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/CanvasItem.h"
+#include "engine/render/Canvas.h"
 
 using namespace engine;
 
@@ -163,4 +165,51 @@ TEST(Node, RenamedChildIsFoundByItsNewNameAndFreesTheOld) {
   std::unique_ptr<Node> out = parent.removeChild(a2);
   EXPECT_EQ(parent.getNode("B"), nullptr);
   EXPECT_EQ(out->name(), "B");
+}
+
+namespace {
+// Writes down where and how the tree's renderer asked it to draw.
+struct DrawProbe : Node2D {
+  std::vector<std::string>* log;
+  DrawProbe(std::string n, std::vector<std::string>* l) : Node2D(std::move(n)), log(l) {}
+  void draw(engine::Canvas& canvas) override {
+    const Vec2 o = canvas.transform().origin;
+    log->push_back(name() + " at " + std::to_string(int(o.x)) + "," + std::to_string(int(o.y)) + " alpha " +
+                   std::to_string(int(canvas.modulate().a * 100 + 0.5f)));
+  }
+};
+}  // namespace
+
+// Canvas items draw by layer, then z, then tree order, with their parents' transforms and
+// modulation; a plain node between them passes its parent's on, a canvas layer gives its
+// own, and a hidden item or layer draws nothing below it.
+TEST(SceneTree, RenderDrawsItemsByLayerZAndTreeOrderWithTheirTransforms) {
+  std::vector<std::string> log;
+  SceneTree tree;
+  Transform2D world;
+  world.origin = {100, 0};
+  tree.setCanvasTransform(world);
+  auto* a = tree.root()->makeChild<DrawProbe>("a", &log);
+  a->setPosition({10, 0});
+  a->setModulate({1, 1, 1, 0.5f});
+  a->makeChild<DrawProbe>("a1", &log)->setPosition({1, 0});
+  auto* plain = a->makeChild<Node>("plain");
+  plain->makeChild<DrawProbe>("under plain", &log)->setPosition({2, 0});
+  auto* front = tree.root()->makeChild<DrawProbe>("front", &log);
+  front->setZIndex(1);
+  front->makeChild<DrawProbe>("front child", &log)->setZIndex(-1);  // relative: z 0, after a's items
+  auto* hud = tree.root()->makeChild<CanvasLayer>("hud", 1);
+  hud->setOffset({0, 50});
+  hud->makeChild<DrawProbe>("on hud", &log)->setPosition({3, 0});
+  auto* hidden = tree.root()->makeChild<DrawProbe>("hidden", &log);
+  hidden->hide();
+  hidden->makeChild<DrawProbe>("under hidden", &log);
+  auto* hiddenLayer = tree.root()->makeChild<CanvasLayer>("hidden layer", 2);
+  hiddenLayer->setVisible(false);
+  hiddenLayer->makeChild<DrawProbe>("on hidden layer", &log);
+  Canvas canvas;
+  tree.render(canvas);
+  EXPECT_EQ(log, (std::vector<std::string>{"a at 110,0 alpha 50", "a1 at 111,0 alpha 50",
+                                           "under plain at 112,0 alpha 50", "front child at 100,0 alpha 100",
+                                           "front at 100,0 alpha 100", "on hud at 3,50 alpha 100"}));
 }
