@@ -117,11 +117,15 @@ void WorldSurface::putDown(engine::Canvas& canvas, engine::Vec2i size, int div, 
 void WorldSurface::prepareCaches(engine::Canvas& canvas, const std::vector<SubtreeItem>& items) {
   // The screen stands in for the surface: at full size both are the view.
   const engine::Transform2D savedXf = canvas.transform();
+  engine::Canvas::DrawTally* tally = canvas.tally();
+  const std::string pass = tally ? tally->drawer : std::string();
   for (const SubtreeItem& i : items)
     if (typeid(*i.item) == typeid(engine::TileLayer)) {
       canvas.setTransform(i.xform);
+      if (tally) tally->drawer = pass + " > " + i.item->path() + " (cache)";
       static_cast<engine::TileLayer*>(i.item)->prepareCache(canvas);
     }
+  if (tally) tally->drawer = pass;
   canvas.setTransform(savedXf);
 }
 
