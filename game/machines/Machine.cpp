@@ -589,7 +589,13 @@ void Machine::interact(bool pressed, double delta, engine::Node* body) {
   const int room = maxStoredCount >= 0 ? maxStoredCount - storedCount : -1;
   const double delay = currentTrade ? currentTrade->interact_delay : 0;
   const machine::HoldStep step = hold.step(pressed, currentTrade != nullptr, interactable, affordable, room, delta, delay);
-  if (step.errorSound) playTradeSound(currentTrade, 2);
+  if (step.errorSound) {
+    playTradeSound(currentTrade, 2);
+    // A refused refill would otherwise pass without a word: say why.
+    if (currentTrade && currentTrade->out_block.data && currentTrade->out_count > 0 &&
+        !player->canBuyItem(currentTrade->out_block.data))
+      player->onDisplayMessage.emit("TRADE_NO_ROOM");
+  }
   if (step.endSound) playTradeSound(currentTrade, 1);
   if (step.executeCount > 0) execute(step.executeCount, player);
   m_ui->tradePrompt()->interact(pressed, hold.fill());
@@ -618,7 +624,7 @@ void Machine::execute(int count, PlayerStateComp* player, bool delivered) {
     setStoredCount(storedCount + (delivered ? count : c.count));
     updateMultiplayer();
   } else {
-    t->execute(count, player, stored);
+    executeInstant(*t, count, player, stored);
   }
   const int counts[3] = {t->in_count_1, t->in_count_2, t->in_count_3};
   for (int i = 0; i < 3; ++i) block_counts[size_t(i)] = std::max(0, block_counts[size_t(i)] - counts[i]);
@@ -641,6 +647,32 @@ void Machine::execute(int count, PlayerStateComp* player, bool delivered) {
   } else if (md->trade_once) {
     setLocalActive(true);
   }
+}
+
+void Machine::executeInstant(TradeData& t, int count, PlayerStateComp* player, const std::array<int, 3>& stored) {
+  const BlockData* out = t.out_block.data;
+  const int room = (player && out && t.out_count > 0 && t.type.empty()) ? player->maxBuyCount(out) : -1;
+  if (room < 0 || room / t.out_count >= count) {
+    t.execute(count, player, stored);
+    return;
+  }
+  // A refill into a capped stat (fuel into the tank) gives only what fits below the cap, and
+  // the last, partial refill costs its share of the price, rounded up, not the whole of it.
+  const int whole = room / t.out_count, rest = room % t.out_count;
+  if (whole > 0) t.execute(whole, player, stored);
+  if (rest <= 0) return;
+  const BlockData* inputs[3] = {t.in_block_1.data, t.in_block_2.data, t.in_block_3.data};
+  const int fields[3] = {t.in_count_1, t.in_count_2, t.in_count_3};
+  for (int k = 0; k < 3; ++k) {
+    const int need = t.getInCount(k + 1);
+    if (!inputs[k] || need <= 0) continue;
+    int share = int((int64_t(need) * rest + t.out_count - 1) / t.out_count);
+    if (whole == 0) share -= std::min({share, fields[k], stored[size_t(k)]});
+    if (share > 0) player->requestAddItem(inputs[k], -share);
+  }
+  player->announceTrade(out);
+  player->requestAddItem(out, rest);
+  if (whole == 0 && t.cost_multiplier != 1.0) t.setMultiplier(t.dataChange.multiplier * t.cost_multiplier, player);
 }
 
 void Machine::takeItems(bool alwaysRemove) {

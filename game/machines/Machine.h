@@ -164,6 +164,8 @@ class Machine : public engine::Node2D,
   // `delivered`: drones brought every input of the units, so a timed trade stores them
   // whatever the player holds.
   void execute(int count, PlayerStateComp* player, bool delivered = false);
+  // An instant trade's executions; one whose output is a capped stat gives what fits.
+  void executeInstant(TradeData& t, int count, PlayerStateComp* player, const std::array<int, 3>& stored);
   void takeItems(bool alwaysRemove);
   void repair();
   void updateMultiplayer();

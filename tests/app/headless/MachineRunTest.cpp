@@ -38,12 +38,11 @@ TEST(HeadlessMachines, TheLandingSiteHasMachinesAndHoldingInteractBuysAtTheFuelS
   EXPECT_TRUE(station) << machines;
   EXPECT_TRUE(brokenFurnace) << machines;
   const Json& player = run.report["players"][0];
-  // Fuel cells go into the tank: the station sells refills of 10 at 5 credits while the tank
-  // has room, so the hop's fuel is bought back and the rest of the money stays.
+  // Fuel cells go into the tank: the station sells refills of 10 at 5 credits, and the hop
+  // burnt less than a refill, so buying it back fills what fits for its share of the price.
   const int money = player["items"].value("money", -1);
   EXPECT_LT(money, 100) << player;
-  EXPECT_GE(money, 80) << player;
-  EXPECT_EQ(money % 5, 0) << player;
+  EXPECT_GE(money, 95) << player;
   EXPECT_FALSE(player["items"].contains("fuel")) << player;
   EXPECT_GT(player["stats"].value("fuel", 0.0), 99.0) << player;
 }

@@ -89,6 +89,42 @@ TEST_F(MachineTest, HoldingAnInstantTradeRepeatsItWhileThePlayerCanPay) {
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "trade_end"), 1);
 }
 
+TEST_F(MachineTest, ARefillGivesWhatFitsBelowTheCapAndChargesItsShare) {
+  // The station sells 10 fuel for 5 stone into a tank of 50.
+  trade("refill", R"({"in_block_1": "stone", "in_count_1": 5, "out_block": "fuel", "out_count": 10})");
+  auto& rec = machineRecord("station", R"({"trade": "refill"})");
+  struct Case {
+    const char* what;
+    double fuelBefore;
+    int frames;  // INTERACT held this long
+    double fuelAfter;
+    int paid;
+    bool toldNoRoom;
+  } cases[] = {
+      {"room for a whole refill", 30, 1, 40, 5, false},
+      {"room for half a refill", 45, 1, 50, 3, false},
+      {"room for nine: rounded up", 41, 1, 50, 5, false},
+      {"held on: whole refills, then the part that fits", 22, 120, 50, 14, false},
+      {"less than one unit of room", 49.5, 30, 49.5, 0, true},
+  };
+  for (const Case& c : cases) {
+    Machine* m = place(rec);
+    state->onAddItem.emit(stone, 100 - state->itemCount(stone));
+    state->setStat(fuel, c.fuelBefore);
+    sounds.clear();
+    std::vector<std::string> messages;
+    const auto heard = state->onDisplayMessage.connect([&](const std::string& s) { messages.push_back(s); });
+    hold(*m, c.frames);
+    EXPECT_DOUBLE_EQ(state->getStat(fuel), c.fuelAfter) << c.what;
+    EXPECT_EQ(100 - state->itemCount(stone), c.paid) << c.what;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "TRADE_NO_ROOM"), c.toldNoRoom ? 1 : 0) << c.what;
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "error") > 0, c.toldNoRoom) << c.what;
+    state->onDisplayMessage.disconnect(heard);
+    m->queueFree();
+    tree.processFrame(0);
+  }
+}
+
 TEST_F(MachineTest, TheMapMarkerIsTheTradedBlocksSmallIconUnlessItIsMoney) {
   for (const char* b : {"ore_dot", "money"}) {
     auto& block = content.world.add<game::BlockData>(b);
