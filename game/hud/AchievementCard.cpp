@@ -1,6 +1,9 @@
 #include "game/hud/AchievementCard.h"
 
+#include <algorithm>
+
 #include "engine/render/Canvas.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/ColorRect.h"
 #include "game/content/AchievementData.h"
 #include "game/hud/MessageLabel.h"
@@ -11,16 +14,20 @@ AchievementCard::AchievementCard(const HudContext& ctx) : engine::Control("Achie
   setSize(SIZE);
   setCustomMinimumSize(SIZE);
   setFocusMode(engine::FocusMode::All);
-  m_vertical = makeChild<engine::VBox>("Vertical");
-  m_vertical->setRect({{2, 2}, {44, 44}});
+  // The icon takes the top 32 rows and the name the 16 below it: two lines of the HUD's
+  // pixel font, inside the card and clear of the icon.
+  m_vertical = makeChild<engine::Control>("Vertical");
+  m_vertical->setRect({{}, SIZE});
   m_vertical->setMouseFilter(engine::MouseFilter::Ignore);
   m_icon = m_vertical->makeChild<engine::TextureRect>("Icon");
   m_icon->setStretchMode(engine::StretchMode::KeepAspectCentered);
   m_icon->setMouseFilter(engine::MouseFilter::Ignore);
+  m_icon->setRect({{}, {SIZE.x, ICON_ROWS}});
   m_label = m_vertical->makeChild<engine::Label>("Label");
   m_label->setTranslate(false);
-  m_label->setAlign(engine::HAlign::Center);
+  m_label->setAlign(engine::HAlign::Center, engine::VAlign::Center);
   m_label->setAutowrap(true);
+  m_label->setRect({{0, ICON_ROWS}, {SIZE.x, SIZE.y - ICON_ROWS}});
   m_lock = makeChild<engine::TextureRect>("Lock", ctx.image("lock"));
   m_lock->setStretchMode(engine::StretchMode::KeepCentered);
   m_lock->setRect({{16, 16}, {16, 16}});
@@ -56,7 +63,8 @@ void AchievementCard::init(AchievementData* a) {
   achievementData = a;
   if (!a) return;
   taskData = a->task.data;
-  m_icon->setCustomMinimumSize({0, a->icon.x > -1 ? 32.f : 16.f});
+  const float iconHeight = a->icon.x > -1 ? 32.f : 16.f;
+  m_icon->setRect({{0, (ICON_ROWS - iconHeight) / 2}, {SIZE.x, iconHeight}});
   m_completed->setVisible(a->isCompleted);
   border = nextColor;
   border.a = a->isCompleted ? 0 : 1;
@@ -66,6 +74,23 @@ void AchievementCard::init(AchievementData* a) {
     if (c == '_') c = ' ';
   m_label->setText(unannounced(*a) ? "TBA" : title);
   tint = a->color;
+  fitLabel();
+}
+
+void AchievementCard::enterTree() {
+  engine::Control::enterTree();
+  fitLabel();
+}
+
+void AchievementCard::fitLabel() {
+  // Record names are Latin; the pixel font keeps two lines of them within the card in every
+  // language (the theme's face of Cyrillic and Japanese is too tall). Other scripts keep the
+  // face they inherit.
+  engine::Theme* th = theme();
+  if (!th) return;
+  const std::string& t = m_label->text();
+  const bool ascii = std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+  m_label->setFontOverride(ascii ? th->hudFontPath() : std::string(), ascii ? LABEL_FONT_SIZE : 0);
 }
 
 void AchievementCard::fallbackBorder() {

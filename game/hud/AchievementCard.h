@@ -2,7 +2,6 @@
 // One card of the achievements tree: icon and name, a lock while no predecessor is done,
 // a mark when completed, and a border that says hovered, accepted, or open to work on.
 #include "engine/core/Signal.h"
-#include "engine/ui/BoxContainer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TextureRect.h"
 #include "game/hud/HudContext.h"
@@ -15,6 +14,8 @@ struct TaskData;
 class AchievementCard : public engine::Control {
  public:
   static constexpr engine::Vec2 SIZE{48, 48};
+  static constexpr float ICON_ROWS = 32;
+  static constexpr int LABEL_FONT_SIZE = 8;  // the HUD pixel font's line height
   explicit AchievementCard(const HudContext& ctx);
   void init(AchievementData* achievement);
   void accept(bool playAnimation);
@@ -22,6 +23,7 @@ class AchievementCard : public engine::Control {
   // An unannounced main achievement shows "TBA".
   static bool unannounced(const AchievementData& a);
   void drawControl(engine::Canvas& canvas) override;
+  void enterTree() override;
 
   AchievementData* achievementData = nullptr;
   const TaskData* taskData = nullptr;
@@ -35,15 +37,17 @@ class AchievementCard : public engine::Control {
   engine::Signal<bool, AchievementData*> onHover;
   engine::Signal<bool, AchievementData*, engine::Vec2> onFocus;
 
-  engine::VBox* content() const { return m_vertical; }
+  engine::Control* content() const { return m_vertical; }
   engine::Label* label() const { return m_label; }
   engine::Control* lockMark() const { return m_lock; }
   engine::Control* completedMark() const { return m_completed; }
   void fallbackBorder();
 
  private:
+  void fitLabel();
+
   const HudContext& m_ctx;
-  engine::VBox* m_vertical = nullptr;
+  engine::Control* m_vertical = nullptr;
   engine::TextureRect* m_icon = nullptr;
   engine::Label* m_label = nullptr;
   engine::TextureRect* m_lock = nullptr;

@@ -200,14 +200,15 @@ void AchievementsPanel::achievementFocused(bool gained, AchievementData* a, Vec2
 
 void AchievementsPanel::setRelativePos(Vec2 cardPos) {
   m_scrollFrom = m_cards->position();
-  m_scrollTo = cardPos * -1.f + size() * 0.5f;
+  m_scrollCard = cardPos;
   m_scrollT = 0;
 }
 
 void AchievementsPanel::process(double delta) {
   if (m_scrollT >= 1) return;
   m_scrollT = std::min(1.0, m_scrollT + delta / animSpeed);
-  m_cards->setPosition(m_scrollFrom.lerp(m_scrollTo, float(m_scrollT)));
+  const Vec2 to = m_scrollCard * -1.f + size() * 0.5f;
+  m_cards->setPosition(m_scrollFrom.lerp(to, float(m_scrollT)));
 }
 
 void AchievementsPanel::acceptCard(AchievementData* a) {

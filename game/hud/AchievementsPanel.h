@@ -67,7 +67,9 @@ class AchievementsPanel : public engine::Control {
   const HudContext& m_ctx;
   engine::Control* m_cards = nullptr;
   engine::Control* m_desc = nullptr;
-  engine::Vec2 m_scrollFrom, m_scrollTo;
+  // The card the view scrolls to; the target is taken from the panel's size on each step,
+  // since a panel built as its tab shows has its size only once it is laid out.
+  engine::Vec2 m_scrollFrom, m_scrollCard;
   double m_scrollT = 1;
 };
 

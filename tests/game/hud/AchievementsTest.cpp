@@ -50,6 +50,39 @@ TEST(Achievements, TheTreeGrowsFromLandingWithLocksAndLines) {
   EXPECT_TRUE(elbow);
 }
 
+TEST(Achievements, EveryCardsNameFitsInsideTheCardBelowItsIconInEveryScript) {
+  Tree t;
+  // Latin takes the HUD's pixel font; Cyrillic and Japanese the theme's face.
+  for (const char* lang : {"en", "ru", "ja"}) {
+    t.f.hud->onSettingChanged("lang", engine::Json(lang));
+    t.panel->showAchievements();
+    t.f.frame();
+    ASSERT_FALSE(t.panel->achievementCards.empty());
+    for (game::AchievementCard* card : t.panel->achievementCards) {
+      const std::string what = std::string(lang) + " " + card->label()->text();
+      auto* icon = card->getNodeAs<engine::Control>("Vertical/Icon");
+      ASSERT_NE(icon, nullptr);
+      const engine::Label* label = card->label();
+      const Vec2 at = label->position() + card->content()->position();
+      EXPECT_GE(at.y, icon->position().y + icon->size().y) << what;
+      EXPECT_LE(at.y + label->minimumSize().y, game::AchievementCard::SIZE.y) << what;
+      EXPECT_GE(at.x, 0) << what;
+      EXPECT_LE(at.x + label->size().x, game::AchievementCard::SIZE.x) << what;
+    }
+  }
+}
+
+TEST(Achievements, TheViewBringsTheFocusedCardToTheMiddleOfThePanel) {
+  Tree t;
+  for (int i = 0; i < 30; ++i) t.f.frame();  // the scroll takes 0.2 s
+  ASSERT_NE(t.panel->currentFocused, nullptr);
+  const Vec2 half = t.panel->size() * 0.5f;
+  ASSERT_GT(half.x, 0);
+  const Vec2 offset = t.panel->cardFor(t.panel->currentFocused)->screenRect().position - t.panel->screenRect().position;
+  EXPECT_NEAR(offset.x, half.x, 1);
+  EXPECT_NEAR(offset.y, half.y, 1);
+}
+
 TEST(Achievements, AMissingPredecessorIsLoggedAndDrawsNoLine) {
   Tree t;
   AchievementData* explorer = t.a("explorer");
