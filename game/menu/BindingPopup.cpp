@@ -32,6 +32,9 @@ void BindingPopup::retranslate() { message->setText("USE_NEW_CONTROLS"); }
 void BindingPopup::open() {
   NewEvent.reset();
   show();
+  // Its parent is a canvas layer, which the menu's layout pass does not go through: the
+  // popup fits itself to the screen, or its panel would sit off the top left corner.
+  layout();
   m_capturing = true;
   if (UiRoot* r = uiRoot()) {
     r->pushModal(this);

@@ -334,6 +334,24 @@ TEST(FeedbackReport, WithoutAnAddressTheFormSaysSoAndCannotSend) {
   EXPECT_EQ(r.form->feedbackLabel->text(), "Wrong proxy URL provided, can't send data :-(");
 }
 
+TEST(ControlBinding, TheBindingPopupCoversTheScreenWithItsMessageInTheMiddle) {
+  MenuApp m;
+  ControlsPanel* c = m.menu()->settingsPanel->controlsPanel;
+  m.menu()->mainSettings->press();
+  m.menu()->settingsPanel->tabs->selectTabByName("Controls");
+  m.step();
+  c->actionNodes["LEFT"]->getNodeAs<Button>("AddAction")->press();
+  m.step();
+  ASSERT_TRUE(c->bindingPopup->isCapturing());
+  const Vec2 view = m.app.tree().viewportSize();
+  EXPECT_EQ(c->bindingPopup->screenRect().size, view);
+  const Rect2 panel = c->bindingPopup->getNodeAs<Control>("Panel")->screenRect();
+  EXPECT_GE(panel.position.x, 0);
+  EXPECT_GE(panel.position.y, 0);
+  EXPECT_NEAR(panel.position.x + panel.size.x / 2, view.x / 2, 1);
+  EXPECT_NEAR(panel.position.y + panel.size.y / 2, view.y / 2, 1);
+}
+
 TEST(FeedbackReport, TheScreenshotPreviewKeepsTheFormOnTheScreen) {
   Report r;
   r.form->preview->setTexture(TextureRegion::whole(Texture::make(Image(1280, 720))));
