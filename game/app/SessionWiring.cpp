@@ -71,8 +71,14 @@ void wireSessionSettings(Globals& g, Settings& settings) {
   s.mediaCapture = [&settings](std::string_view name) { return settings.mediaCaptureData.get(name); };
   s.notifyAllSettings = [&settings] { settings.data.notifyAll(); };
   // Bound to Globals' driver node, so it ends with Globals.
-  settings.data.onSettingChanged.connect(g.driver(),
-      [&s](const std::string& name, const Json& v) { s.onSettingChanged.emit(name, v); });
+  // The game hears of "lang" as the language its texts are in (the HUD's font follows it):
+  // a code stored from the settings list waits for the next start, and a language button
+  // switches at once without going through the record's setter.
+  settings.data.onSettingChanged.connect(g.driver(), [&s, &settings](const std::string& name, const Json& v) {
+    s.onSettingChanged.emit(name, name == "lang" ? Json(settings.translation().locale()) : v);
+  });
+  settings.onReTranslate.connect(g.driver(),
+      [&s, &settings] { s.onSettingChanged.emit("lang", Json(settings.translation().locale())); });
   s.isActionJustPressed = [&settings](std::string_view a) { return settings.input().isActionJustPressed(a); };
   s.actionStrength = [&settings](std::string_view a) { return settings.input().getActionStrength(a); };
 }

@@ -11,7 +11,10 @@
 #include "game/content/TaskData.h"
 #include "game/hud/CenterPanel.h"
 #include "game/hud/HudLayer.h"
+#include "engine/ui/Theme.h"
+#include "engine/ui/UiRoot.h"
 #include "game/player/PlayerStateComp.h"
+#include "game/session/Settings.h"
 
 TEST(HudInGame, TheListenGameShowsTheDisplayAndItsFirstTasks) {
   ListenGame g;
@@ -40,4 +43,29 @@ TEST(HudInGame, TheListenGameShowsTheDisplayAndItsFirstTasks) {
   const engine::Json report = g.app.report() ? g.app.report()->build()["hud"] : hud->describe();
   const engine::Json& panels = report["panels"];
   EXPECT_NE(std::find(panels.begin(), panels.end(), "Bag"), panels.end()) << report.dump();
+}
+
+TEST(HudInGame, ChoosingALanguageInTheGameGivesTheHudThatLanguagesFont) {
+  ListenGame g;
+  g.seconds(1);
+  auto* hud = dynamic_cast<game::HudLayer*>(g.app.tree().currentScene()->findChild("HudLayer"));
+  ASSERT_NE(hud, nullptr);
+  const std::string pixelFont = hud->jetpackButton()->uiRoot()->theme().hudFontPath();
+  ASSERT_FALSE(pixelFont.empty());
+  // The pixel font has Latin letters only: Cyrillic and Japanese need the theme's face.
+  struct Case {
+    const char* language;
+    bool pixelFont;
+  } cases[] = {{"en", true}, {"ru", false}, {"de", true}, {"ja", false}};
+  for (const Case& c : cases) {
+    g.app.settings().set_language(c.language);
+    g.step(2);
+    EXPECT_EQ(hud->jetpackButton()->fontOverride() == pixelFont, c.pixelFont) << c.language;
+  }
+  // A code stored from the settings list waits for the next start, and so does the font:
+  // the Russian texts stay in a face that has their letters.
+  g.app.settings().set_language("ru");
+  g.app.settings().data.setValue("lang", "en");
+  g.step(2);
+  EXPECT_NE(hud->jetpackButton()->fontOverride(), pixelFont);
 }
