@@ -154,8 +154,9 @@ void HudLayer::build() {
   m_touchToggle = makeChild<engine::Button>("Button", "OFF");
   m_touchToggle->setTranslate(false);
   // The touch controls at the right edge stay on screen when a language's words are longer.
+  // It stands clear of the bag button's blink, which grows that button by half from the corner.
   m_touchToggle->setAnchors(1, 1, 1, 1);
-  m_touchToggle->setOffsets(-34, -44, -4, -30);
+  m_touchToggle->setOffsets(-34, -52, -4, -38);
   m_touchToggle->onPressed.connect(this, [this] { toggleTouchButtons(); });
   auto* row = makeChild<engine::VBox>("TouchButtons");
   row->setSeparation(2);

@@ -276,6 +276,10 @@ TEST(HudLayer, TheBagButtonFliesInBlinksAndStopsWhenTheBagOpens) {
   const engine::Rect2 blinking = b->screenRect();
   EXPECT_LE(blinking.position.x + blinking.size.x, 640) << "the enlarged button stays on screen";
   EXPECT_LE(blinking.position.y + blinking.size.y, 360);
+  // ...and clear of the touch controls' toggle above it.
+  const engine::Rect2 toggle = f.hud->touchToggle()->screenRect();
+  EXPECT_FALSE(blinking.intersects(toggle)) << "toggle at " << toggle.position.x << "," << toggle.position.y;
+  EXPECT_FALSE(f.hud->jetpackButton()->screenRect().intersects(toggle));
   bool dimmed = false;
   for (int i = 0; i < 30; ++i) {
     f.frame();
