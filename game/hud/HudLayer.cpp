@@ -281,7 +281,22 @@ void HudLayer::input(const engine::InputEvent& e) {
   if (e.type == engine::InputEventType::Key && e.keycode == HIDE_KEY) m_hideKeyDown = e.pressed;
 }
 
+void HudLayer::stackTouchControls() {
+  // Bottom up, each as tall as its caption needs: the toggle (pinned to the bottom edge),
+  // the jetpack button above it, then the column of touch buttons, which rises above its
+  // usual place only when a taller face (Japanese) or a lower screen would press them together.
+  if (!tree() || !m_touchButtons->isVisible()) return;
+  const float height = tree()->viewportSize().y;
+  const float toggleTop = height - 38 - std::max(14.f, m_touchToggle->minimumSize().y);
+  const float jetBottom = std::min(302.f, toggleTop - 2);
+  const float jetTop = jetBottom - std::max(24.f, m_jetpackButton->minimumSize().y);
+  const float columnTop = std::min(170.f, jetTop - 2 - m_touchButtons->minimumSize().y);
+  m_jetpackButton->setOffsets(-80, jetTop, -4, jetBottom);
+  m_touchButtons->setOffsets(-80, columnTop, -4, columnTop);
+}
+
 void HudLayer::process(double delta) {
+  stackTouchControls();
   if (m_hideKeyDown) hideEverything();
   const engine::Json showHud = m_ctx.mediaCapture("show_HUD");
   if (showHud.is_boolean() && !showHud.get<bool>()) hideEverything();

@@ -76,6 +76,8 @@ class HudLayer : public engine::CanvasLayer {
   // The touch controls: the on/off button's text and the visibility of the touch buttons
   // follow `virt_buttons_visible`.
   void virt_buttons_check();
+  // Keeps the touch controls at the right edge clear of each other.
+  void stackTouchControls();
   void toggleTouchButtons();
   void touchButtonDown(int index);
   void touchButtonUp(int index);

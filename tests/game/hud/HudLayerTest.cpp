@@ -374,3 +374,31 @@ TEST(HudLayer, ThePixelFontServesLatinLanguagesOnly) {
   f.globals.services.onSettingChanged.emit("lang", Json("de"));
   EXPECT_EQ(f.hud->taskbarPanel()->fontOverride(), pixel);
 }
+
+TEST(HudLayer, TheTouchControlsAtTheRightEdgeLeaveEachOtherUncoveredInEveryLanguage) {
+  HudFixture f;
+  // Shown, as they are by default on a first start.
+  dynamic_cast<engine::Control*>(f.hud->getNode("TouchButtons"))->show();
+  f.hud->jetpackButton()->show();
+  for (const char* lang : {"en", "de", "et", "ja", "ru"}) {
+    // As the game's theme does: Japanese takes the CJK face, the others the standard one.
+    f.ui->theme().setUseCjkFont(std::string(lang) == "ja");
+    f.ui->theme().languageChanged();
+    f.globals.services.onSettingChanged.emit("lang", Json(lang));
+    f.frame();
+    f.frame();  // placed by the caption sizes that the language gives
+    std::vector<std::pair<std::string, engine::Rect2>> shown;
+    for (const auto& b : f.hud->getNode("TouchButtons")->children())
+      if (auto* c = dynamic_cast<engine::Control*>(b.get())) shown.emplace_back(c->name(), c->screenRect());
+    shown.emplace_back("jetpack", f.hud->jetpackButton()->screenRect());
+    shown.emplace_back("toggle", f.hud->touchToggle()->screenRect());
+    shown.emplace_back("bag", f.hud->inventoryButton()->screenRect());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_LE(shown[i].second.end().y, 360) << lang << " " << shown[i].first;
+      for (size_t k = i + 1; k < shown.size(); ++k)
+        EXPECT_FALSE(shown[i].second.intersects(shown[k].second))
+            << lang << ": " << shown[i].first << " " << shown[i].second.position.y << "+" << shown[i].second.size.y
+            << " over " << shown[k].first << " " << shown[k].second.position.y << "+" << shown[k].second.size.y;
+    }
+  }
+}
