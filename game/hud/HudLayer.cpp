@@ -355,12 +355,18 @@ void HudLayer::onUpdateItem(const BlockData* block, int count) {
 
 void HudLayer::onDisplayMessage(const std::string& message) {
   if (MessageLabel* old = messageLabel.get()) hud::freeNow(old);
-  auto* label = m_center->makeChild<MessageLabel>();
+  // Under the centre panel. While the machine panel stands in its place, a message of the
+  // machine's trade (a refill, one with no room left) would pass unseen: it shows on the layer
+  // at the centre panel's spot. In the bag it runs out unseen.
+  const bool atMachine = !m_center->isVisible() && m_machinePanel && m_machinePanel->isVisible();
+  engine::Node* parent = atMachine ? static_cast<engine::Node*>(this) : m_center;
+  const Vec2 origin = atMachine ? m_center->position() : Vec2{};
+  auto* label = parent->makeChild<MessageLabel>();
   // Record texts (a block's message) go through the language's table too; texts already
   // translated by their sender are not keys of it and show as they are.
   label->setText(m_ctx.tr(message));
   label->setAlign(engine::HAlign::Center);
-  label->setRect({{-60, 18}, {CenterPanel::BAR_WIDTH + 120, 10}});
+  label->setRect({origin + Vec2{-60, 18}, {CenterPanel::BAR_WIDTH + 120, 10}});
   label->ttl = 1 + 0.1 * double(message.size());
   messageLabel = engine::Ref<MessageLabel>(label);
 }

@@ -14,6 +14,7 @@
 #include "game/hud/CenterPanel.h"
 #include "game/hud/InfoPanel.h"
 #include "game/hud/MachinePanel.h"
+#include "game/hud/MessageLabel.h"
 #include "game/hud/TradeCard.h"
 #include "game/machines/Machine.h"
 #include "support/GoldenPicture.h"
@@ -288,3 +289,24 @@ TEST_F(MachinePanelTest, LeavingAMachineWithoutPanelLeavesTheInfoPanelAlone) {
 }
 
 }  // namespace
+
+TEST_F(MachinePanelTest, AMessageAtAMachineShowsWhereTheHiddenCentrePanelStands) {
+  Machine* m = place(*records.find<MachineData>("fuel_station"));
+  enter(m);
+  ASSERT_TRUE(panel().isVisible());
+  ASSERT_FALSE(hud->centerPanel()->isVisible());
+  state->onDisplayMessage.emit("TRADE_NO_ROOM");
+  frame();
+  game::MessageLabel* label = hud->messageLabel.get();
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->isVisibleInTree());
+  EXPECT_EQ(label->text(), "No room for more");
+  const engine::Rect2 at = label->screenRect(), centre = hud->centerPanel()->screenRect();
+  EXPECT_NEAR(at.position.y, centre.position.y + 18, 1);
+  // Back out of the machine, messages go under the centre panel again.
+  state->onMachineInventory.emit(m, false);
+  seconds(0.5);
+  state->onDisplayMessage.emit("TRADE_NO_ROOM");
+  EXPECT_EQ(hud->messageLabel->parent(), hud->centerPanel());
+  m->queueFree();
+}
