@@ -94,11 +94,12 @@ void Control::applyAnchors() {
   Vec2 mn = minimumSize();
   Vec2 s{std::max(r - l, mn.x), std::max(b - t, mn.y)};
   // A centred control grows both ways when its content outgrows the offsets.
-  if (m_anchor[0] == m_anchor[2] && m_anchor[0] == 0.5f) l -= (s.x - (r - l)) / 2;
-  if (m_anchor[1] == m_anchor[3] && m_anchor[1] == 0.5f) t -= (s.y - (b - t)) / 2;
+  const bool autoH = m_grow[0] == Grow::Auto, autoV = m_grow[1] == Grow::Auto;
+  if (autoH && m_anchor[0] == m_anchor[2] && m_anchor[0] == 0.5f) l -= (s.x - (r - l)) / 2;
+  if (autoV && m_anchor[1] == m_anchor[3] && m_anchor[1] == 0.5f) t -= (s.y - (b - t)) / 2;
   // One pinned to the right or bottom edge grows away from it, so it stays on screen.
-  if (m_anchor[0] == m_anchor[2] && m_anchor[0] == 1.f) l -= s.x - (r - l);
-  if (m_anchor[1] == m_anchor[3] && m_anchor[1] == 1.f) t -= s.y - (b - t);
+  if (autoH && m_anchor[0] == m_anchor[2] && m_anchor[0] == 1.f) l -= s.x - (r - l);
+  if (autoV && m_anchor[1] == m_anchor[3] && m_anchor[1] == 1.f) t -= s.y - (b - t);
   fitInto({{l, t}, s});
 }
 

@@ -22,6 +22,10 @@ struct InputEvent;
 enum class MouseFilter { Stop, Pass, Ignore };
 enum class FocusMode { None, Click, All };
 enum class Side { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+// Which way an anchored control grows when its content needs more than its offsets give:
+// Auto grows away from a right or bottom edge it is pinned to, both ways when centred, and
+// towards the right and bottom otherwise; End always towards the right and bottom.
+enum class Grow { Auto, End };
 enum class AnchorPreset { TopLeft, TopRight, BottomLeft, BottomRight, Center, FullRect, TopWide, BottomWide, LeftWide, RightWide };
 
 // Size flags for container layout.
@@ -62,6 +66,7 @@ class Control : public CanvasItem, public FontOverridable {
   void setOffsets(float left, float top, float right, float bottom);
   void setAnchorsPreset(AnchorPreset p, float margin = 0);
   bool usesAnchors() const { return m_useAnchors; }
+  void setGrow(Grow horizontal, Grow vertical) { m_grow = {horizontal, vertical}; }
 
   int sizeFlagsH() const { return m_flagsH; }
   int sizeFlagsV() const { return m_flagsV; }
@@ -156,6 +161,7 @@ class Control : public CanvasItem, public FontOverridable {
   bool m_useAnchors = false;
   std::array<float, 4> m_anchor{0, 0, 0, 0};
   std::array<float, 4> m_offset{0, 0, 0, 0};
+  std::array<Grow, 2> m_grow{Grow::Auto, Grow::Auto};
   int m_flagsH = SizeFill, m_flagsV = SizeFill;
   float m_stretch = 1;
   MouseFilter m_mouseFilter = MouseFilter::Stop;

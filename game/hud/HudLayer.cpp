@@ -44,11 +44,25 @@ namespace game {
 using engine::Vec2;
 
 namespace {
-constexpr Vec2 BAG_FLY_FROM{300, 165};
+// The HUD is laid out on the default picture of 640 x 360; each panel is pinned to the edge or
+// centre line it belongs to, so a smaller picture ("480x270") or a wider window keeps it on screen.
+constexpr Vec2 HUD_BASE{640, 360};
+// The bag button flies in from just above the middle of the screen.
+constexpr Vec2 BAG_FLY_FROM_CENTRE{-20, -15};
 constexpr int HUD_FONT_SIZE = 8;
 // The item counters' column: its right edge and its width without names.
 constexpr float INVENTORY_RIGHT = 636;
 constexpr float INVENTORY_WIDTH = 76;
+
+// Keeps the control where the base layout puts it relative to the point (ax, ay) of the screen
+// (fractions of its size), growing right and down as before when its content needs more room.
+void pin(engine::Control* c, float ax, float ay, engine::Grow horizontal = engine::Grow::End) {
+  const engine::Rect2 r = c->rect();
+  const float x = ax * HUD_BASE.x, y = ay * HUD_BASE.y;
+  c->setAnchors(ax, ay, ax, ay);
+  c->setOffsets(r.position.x - x, r.position.y - y, r.position.x + r.size.x - x, r.position.y + r.size.y - y);
+  c->setGrow(horizontal, engine::Grow::End);
+}
 }  // namespace
 
 HudLayer::HudLayer(HudContext ctx) : engine::CanvasLayer("HudLayer", 10), m_ctx(std::move(ctx)) { build(); }
@@ -70,6 +84,7 @@ void HudLayer::build() {
   m_fps->hide();
 
   m_center = makeChild<CenterPanel>(m_ctx);
+  pin(m_center, 0.5f, 1);
 
 
   m_taskbar = makeChild<TaskbarPanel>(m_ctx);
@@ -77,17 +92,21 @@ void HudLayer::build() {
 
   m_toolbar = makeChild<Toolbar>(PromptContext{m_ctx.settings, m_ctx.game});
   m_toolbar->setRect({{4, 322}, {0, 0}});
+  pin(m_toolbar, 0, 1);
 
   m_info = makeChild<InfoPanel>(m_ctx);
   m_info->setPosition({245, 0});
+  pin(m_info, 0.5f, 0);
 
   m_machinePanel = makeChild<MachinePanel>(m_ctx);
   machinePanel = m_machinePanel;
   m_buildPanel = makeChild<ConstructionPanel>(m_ctx);
   m_buildPanel->hide();
+  pin(m_buildPanel, 0.5f, 0);
   constructionPanel = m_buildPanel;
   m_buildBar = makeChild<ConstructionWeaponPanel>(m_ctx);
   m_buildBar->hide();
+  pin(m_buildBar, 0.5f, 0);
   constructionWeaponPanel = m_buildBar;
 
   m_backdrop = makeChild<engine::ColorRect>("InventoryBackdrop", engine::Color{0.02f, 0.03f, 0.05f, 0.93f});
@@ -110,6 +129,7 @@ void HudLayer::build() {
   m_achievements = m_bag->makeChild<AchievementsPanel>(m_ctx);
   m_tabs = m_bag->makeChild<engine::TabContainer>("TabContainer");
   m_tabs->setRect({{230, 4}, {180, 14}});
+  pin(m_tabs, 0.5f, 0);
   for (const char* tab : {"MapTab", "StatsTab", "AchievementsTab"}) {
     auto page = std::make_unique<engine::Control>(tab);
     page->setMouseFilter(engine::MouseFilter::Ignore);
@@ -121,6 +141,7 @@ void HudLayer::build() {
   // Left of the item counters, which stay shown in the bag.
   m_description->setRect({{INVENTORY_RIGHT - INVENTORY_WIDTH - 4 - 170, 30}, {170, 130}});
   m_description->setMouseFilter(engine::MouseFilter::Stop);
+  pin(m_description, 1, 0);
   auto* vertical = m_description->makeChild<engine::VBox>("Vertical");
   vertical->setRect({{4, 4}, {162, 60}});
   vertical->setSeparation(2);
@@ -142,6 +163,9 @@ void HudLayer::build() {
   inventory->setSeparation(1);
   inventory->setRect({{INVENTORY_RIGHT - INVENTORY_WIDTH, 4}, {INVENTORY_WIDTH, 0}});
   inventory->setMouseFilter(engine::MouseFilter::Ignore);
+  // The counters' names and change labels widen the column: it grows to the left, so its
+  // right edge stays on the screen, and narrows back when they are gone.
+  pin(inventory, 1, 0, engine::Grow::Auto);
   m_inventory = inventory;
 
   m_bagButton = makeChild<InventoryButton>(m_ctx);
@@ -149,6 +173,7 @@ void HudLayer::build() {
   // Blinking scales it by 1.5: it grows from the screen's corner inwards.
   m_bagButton->setScalePivot({1, 1});
   m_bagButton->onPressed.connect(this, [this] { inventoryButtonPressed(); });
+  pin(m_bagButton, 1, 1);
 
   // Touch controls; each action button carries its index into the prepared actions.
   m_touchToggle = makeChild<engine::Button>("Button", "OFF");
@@ -311,15 +336,7 @@ void HudLayer::process(double delta) {
     m_fps->setText("FPS: " + std::to_string(int(std::lround(1 / delta))));
   }
   m_center->update();
-  keepInventoryOnScreen();
   if (m_ctx.actionJustPressed("INVENTORY")) inventoryButtonPressed();
-}
-
-void HudLayer::keepInventoryOnScreen() {
-  // The counters' names and change labels widen the column; it grows to the left so its
-  // right edge stays on the screen, and narrows back when they are gone.
-  const float width = std::max(INVENTORY_WIDTH, m_inventory->minimumSize().x);
-  m_inventory->setRect({{INVENTORY_RIGHT - width, m_inventory->position().y}, {width, 0}});
 }
 
 void HudLayer::onSettingChanged(const std::string& setting, const engine::Json& value) {
@@ -596,7 +613,7 @@ void HudLayer::onStartTask(const TaskData* task) {
   else if (m_achievements->lastAccepted) m_achievements->lastAccepted = nullptr;
   m_achievements->animateName = task->animate_card;
   if (task->animate_card.empty()) m_achievements->animatingCard = nullptr;
-  if (task->hasAnimation("move_inv")) m_bagButton->animateFrom(BAG_FLY_FROM);
+  if (task->hasAnimation("move_inv")) m_bagButton->animateFrom((tree() ? tree()->viewportSize() : HUD_BASE) * 0.5f + BAG_FLY_FROM_CENTRE);
   if (task->hasAnimation("complete_achievement") && task->achievement.data) task->achievement.data->setCompleted();
   if (task->hasAnimation("blink_inv") && m_bag->isVisible()) {
     m_bagButton->setScale({1.5f, 1.5f});

@@ -129,7 +129,6 @@ class HudLayer : public engine::CanvasLayer {
   void connectPlayer();
   void hideEverything();
   void setItemNames(bool shown);
-  void keepInventoryOnScreen();
   void applyFont(const engine::Json& lang);
 
   HudContext m_ctx;

@@ -121,6 +121,12 @@ TEST(ContainerLayout, AControlPinnedToAnEdgeGrowsAwayFromItWhenItsContentIsWider
   // Still ends 4 px from the right and bottom edges, wider and taller to the left and up.
   EXPECT_EQ(right->rect(), Rect2(320 - 4 - 60, 180 - 4 - 30, 60, 30));
   EXPECT_EQ(centred->rect(), Rect2(160 - 20, 0, 40, 10));
+  // Told to grow towards the right and bottom, both keep their top-left corner.
+  right->setGrow(Grow::End, Grow::End);
+  centred->setGrow(Grow::End, Grow::End);
+  f.frame();
+  EXPECT_EQ(right->rect(), Rect2(320 - 44, 180 - 24, 60, 30));
+  EXPECT_EQ(centred->rect(), Rect2(160 - 10, 0, 40, 10));
 }
 
 TEST(ContainerLayout, AScaledControlKeepsItsPivotInPlace) {

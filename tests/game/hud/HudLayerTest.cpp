@@ -7,6 +7,9 @@
 #include "game/content/TaskData.h"
 #include "game/hud/AchievementsPanel.h"
 #include "game/hud/CenterPanel.h"
+#include "game/hud/ConstructionPanel.h"
+#include "game/hud/ConstructionWeaponPanel.h"
+#include "game/hud/InfoPanel.h"
 #include "game/hud/InventoryButton.h"
 #include "game/hud/ItemCard.h"
 #include "game/hud/MapPanel.h"
@@ -400,5 +403,52 @@ TEST(HudLayer, TheTouchControlsAtTheRightEdgeLeaveEachOtherUncoveredInEveryLangu
             << lang << ": " << shown[i].first << " " << shown[i].second.position.y << "+" << shown[i].second.size.y
             << " over " << shown[k].first << " " << shown[k].second.position.y << "+" << shown[k].second.size.y;
     }
+  }
+}
+
+TEST(HudLayer, ThePanelsKeepToTheirEdgesOnEveryPictureSize) {
+  HudFixture f;
+  // Hidden panels are laid out when they show: show them all.
+  for (engine::Control* c : std::initializer_list<engine::Control*>{f.hud->achievementDescriptionPanel(), f.hud->buildPanel(), f.hud->buildBar(), f.hud->infoPanel()})
+    c->show();
+  f.frame();
+  struct Placed {
+    const char* name;
+    engine::Control* control;
+    engine::Rect2 base;  // on the default picture of 640 x 360
+  };
+  const std::vector<Placed> panels = {
+      {"centre", f.hud->centerPanel(), f.hud->centerPanel()->screenRect()},
+      {"toolbar", f.hud->toolbar(), f.hud->toolbar()->screenRect()},
+      {"counters", f.hud->inventoryPanel(), f.hud->inventoryPanel()->screenRect()},
+      {"bag button", f.hud->inventoryButton(), f.hud->inventoryButton()->screenRect()},
+      {"info", f.hud->infoPanel(), f.hud->infoPanel()->screenRect()},
+      {"tabs", f.hud->tabs(), f.hud->tabs()->screenRect()},
+      {"description", f.hud->achievementDescriptionPanel(), f.hud->achievementDescriptionPanel()->screenRect()},
+      {"construction", f.hud->buildPanel(), f.hud->buildPanel()->screenRect()},
+      {"build bar", f.hud->buildBar(), f.hud->buildBar()->screenRect()},
+  };
+  // Where the default layout puts them: the fuel bar at the bottom's middle, the counters and
+  // the bag button at the right edge.
+  EXPECT_EQ(panels[0].base.position, Vec2(220, 326));
+  EXPECT_FLOAT_EQ(panels[2].base.end().x, 636);
+  EXPECT_EQ(panels[3].base, engine::Rect2(576, 334, 60, 22));
+  for (const Vec2 picture : {Vec2{480, 270}, Vec2{800, 360}, Vec2{640, 400}, Vec2{640, 360}}) {
+    f.tree.setViewportSize(picture);
+    f.frame();
+    f.frame();
+    const Vec2 grown = picture - Vec2{640, 360};
+    for (const Placed& p : panels) {
+      const engine::Rect2 r = p.control->screenRect();
+      EXPECT_EQ(r.size, p.base.size) << p.name << " on " << picture.x << "x" << picture.y;
+      EXPECT_GE(r.position.x, 0) << p.name << " on " << picture.x << "x" << picture.y;
+      EXPECT_GE(r.position.y, 0) << p.name << " on " << picture.x << "x" << picture.y;
+      EXPECT_LE(r.end().x, picture.x) << p.name << " on " << picture.x << "x" << picture.y;
+      EXPECT_LE(r.end().y, picture.y) << p.name << " on " << picture.x << "x" << picture.y;
+    }
+    // The fuel bar stays in the middle of the bottom, the bag button in the corner.
+    EXPECT_EQ(f.hud->centerPanel()->screenRect().position, (panels[0].base.position + Vec2{grown.x / 2, grown.y}));
+    EXPECT_EQ(f.hud->inventoryButton()->screenRect().position, panels[3].base.position + grown);
+    EXPECT_EQ(f.hud->toolbar()->screenRect().position, (panels[1].base.position + Vec2{0, grown.y}));
   }
 }
