@@ -53,6 +53,8 @@ constexpr int HUD_FONT_SIZE = 8;
 // The item counters' column: its right edge and its width without names.
 constexpr float INVENTORY_RIGHT = 636;
 constexpr float INVENTORY_WIDTH = 76;
+// The bag's tabs at the top.
+constexpr float TABS_WIDTH = 180, TABS_TOP = 4, TABS_HEIGHT = 14;
 
 // Keeps the control where the base layout puts it relative to the point (ax, ay) of the screen
 // (fractions of its size), growing right and down as before when its content needs more room.
@@ -128,7 +130,7 @@ void HudLayer::build() {
   m_largeStats = large;
   m_achievements = m_bag->makeChild<AchievementsPanel>(m_ctx);
   m_tabs = m_bag->makeChild<engine::TabContainer>("TabContainer");
-  m_tabs->setRect({{230, 4}, {180, 14}});
+  m_tabs->setRect({{(HUD_BASE.x - TABS_WIDTH) / 2, TABS_TOP}, {TABS_WIDTH, TABS_HEIGHT}});
   pin(m_tabs, 0.5f, 0);
   for (const char* tab : {"MapTab", "StatsTab", "AchievementsTab"}) {
     auto page = std::make_unique<engine::Control>(tab);
@@ -320,8 +322,22 @@ void HudLayer::stackTouchControls() {
   m_touchButtons->setOffsets(-80, columnTop, -4, columnTop);
 }
 
+void HudLayer::keepTabsClearOfCounters() {
+  // The bag's tabs stand in the middle of the top edge; on a narrow picture the counters, which
+  // name their resources in the bag, would reach under them: the tabs move left, as far as the
+  // map's zoom button.
+  if (!tree() || !m_bag->isVisible()) return;
+  const float width = tree()->viewportSize().x, base = TABS_WIDTH;
+  const float tabs = std::max(base, m_tabs->minimumSize().x);
+  const float counters = width - (HUD_BASE.x - INVENTORY_RIGHT) - std::max(INVENTORY_WIDTH, m_inventory->minimumSize().x);
+  const float leftmost = m_map->zoomButton()->rect().end().x + 4;
+  const float x = std::max(leftmost, std::min(std::floor((width - base) / 2), counters - 4 - tabs));
+  m_tabs->setOffsets(x - width / 2, TABS_TOP, x - width / 2 + base, TABS_TOP + TABS_HEIGHT);
+}
+
 void HudLayer::process(double delta) {
   stackTouchControls();
+  keepTabsClearOfCounters();
   if (m_hideKeyDown) hideEverything();
   const engine::Json showHud = m_ctx.mediaCapture("show_HUD");
   if (showHud.is_boolean() && !showHud.get<bool>()) hideEverything();

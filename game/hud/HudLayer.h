@@ -78,6 +78,7 @@ class HudLayer : public engine::CanvasLayer {
   void virt_buttons_check();
   // Keeps the touch controls at the right edge clear of each other.
   void stackTouchControls();
+  void keepTabsClearOfCounters();
   void toggleTouchButtons();
   void touchButtonDown(int index);
   void touchButtonUp(int index);

@@ -206,6 +206,27 @@ TEST(HudLayer, ItemCountersStayOnScreenWhileTheirNamesShow) {
   EXPECT_FLOAT_EQ(panel->position().x, rest) << "and goes back once the names hide";
 }
 
+TEST(HudLayer, TheBagsTabsStandClearOfTheNamedCountersOnANarrowPicture) {
+  HudFixture f;
+  game::HudLayer& h = *f.hud;
+  for (const char* b : {"ore_gold", "block_polished", "wall_box"}) f.state->onAddItem.emit(f.block(b), 20);
+  f.seconds(4);
+  f.state->onSetMode.emit("inventory", true);
+  h.tabs()->selectTabByName("MapTab");
+  for (const Vec2 picture : {Vec2{640, 360}, Vec2{480, 270}, Vec2{400, 225}}) {
+    f.tree.setViewportSize(picture);
+    f.frame();
+    f.frame();
+    const engine::Rect2 tabs = h.tabs()->screenRect(), counters = h.inventoryPanel()->screenRect();
+    const engine::Rect2 zoom = h.mapPanel()->zoomButton()->screenRect();
+    if (picture.x == 640) {
+      EXPECT_EQ(tabs.position, Vec2(230, 4)) << "in the middle of the top edge";
+    }
+    EXPECT_LE(tabs.end().x, counters.position.x) << picture.x << ": tabs over the counters";
+    EXPECT_GE(tabs.position.x, zoom.end().x) << picture.x << ": tabs over the zoom button";
+  }
+}
+
 TEST(HudLayer, TheAchievementDescriptionLeavesTheItemCountersUncovered) {
   HudFixture f;
   game::HudLayer& h = *f.hud;
