@@ -11,7 +11,7 @@
 
 namespace game {
 
-// Counts the lines down (also while paused) and draws them top left.
+// Counts the lines down (also while paused) and draws them at the left edge, above the toolbar.
 class DebugOverlay : public engine::CanvasItem {
  public:
   explicit DebugOverlay(Debug* owner) : CanvasItem("DebugText"), m_owner(owner) {}
@@ -22,7 +22,9 @@ class DebugOverlay : public engine::CanvasItem {
       m_owner->m_font = std::make_unique<engine::Font>(m_owner->m_fontPath, 10);
     engine::Font* f = m_owner->m_font.get();
     if (!f || !f->isLoaded()) return;
-    float y = 2;
+    // Bottom up from just above the toolbar, clear of the panels along the top edge.
+    const float height = tree() ? tree()->viewportSize().y : 360;
+    float y = height - BOTTOM_MARGIN - float(f->lineHeight()) * float(m_owner->m_lines.size());
     for (auto& l : m_owner->m_lines) {
       f->drawLine(canvas, l.text, {3, y + 1}, {0, 0, 0, 0.8f});
       f->drawLine(canvas, l.text, {2, y}, {1, 1, 1, 1});
@@ -31,6 +33,7 @@ class DebugOverlay : public engine::CanvasItem {
   }
 
  private:
+  static constexpr float BOTTOM_MARGIN = 44;
   Debug* m_owner;
 };
 
