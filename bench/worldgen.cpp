@@ -7,6 +7,7 @@
 // BM_GenerateArea (the whole area once per iteration) is the one to profile:
 //   valgrind --tool=callgrind --toggle-collect='game::MapGenerator::generate(*'
 //     build/bench_worldgen --benchmark_filter=BM_GenerateArea --benchmark_min_time=0.01
+// (BM_GenerateLandingSiteArea the same for the chunks around the landing site alone).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -178,6 +179,21 @@ void BM_GenerateLandingSite(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GenerateLandingSite);
+
+// Every landing-site chunk once per iteration: the site's case to profile, as BM_GenerateArea.
+void BM_GenerateLandingSiteArea(benchmark::State& state) {
+  Setup& s = setup();
+  std::vector<game::Vec2i> site;
+  for (auto c : s.chunks)
+    if (std::abs(c.x) <= 4 && c.y >= -2 && c.y <= 4) site.push_back(c);
+  for (auto _ : state)
+    for (auto c : site) {
+      auto r = s.gen.generate(c, nullptr, s.names, true);
+      benchmark::DoNotOptimize(r);
+    }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(site.size()));
+}
+BENCHMARK(BM_GenerateLandingSiteArea)->Unit(benchmark::kMillisecond);
 
 // Every chunk of the area once per iteration: the case to profile (one iteration under
 // callgrind gives the instruction counts of the whole area, the same on every run).

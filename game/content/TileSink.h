@@ -29,10 +29,12 @@ class TileSink {
   };
   void bind(const Window& w) { m_window = w; }
 
-  T& operator[](engine::Vec2i p) {
+  // A write inside the window is a few instructions at the rule's call site; the rest is
+  // kept out of line.
+  [[gnu::always_inline]] T& operator[](engine::Vec2i p) {
     const uint32_t dx = uint32_t(p.x) - uint32_t(m_window.origin.x);
     const uint32_t dy = uint32_t(p.y) - uint32_t(m_window.origin.y);
-    if (dx < uint32_t(m_window.size) && dy < uint32_t(m_window.size)) {
+    if (dx < uint32_t(m_window.size) && dy < uint32_t(m_window.size)) [[likely]] {
       const size_t k = size_t(dx) * size_t(m_window.size) + dy;
       if (!m_window.has[k]) {
         m_window.has[k] = 1;
@@ -40,6 +42,11 @@ class TileSink {
       }
       return m_window.values[k];
     }
+    return held(p);
+  }
+
+ private:
+  [[gnu::noinline]] T& held(engine::Vec2i p) {
     for (size_t k = 0; k < m_count; ++k)
       if (m_pos[k] == p) return m_value[k];
     if (m_count < kSlots) {
@@ -49,6 +56,8 @@ class TileSink {
     }
     return m_more[p];
   }
+
+ public:
   // What is held here (writes outside the window).
   bool empty() const { return m_count == 0; }
   size_t size() const { return m_count + m_more.size(); }

@@ -296,10 +296,24 @@ int MapGenerator::highestPossibleRock(const BiomeData& biome) {
 MapGenerator::GroundCells MapGenerator::groundCellsAt(int cx) const {
   GroundCells out;
   out.cx = cx;
+  // Two cells of the column share a chunk, so its biome. Above row 0 every cell lies in the
+  // same master cell, where the master template depends on that cell and the biome alone.
+  Vec2i biomeChunk{INT32_MIN, INT32_MIN};
+  const BiomeData* biome = nullptr;
+  const BiomeData* pickedFor = nullptr;
+  const MasterTemplateData* picked = nullptr;
   for (int cy = -MasterTemplateData::kSize; cy <= 0; ++cy) {
     const Vec2i cell{cx, cy};
-    const BiomeData* biome = getBiome((cell * CELL).floorDiv(CHUNK) * CHUNK);
-    const MasterTemplateData* mt = biome ? getMasterTemplate(cell, *biome) : nullptr;
+    if (const Vec2i chunk = (cell * CELL).floorDiv(CHUNK) * CHUNK; chunk != biomeChunk) {
+      biome = getBiome(chunk);
+      biomeChunk = chunk;
+    }
+    if (!biome) continue;
+    if (cy >= 0 || biome != pickedFor) {
+      picked = getMasterTemplate(cell, *biome);
+      pickedFor = cy < 0 ? biome : nullptr;
+    }
+    const MasterTemplateData* mt = picked;
     if (!mt) continue;
     auto it = mt->chunks.find(cell.floorMod(MasterTemplateData::kSize));
     if (it != mt->chunks.end() && it->second.template_name.data)
@@ -417,8 +431,9 @@ void MapGenerator::closeBackBelowSurface(Vec2i coord, const BiomeData& biome, co
         if (rockAbove(j)) surface = j;
       }
       if (surface == INT32_MAX && bottom >= SURFACE_DEEPEST) surface = SURFACE_DEEPEST;
-      // Only a surface at or below this chunk's top can move up into a ground piece.
-      if (surface == INT32_MAX || surface >= top) {
+      // Only a surface at or below this chunk's first open tile can move up into a ground
+      // piece and change where the walls start: one above it leaves them starting there.
+      if (surface == INT32_MAX || surface >= open) {
         surface = std::min(surface, groundPieceAt(i, cells.at(*this, engine::floorDiv(i, CELL))).top);
       }
     }
