@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/render/Canvas.h"
 
@@ -15,6 +16,18 @@ namespace {
 uint64_t nextLightId() {
   static std::atomic<uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The box the blob covers when drawn under `t`.
+std::pair<engine::Vec2, engine::Vec2> bounds(const engine::Transform2D& t) {
+  const float h = BackgroundLight::DIAMETER * 0.5f;
+  const engine::Vec2 c[4] = {t.xform({-h, -h}), t.xform({h, -h}), t.xform({-h, h}), t.xform({h, h})};
+  engine::Vec2 lo = c[0], hi = c[0];
+  for (const engine::Vec2& p : c) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return {lo, hi};
 }
 }  // namespace
 
@@ -110,6 +123,12 @@ void BackgroundLight::drawCoverage(engine::Canvas& canvas, engine::Color tint) {
   m_color = glow;
 }
 
+bool BackgroundLight::reaches(const engine::Transform2D& t, engine::Vec2 target) {
+  // The slack of the canvas's own test: what touches the edge is still drawn.
+  const auto [lo, hi] = bounds(t);
+  return !(hi.x < -1 || hi.y < -1 || lo.x > target.x + 1 || lo.y > target.y + 1);
+}
+
 void BackgroundLight::drawBlob(engine::Canvas& canvas, engine::BlendMode mode) {
   if (!m_blob || m_color.a <= 0) return;
   const float h = DIAMETER * 0.5f;
@@ -117,12 +136,7 @@ void BackgroundLight::drawBlob(engine::Canvas& canvas, engine::BlendMode mode) {
   // Wholly outside the picture nothing shows, whichever way the blob would go down: left
   // before its texture is looked up (most of a view's darkness blobs lie beyond it).
   if (canvas.hasRenderer()) {
-    const engine::Vec2 c[4] = {t.xform({-h, -h}), t.xform({h, -h}), t.xform({-h, h}), t.xform({h, h})};
-    engine::Vec2 lo = c[0], hi = c[0];
-    for (const engine::Vec2& p : c) {
-      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
+    const auto [lo, hi] = bounds(t);
     if (canvas.offTarget(lo, hi)) return;
   }
   if (t.x.y == 0 && t.y.x == 0 && t.x.x == t.y.y && t.x.x > 0) {

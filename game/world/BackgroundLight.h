@@ -53,6 +53,9 @@ class BackgroundLight : public engine::Node2D {
   // The blob as plain coverage (alpha blending) in colour `tint`, for surfaces that make
   // shade of it.
   void drawCoverage(engine::Canvas& canvas, engine::Color tint = {1, 1, 1, 1});
+  // False when the blob, drawn under `t`, lies wholly outside a picture of `target` pixels,
+  // so that draw() and drawCoverage() would put nothing down there.
+  static bool reaches(const engine::Transform2D& t, engine::Vec2 target);
 
  private:
   void drawBlob(engine::Canvas& canvas, engine::BlendMode mode);

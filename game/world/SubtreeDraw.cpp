@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 #include "engine/render/Canvas.h"
+#include "engine/render/TileLayer.h"
+#include "game/world/BackgroundLight.h"
 
 namespace game {
 
@@ -11,8 +14,12 @@ namespace {
 
 void gather(engine::Node* n, const engine::Transform2D& parentXform, engine::Color parentMod, int parentZ,
             std::vector<SubtreeItem>& out) {
-  // A canvas item is no canvas layer: one cast for most nodes.
-  auto* ci = dynamic_cast<engine::CanvasItem*>(n);
+  // A canvas item is no canvas layer: one cast for most nodes, none for the kinds the
+  // surfaces hold by the hundred (asking the exact kind is cheaper than a cast).
+  const std::type_info& kind = typeid(*n);
+  auto* ci = kind == typeid(BackgroundLight) || kind == typeid(engine::Node2D) || kind == typeid(engine::TileLayer)
+                 ? static_cast<engine::CanvasItem*>(static_cast<engine::Node2D*>(n))
+                 : dynamic_cast<engine::CanvasItem*>(n);
   if (!ci && dynamic_cast<engine::CanvasLayer*>(n)) return;
   engine::Transform2D xform = parentXform;
   engine::Color mod = parentMod;

@@ -43,13 +43,21 @@ void WorldSurface::draw(engine::Canvas& canvas) {
   engine::Transform2D scaled;
   scaled.x = {1.f / float(div), 0};
   scaled.y = {0, 1.f / float(div)};
-  const auto items = gatherSubtree({m_content}, scaled * world);
+  auto items = gatherSubtree({m_content}, scaled * world);
   // Bare grouping nodes draw nothing; without anything else there is no picture to make.
   const bool any = std::any_of(items.begin(), items.end(),
                                [](const SubtreeItem& i) { return typeid(*i.item) != typeid(engine::Node2D); });
   if (!any) {
     m_drawnValid = false;
     return;
+  }
+  // Most of the darkness's blobs lie beyond the view: they would draw nothing, so they are
+  // neither drawn nor asked whether they changed (one moving out there keeps the shade).
+  if (m_mode == Mode::Darkness) {
+    const engine::Vec2 target{float(size.x), float(size.y)};
+    std::erase_if(items, [target](const SubtreeItem& i) {
+      return typeid(*i.item) == typeid(BackgroundLight) && !BackgroundLight::reaches(i.xform, target);
+    });
   }
   // Unchanged since the picture was drawn: it is put down again as it stands.
   const bool known = describe(items, m_now);

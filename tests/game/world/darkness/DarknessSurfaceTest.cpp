@@ -3,6 +3,7 @@
 // the rounding of SDL's other blend path in the soft, scaled-up shade.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -93,4 +94,73 @@ TEST(DarknessSurface, AKeptShadeLooksAsTheShadeFirstDrawn) {
     EXPECT_GT(rendertest::countDifferent(moved, first, 0), 0);
     EXPECT_EQ(rendertest::countDifferent(s.render(), moved, 0), 0);
   }
+}
+
+// A blob the surface cannot tell from any other kind: it never leaves it out.
+struct OtherBlob : game::BackgroundLight {
+  using game::BackgroundLight::BackgroundLight;
+};
+
+// Blobs wholly beyond the picture are left out of the shade before it is drawn: under any
+// view, whole-pixel or fractional, the shade looks exactly as one of blobs it draws all of,
+// and blobs moving about out there keep the shade.
+TEST(DarknessSurface, BlobsBeyondThePictureChangeNothing) {
+  const int W = 160, H = 96;
+  // On either side of the blobs' reach from the picture's edges (a blob reaches 64 pixels
+  // from its centre), and far beyond under every view below.
+  const std::vector<engine::Vec2> near = {{40, 30}, {-60, 20}, {-68, 50}, {-74, 70}, {210, 40},
+                                          {228, 80}, {70, -66}, {100, 150}, {20, 165}};
+  const std::vector<engine::Vec2> far = {{-700, 30}, {900, 900}, {60, -400}, {-90, 48}, {250, 40}, {80, 185}};
+  struct Scene {
+    engine::SceneTree tree;
+    game::WorldSurface* surface;
+    std::vector<game::BackgroundLight*> blobs;
+    rendertest::SoftTarget target{W, H};
+    engine::Canvas canvas{target.renderer};
+    Scene(const std::vector<engine::Vec2>& at, bool plain) {
+      tree.setViewportSize({float(W), float(H)});
+      surface = tree.root()->makeChild<game::WorldSurface>("Darkness", game::WorldSurface::Mode::Darkness);
+      surface->darknessColor = {0.1f, 0.05f, 0.2f, 1};
+      const engine::TexturePtr blob = game::BackgroundLight::makeBlob(64);
+      for (engine::Vec2 p : at) {
+        std::unique_ptr<game::BackgroundLight> b =
+            plain ? std::make_unique<game::BackgroundLight>(blob) : std::make_unique<OtherBlob>(blob);
+        blobs.push_back(static_cast<game::BackgroundLight*>(surface->content()->addChild(std::move(b))));
+        blobs.back()->setPosition(p);
+      }
+    }
+    engine::Image render(engine::Vec2 view) {
+      engine::Transform2D t;
+      t.origin = view;
+      tree.setCanvasTransform(t);
+      target.clear({200, 180, 160, 255});
+      tree.render(canvas);
+      return target.read();
+    }
+  };
+  std::vector<engine::Vec2> all = near;
+  all.insert(all.end(), far.begin(), far.end());
+  Scene left(all, true), every(all, false);
+  // Away from the picture, along the axis it lies beyond on.
+  auto away = [](engine::Vec2 p) {
+    const float dx = p.x - 80, dy = p.y - 48;
+    return std::abs(dx) > std::abs(dy) ? engine::Vec2{0, dy < 0 ? -40.f : 40.f} : engine::Vec2{dx < 0 ? -40.f : 40.f, 0};
+  };
+  const engine::Vec2 views[] = {{0, 0}, {3, -2}, {-7, 5}, {8, 8}, {2.5f, -1.75f}, {-0.5f, 0.25f}, {13.3f, -9.9f}};
+  for (engine::Vec2 v : views) {
+    SCOPED_TRACE(testing::Message() << "view " << v.x << ", " << v.y);
+    const engine::Image shade = left.render(v);
+    EXPECT_EQ(rendertest::countDifferent(shade, every.render(v), 0), 0);
+    const int draws = left.surface->pictureDraws();
+    for (size_t k = near.size(); k < all.size(); ++k) left.blobs[k]->setPosition(all[k] + away(all[k]));
+    EXPECT_EQ(rendertest::countDifferent(left.render(v), shade, 0), 0);
+    EXPECT_EQ(left.surface->pictureDraws(), draws);
+    for (size_t k = near.size(); k < all.size(); ++k) left.blobs[k]->setPosition(all[k]);
+  }
+  // A blob coming in from beyond draws the shade again.
+  const engine::Image before = left.render({0, 0});
+  const int draws = left.surface->pictureDraws();
+  left.blobs.back()->setPosition({80, 60});
+  EXPECT_GT(rendertest::countDifferent(left.render({0, 0}), before, 0), 0);
+  EXPECT_EQ(left.surface->pictureDraws(), draws + 1);
 }
