@@ -5,7 +5,8 @@
 // base resolution (how a screenshot or a software-rendered screen costs), in one run, and
 // the drawn frame once more with the view deep underground, each frame cut into its step and
 // its drawing, with the slowest frames listed (draw calls, what the chunk world did).
-// Then runs the Google Benchmark case of one frame without drawing. With GAMELOOP_PROBE set
+// Then runs the Google Benchmark cases of one frame without drawing and of a drawn frame
+// underground while the camera shakes. With GAMELOOP_PROBE set
 // it first prints the scene tree and the drawn frame's median with each drawn node hidden
 // in turn: where the drawing time goes (GAMELOOP_PROBE=underground: with the view deep
 // underground). With GAMELOOP_PROBE set (GAMELOOP_PROBE=calls: only this) the slowest
@@ -28,6 +29,7 @@
 #include "engine/core/Log.h"
 #include <functional>
 #include "game/app/App.h"
+#include "game/session/Visibility.h"
 #include "game/session/Globals.h"
 #include "game/world/TileMapChunks.h"
 #include "game/world/TileMaps.h"
@@ -277,6 +279,30 @@ void BM_HeadlessFrameWithoutDrawing(benchmark::State& state) {
   for (auto _ : state) loop.step(kDt);
 }
 BENCHMARK(BM_HeadlessFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
+
+// A drawn frame deep underground while the camera shakes (the miner hit every frame): each
+// frame moves the view, so the back walls and the darkness are drawn again.
+void BM_UndergroundShakingFrame(benchmark::State& state) {
+  Host& h = host();
+  engine::MainLoop& loop = h.app->loop();
+  engine::Node2D* player = h.app->globals().localPlayer.get();
+  if (!player) {
+    state.SkipWithError("no player");
+    return;
+  }
+  const engine::Vec2 back = player->position();
+  player->setPosition(back + engine::Vec2{0, 20000});
+  frameTimes(false, 600);
+  frameTimes(true, 60);
+  for (auto _ : state) {
+    player->setPosition(back + engine::Vec2{0, 20000});
+    h.app->visibility().onCameraShake.emit(1.0f);
+    loop.step(kDt);
+  }
+  player->setPosition(back);
+  frameTimes(false, 60);
+}
+BENCHMARK(BM_UndergroundShakingFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -51,14 +51,13 @@ void WorldSurface::draw(engine::Canvas& canvas) {
     m_drawnValid = false;
     return;
   }
-  // Most of the darkness's blobs lie beyond the view: they would draw nothing, so they are
-  // neither drawn nor asked whether they changed (one moving out there keeps the shade).
-  if (m_mode == Mode::Darkness) {
-    const engine::Vec2 target{float(size.x), float(size.y)};
-    std::erase_if(items, [target](const SubtreeItem& i) {
-      return typeid(*i.item) == typeid(BackgroundLight) && !BackgroundLight::reaches(i.xform, target);
-    });
-  }
+  // Most of the darkness's blobs (and many lights) lie beyond the view: they would draw
+  // nothing, so they are neither drawn nor asked whether they changed (one moving out there
+  // keeps the picture).
+  const engine::Vec2 target{float(size.x), float(size.y)};
+  std::erase_if(items, [target](const SubtreeItem& i) {
+    return typeid(*i.item) == typeid(BackgroundLight) && !BackgroundLight::reaches(i.xform, target);
+  });
   // Unchanged since the picture was drawn: it is put down again as it stands.
   const bool known = describe(items, m_now);
   if (known && m_drawnValid && m_drawnSize == size && m_drawnShade == darknessColor && m_now == m_drawn &&

@@ -101,15 +101,23 @@ struct OtherBlob : game::BackgroundLight {
   using game::BackgroundLight::BackgroundLight;
 };
 
-// Blobs wholly beyond the picture are left out of the shade before it is drawn: under any
-// view, whole-pixel or fractional, the shade looks exactly as one of blobs it draws all of,
-// and blobs moving about out there keep the shade.
+// A back wall under the lights, where their glow shows (an item the surface cannot tell
+// apart from an earlier one: with it the picture is always drawn).
+struct Wall : engine::Node2D {
+  Wall() : engine::Node2D("Wall") {}
+  void draw(engine::Canvas& c) override { c.fillRect({-1000, -1000, 3000, 3000}, {0.3f, 0.25f, 0.2f, 1}); }
+};
+
+// Blobs wholly beyond the picture are left out of it before it is drawn (the shade's and the
+// back walls' lights alike): under any view, whole-pixel or fractional, the picture looks
+// exactly as one of blobs it draws all of, and blobs moving about out there keep it.
 TEST(DarknessSurface, BlobsBeyondThePictureChangeNothing) {
   const int W = 160, H = 96;
   // On either side of the blobs' reach from the picture's edges (a blob reaches 64 pixels
-  // from its centre), and far beyond under every view below.
+  // from its centre; the shade's pixels are 8 wide), and far beyond under every view below.
   const std::vector<engine::Vec2> near = {{40, 30}, {-60, 20}, {-68, 50}, {-74, 70}, {210, 40},
-                                          {228, 80}, {70, -66}, {100, 150}, {20, 165}};
+                                          {228, 80}, {70, -66}, {100, 150}, {20, 165},
+                                          {-63.5f, 40}, {223.5f, 60}, {100, -63}, {60, 159}, {-50, 40}, {210, 60}, {120, 146}};
   const std::vector<engine::Vec2> far = {{-700, 30}, {900, 900}, {60, -400}, {-90, 48}, {250, 40}, {80, 185}};
   struct Scene {
     engine::SceneTree tree;
@@ -117,10 +125,11 @@ TEST(DarknessSurface, BlobsBeyondThePictureChangeNothing) {
     std::vector<game::BackgroundLight*> blobs;
     rendertest::SoftTarget target{W, H};
     engine::Canvas canvas{target.renderer};
-    Scene(const std::vector<engine::Vec2>& at, bool plain) {
+    Scene(game::WorldSurface::Mode mode, const std::vector<engine::Vec2>& at, bool plain) {
       tree.setViewportSize({float(W), float(H)});
-      surface = tree.root()->makeChild<game::WorldSurface>("Darkness", game::WorldSurface::Mode::Darkness);
+      surface = tree.root()->makeChild<game::WorldSurface>("Surface", mode);
       surface->darknessColor = {0.1f, 0.05f, 0.2f, 1};
+      if (mode == game::WorldSurface::Mode::Plain) surface->content()->addChild(std::make_unique<Wall>());
       const engine::TexturePtr blob = game::BackgroundLight::makeBlob(64);
       for (engine::Vec2 p : at) {
         std::unique_ptr<game::BackgroundLight> b =
@@ -140,13 +149,16 @@ TEST(DarknessSurface, BlobsBeyondThePictureChangeNothing) {
   };
   std::vector<engine::Vec2> all = near;
   all.insert(all.end(), far.begin(), far.end());
-  Scene left(all, true), every(all, false);
   // Away from the picture, along the axis it lies beyond on.
   auto away = [](engine::Vec2 p) {
     const float dx = p.x - 80, dy = p.y - 48;
     return std::abs(dx) > std::abs(dy) ? engine::Vec2{0, dy < 0 ? -40.f : 40.f} : engine::Vec2{dx < 0 ? -40.f : 40.f, 0};
   };
   const engine::Vec2 views[] = {{0, 0}, {3, -2}, {-7, 5}, {8, 8}, {2.5f, -1.75f}, {-0.5f, 0.25f}, {13.3f, -9.9f}};
+  for (auto mode : {game::WorldSurface::Mode::Darkness, game::WorldSurface::Mode::Plain}) {
+  const bool dark = mode == game::WorldSurface::Mode::Darkness;
+  SCOPED_TRACE(dark ? "darkness" : "back walls");
+  Scene left(mode, all, true), every(mode, all, false);
   for (engine::Vec2 v : views) {
     SCOPED_TRACE(testing::Message() << "view " << v.x << ", " << v.y);
     const engine::Image shade = left.render(v);
@@ -154,7 +166,7 @@ TEST(DarknessSurface, BlobsBeyondThePictureChangeNothing) {
     const int draws = left.surface->pictureDraws();
     for (size_t k = near.size(); k < all.size(); ++k) left.blobs[k]->setPosition(all[k] + away(all[k]));
     EXPECT_EQ(rendertest::countDifferent(left.render(v), shade, 0), 0);
-    EXPECT_EQ(left.surface->pictureDraws(), draws);
+    if (dark) EXPECT_EQ(left.surface->pictureDraws(), draws);
     for (size_t k = near.size(); k < all.size(); ++k) left.blobs[k]->setPosition(all[k]);
   }
   // A blob coming in from beyond draws the shade again.
@@ -162,5 +174,6 @@ TEST(DarknessSurface, BlobsBeyondThePictureChangeNothing) {
   const int draws = left.surface->pictureDraws();
   left.blobs.back()->setPosition({80, 60});
   EXPECT_GT(rendertest::countDifferent(left.render({0, 0}), before, 0), 0);
-  EXPECT_EQ(left.surface->pictureDraws(), draws + 1);
+  if (dark) EXPECT_EQ(left.surface->pictureDraws(), draws + 1);
+  }
 }
