@@ -8,7 +8,8 @@ namespace engine {
 
 class CanvasItem : public Node {
  public:
-  using Node::Node;
+  static constexpr Kind KIND = KindCanvasItem;
+  explicit CanvasItem(std::string name = "Node") : Node(std::move(name)) { addKind(KindCanvasItem); }
 
   bool isVisible() const { return m_visible; }
   void setVisible(bool v) { m_visible = v; }
@@ -76,7 +77,10 @@ class Node2D : public CanvasItem {
 // (screen-space HUD and menus). Higher layers draw on top; the world is layer 0.
 class CanvasLayer : public Node {
  public:
-  explicit CanvasLayer(std::string name = "CanvasLayer", int layer = 1) : Node(std::move(name)), m_layer(layer) {}
+  static constexpr Kind KIND = KindCanvasLayer;
+  explicit CanvasLayer(std::string name = "CanvasLayer", int layer = 1) : Node(std::move(name)), m_layer(layer) {
+    addKind(KindCanvasLayer);
+  }
   int layer() const { return m_layer; }
   void setLayer(int l) { m_layer = l; }
   Vec2 offset() const { return m_offset; }

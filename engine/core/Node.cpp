@@ -97,7 +97,7 @@ void Node::reparent(Node* newParent, bool keepGlobalTransform) {
   Transform2D old;
   bool had = false;
   if (keepGlobalTransform) {
-    if (auto* ci = dynamic_cast<CanvasItem*>(this)) {
+    if (auto* ci = kindCast<CanvasItem>(this)) {
       old = ci->globalTransform();
       had = true;
     }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,11 @@ class Node : public Object {
   // Callbacks, overridden by subclasses.
   virtual void enterTree() {}
   virtual void exitTree() {}
+  // The kinds the tree tells apart on every frame (drawing, layout, themes), marked once by
+  // their constructors, so that telling them apart costs a bit test and not a dynamic_cast.
+  enum Kind : uint8_t { KindCanvasItem = 1, KindCanvasLayer = 2, KindControl = 4, KindUiRoot = 8 };
+  bool isKind(Kind k) const { return (m_kinds & k) != 0; }
+
   virtual void ready() {}  // once, after the children are ready
   virtual void process(double delta) {}
   virtual void physicsProcess(double delta) {}
@@ -103,10 +109,12 @@ class Node : public Object {
   Signal<> onReady;
 
  protected:
+  void addKind(Kind k) { m_kinds = uint8_t(m_kinds | k); }
   // Hook for canvas items to keep their place on screen when reparented.
   virtual void onReparented(const Transform2D* oldGlobal) {}
 
  private:
+  uint8_t m_kinds = 0;
   friend class SceneTree;
   void propagateEnter(SceneTree* tree);
   void propagateReady();
@@ -141,5 +149,11 @@ class Node : public Object {
   bool m_physicsProcessing = true;
   bool m_processingInput = true;
 };
+
+// `n` as a canvas item, canvas layer or control (T::KIND), or null: dynamic_cast for those kinds.
+template <class T, class N>
+T* kindCast(N* n) {
+  return n && n->isKind(std::remove_const_t<T>::KIND) ? static_cast<T*>(n) : nullptr;
+}
 
 }  // namespace engine

@@ -190,9 +190,9 @@ struct DrawItem {
 void gatherDraw(Node* n, int layer, const Transform2D& parentXform, Color parentMod, int parentZ,
                 std::vector<DrawItem>& out, const Transform2D& worldXform) {
   // One cast for the many canvas items (a canvas layer is none): a frame walks every node.
-  auto* ci = dynamic_cast<CanvasItem*>(n);
+  auto* ci = kindCast<CanvasItem>(n);
   if (!ci) {
-    if (auto* cl = dynamic_cast<CanvasLayer*>(n)) {
+    if (auto* cl = kindCast<CanvasLayer>(n)) {
       if (!cl->isVisible()) return;
       Transform2D base = cl->followViewport() ? worldXform * cl->layerTransform() : cl->layerTransform();
       for (auto& c : n->children()) gatherDraw(c.get(), cl->layer(), base, Color{}, 0, out, worldXform);

@@ -19,7 +19,7 @@ float BoxContainer::separation() const {
 std::vector<Control*> BoxContainer::visibleChildren() const {
   std::vector<Control*> out;
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible()) out.push_back(ctl);
+    if (auto* ctl = kindCast<Control>(c.get()); ctl && ctl->isVisible()) out.push_back(ctl);
   return out;
 }
 

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-Control::Control(std::string name) : CanvasItem(std::move(name)) {}
+Control::Control(std::string name) : CanvasItem(std::move(name)) { addKind(KindControl); }
 Control::~Control() = default;
 
 void Control::setPosition(Vec2 p) {
@@ -110,12 +110,12 @@ void Control::layout() {
   layoutChildren();
   // A hidden branch is laid out when it shows: the frame-end pass runs before drawing.
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible()) ctl->layout();
+    if (auto* ctl = kindCast<Control>(c.get()); ctl && ctl->isVisible()) ctl->layout();
 }
 
 void Control::layoutChildren() {
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()))
+    if (auto* ctl = kindCast<Control>(c.get()))
       if (ctl->usesAnchors()) ctl->applyAnchors();
 }
 
@@ -135,7 +135,7 @@ void Control::fitChild(Control* child, const Rect2& slot) {
   child->fitInto(r);
 }
 
-Control* Control::parentControl() const { return dynamic_cast<Control*>(parent()); }
+Control* Control::parentControl() const { return kindCast<Control>(parent()); }
 
 Transform2D Control::localTransform() const {
   const Vec2 pivot{m_scalePivot.x * m_size.x, m_scalePivot.y * m_size.y};
@@ -147,7 +147,7 @@ Transform2D Control::screenTransform() const {
   Transform2D base;
   bool inLayer = false;
   for (const Node* n = parent(); n; n = n->parent()) {
-    if (auto* cl = dynamic_cast<const CanvasLayer*>(n)) {
+    if (auto* cl = kindCast<const CanvasLayer>(n)) {
       base = cl->followViewport() && tree() ? tree()->canvasTransform() * cl->layerTransform() : cl->layerTransform();
       inLayer = true;
       break;
@@ -184,13 +184,13 @@ bool Control::clipRect(Rect2& out) const {
 
 int Control::canvasLayer() const {
   for (const Node* n = parent(); n; n = n->parent())
-    if (auto* cl = dynamic_cast<const CanvasLayer*>(n)) return cl->layer();
+    if (auto* cl = kindCast<const CanvasLayer>(n)) return cl->layer();
   return 0;
 }
 
 Theme* Control::theme() const {
   for (const Node* n = this; n; n = n->parent())
-    if (auto* c = dynamic_cast<const Control*>(n); c && c->m_theme) return c->m_theme.get();
+    if (auto* c = kindCast<const Control>(n); c && c->m_theme) return c->m_theme.get();
   if (UiRoot* r = uiRoot()) return &r->theme();
   return nullptr;
 }
@@ -199,7 +199,7 @@ Font* Control::font() const {
   Theme* th = theme();
   if (!th) return nullptr;
   for (const Node* n = this; n; n = n->parent())
-    if (auto* c = dynamic_cast<const Control*>(n); c && !c->m_fontPath.empty()) return th->fontAt(c->m_fontPath, c->m_fontSize);
+    if (auto* c = kindCast<const Control>(n); c && !c->m_fontPath.empty()) return th->fontAt(c->m_fontPath, c->m_fontSize);
   return th->font();
 }
 

@@ -33,6 +33,7 @@ enum SizeFlag : int { SizeFill = 1, SizeExpand = 2, SizeShrinkCenter = 4, SizeSh
 
 class Control : public CanvasItem, public FontOverridable {
  public:
+  static constexpr Kind KIND = KindControl;
   explicit Control(std::string name = "Control");
   ~Control() override;
 

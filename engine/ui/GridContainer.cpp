@@ -11,7 +11,7 @@ GridContainer::GridContainer(std::string name, int columns) : Control(std::move(
 std::vector<Control*> GridContainer::cells() const {
   std::vector<Control*> out;
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible()) out.push_back(ctl);
+    if (auto* ctl = kindCast<Control>(c.get()); ctl && ctl->isVisible()) out.push_back(ctl);
   return out;
 }
 

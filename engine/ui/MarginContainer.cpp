@@ -9,7 +9,7 @@ MarginContainer::MarginContainer(std::string name, float all) : Control(std::mov
 Vec2 MarginContainer::contentMinimumSize() const {
   Vec2 m;
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible()) {
+    if (auto* ctl = kindCast<Control>(c.get()); ctl && ctl->isVisible()) {
       Vec2 cm = ctl->minimumSize();
       m = {std::max(m.x, cm.x), std::max(m.y, cm.y)};
     }
@@ -21,7 +21,7 @@ void MarginContainer::layoutChildren() {
   auto mg = margins();
   Rect2 inner(mg[0], mg[1], std::max(0.f, size().x - mg[0] - mg[2]), std::max(0.f, size().y - mg[1] - mg[3]));
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible()) fitChild(ctl, inner);
+    if (auto* ctl = kindCast<Control>(c.get()); ctl && ctl->isVisible()) fitChild(ctl, inner);
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ ScrollContainer::ScrollContainer(std::string name) : Control(std::move(name)) {
 
 Control* ScrollContainer::content() const {
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible()) return ctl;
+    if (auto* ctl = kindCast<Control>(c.get()); ctl && ctl->isVisible()) return ctl;
   return nullptr;
 }
 

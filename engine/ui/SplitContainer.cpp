@@ -13,7 +13,7 @@ SplitContainer::SplitContainer(std::string name, bool vertical) : Control(std::m
 std::vector<Control*> SplitContainer::parts() const {
   std::vector<Control*> out;
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl->isVisible() && out.size() < 2) out.push_back(ctl);
+    if (auto* ctl = kindCast<Control>(c.get()); ctl && ctl->isVisible() && out.size() < 2) out.push_back(ctl);
   return out;
 }
 

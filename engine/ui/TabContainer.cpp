@@ -20,7 +20,7 @@ TabContainer::TabContainer(std::string name) : Control(std::move(name)) {
 std::vector<Control*> TabContainer::pages() const {
   std::vector<Control*> out;
   for (auto& c : children())
-    if (auto* ctl = dynamic_cast<Control*>(c.get()); ctl && ctl != m_bar) out.push_back(ctl);
+    if (auto* ctl = kindCast<Control>(c.get()); ctl && ctl != m_bar) out.push_back(ctl);
   return out;
 }
 

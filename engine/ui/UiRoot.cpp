@@ -25,16 +25,16 @@ struct DrawEntry {
 };
 
 void gather(Node* n, int layer, int parentZ, std::vector<DrawEntry>& out) {
-  if (auto* cl = dynamic_cast<CanvasLayer*>(n)) {
+  if (auto* cl = kindCast<CanvasLayer>(n)) {
     if (!cl->isVisible()) return;
     for (auto& c : n->children()) gather(c.get(), cl->layer(), 0, out);
     return;
   }
   int z = parentZ;
-  if (auto* ci = dynamic_cast<CanvasItem*>(n)) {
+  if (auto* ci = kindCast<CanvasItem>(n)) {
     if (!ci->isVisible()) return;
     z = ci->zAsRelative() ? parentZ + ci->zIndex() : ci->zIndex();
-    if (auto* c = dynamic_cast<Control*>(n)) out.push_back({layer, z, out.size(), c});
+    if (auto* c = kindCast<Control>(n)) out.push_back({layer, z, out.size(), c});
   }
   for (auto& c : n->children()) gather(c.get(), layer, z, out);
 }
@@ -43,9 +43,9 @@ void gather(Node* n, int layer, int parentZ, std::vector<DrawEntry>& out) {
 // many closed panels, and laying them all out twice a frame cost more than the game.
 void layoutTops(Node* n) {
   for (auto& c : n->children()) {
-    if (auto* ctl = dynamic_cast<Control*>(c.get())) {
+    if (auto* ctl = kindCast<Control>(c.get())) {
       if (ctl->isVisible()) ctl->layout();
-    } else if (auto* ci = dynamic_cast<CanvasItem*>(c.get()); !ci || ci->isVisible()) {
+    } else if (auto* ci = kindCast<CanvasItem>(c.get()); !ci || ci->isVisible()) {
       layoutTops(c.get());
     }
   }
@@ -53,6 +53,7 @@ void layoutTops(Node* n) {
 }  // namespace
 
 UiRoot::UiRoot(std::shared_ptr<Theme> theme) : Node("UiRoot"), m_theme(theme ? std::move(theme) : std::make_shared<Theme>()) {
+  addKind(KindUiRoot);
   m_tooltipLayer = makeChild<CanvasLayer>("TooltipLayer", 128);
   m_tooltipPanel = m_tooltipLayer->makeChild<PanelContainer>("Tooltip");
   m_tooltipPanel->setMouseFilter(MouseFilter::Ignore);
@@ -71,7 +72,7 @@ UiRoot* UiRoot::of(const Node* n) {
   SceneTree* t = n->tree();
   if (!t) return nullptr;
   for (auto& c : t->root()->children())
-    if (auto* r = dynamic_cast<UiRoot*>(c.get())) return r;
+    if (auto* r = kindCast<UiRoot>(c.get())) return r;
   return nullptr;
 }
 

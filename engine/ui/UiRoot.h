@@ -21,6 +21,7 @@ class PanelContainer;
 
 class UiRoot : public Node {
  public:
+  static constexpr Kind KIND = KindUiRoot;
   explicit UiRoot(std::shared_ptr<Theme> theme = nullptr);
   ~UiRoot() override;
 
