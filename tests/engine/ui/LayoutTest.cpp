@@ -184,3 +184,23 @@ TEST(ContainerLayout, AShownPanelIsLaidOutOnTheFrameItShows) {
   EXPECT_EQ(c->size(), Vec2(30, 7));
   EXPECT_GT(c->position().y, b->position().y + 5 - 0.01f);
 }
+
+TEST(NodeKinds, TheKindCastAnswersAsADynamicCastForEveryKindOfNode) {
+  std::vector<std::unique_ptr<Node>> nodes;
+  nodes.push_back(std::make_unique<Node>());
+  nodes.push_back(std::make_unique<Node2D>("N2"));
+  nodes.push_back(std::make_unique<CanvasLayer>());
+  nodes.push_back(std::make_unique<Control>());
+  nodes.push_back(std::make_unique<VBox>("Box"));
+  nodes.push_back(std::make_unique<PanelContainer>("Panel"));
+  nodes.push_back(std::make_unique<UiRoot>());
+  for (const auto& n : nodes) {
+    Node* p = n.get();
+    const Node* c = p;
+    EXPECT_EQ(kindCast<CanvasItem>(p), dynamic_cast<CanvasItem*>(p)) << p->name();
+    EXPECT_EQ(kindCast<const CanvasLayer>(c), dynamic_cast<const CanvasLayer*>(c)) << p->name();
+    EXPECT_EQ(kindCast<Control>(p), dynamic_cast<Control*>(p)) << p->name();
+    EXPECT_EQ(kindCast<UiRoot>(p), dynamic_cast<UiRoot*>(p)) << p->name();
+  }
+  EXPECT_EQ(kindCast<Control>(static_cast<Node*>(nullptr)), nullptr);
+}
