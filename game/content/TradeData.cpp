@@ -266,6 +266,22 @@ int TradeData::execute(int count, TradePlayer* player, const StoredCounts& store
   return count;
 }
 
+void TradeData::executeShare(int units, TradePlayer* player, const StoredCounts& stored, bool first) {
+  if (!player || !out_block.data || units <= 0 || out_count <= 0) return;
+  const BlockData* inputs[3] = {in_block_1.data, in_block_2.data, in_block_3.data};
+  const int fields[3] = {in_count_1, in_count_2, in_count_3};
+  for (int k = 0; k < 3; ++k) {
+    const int need = getInCount(k + 1);
+    if (!inputs[k] || need <= 0) continue;
+    int share = int((int64_t(need) * units + out_count - 1) / out_count);
+    if (first) share -= std::min({share, fields[k], stored[size_t(k)]});
+    if (share > 0) player->requestAddItem(inputs[k], -share);
+  }
+  player->announceTrade(out_block.data);
+  player->requestAddItem(out_block.data, units);
+  if (first && cost_multiplier != 1.0) setMultiplier(dataChange.multiplier * cost_multiplier, player);
+}
+
 void TradeData::craftingEnd(int count, TradePlayer* player) {
   if (!player) return;
   if (out_block.data) {

@@ -174,6 +174,10 @@ struct TradeData : RecordT<TradeData> {
   // Up to `count` executions at once: takes the inputs, gives the output; returns how
   // many ran.
   int execute(int count, TradePlayer* player, const StoredCounts& stored = {0, 0, 0});
+  // One more execution that gives only `units` of its output block (what fits below a cap):
+  // it costs that share of the price, rounded up. `first`: no whole execution ran in this call,
+  // so stored resources lower the price and the cost multiplier moves here.
+  void executeShare(int units, TradePlayer* player, const StoredCounts& stored, bool first);
   // Takes the inputs of up to `count` executions (a machine starts crafting, a build is
   // paid); the result is what craftingReturn gives back.
   Crafting craftingStart(int count, TradePlayer* player, const StoredCounts& stored = {0, 0, 0});

@@ -658,21 +658,9 @@ void Machine::executeInstant(TradeData& t, int count, PlayerStateComp* player, c
   }
   // A refill into a capped stat (fuel into the tank) gives only what fits below the cap, and
   // the last, partial refill costs its share of the price, rounded up, not the whole of it.
-  const int whole = room / t.out_count, rest = room % t.out_count;
+  const int whole = room / t.out_count;
   if (whole > 0) t.execute(whole, player, stored);
-  if (rest <= 0) return;
-  const BlockData* inputs[3] = {t.in_block_1.data, t.in_block_2.data, t.in_block_3.data};
-  const int fields[3] = {t.in_count_1, t.in_count_2, t.in_count_3};
-  for (int k = 0; k < 3; ++k) {
-    const int need = t.getInCount(k + 1);
-    if (!inputs[k] || need <= 0) continue;
-    int share = int((int64_t(need) * rest + t.out_count - 1) / t.out_count);
-    if (whole == 0) share -= std::min({share, fields[k], stored[size_t(k)]});
-    if (share > 0) player->requestAddItem(inputs[k], -share);
-  }
-  player->announceTrade(out);
-  player->requestAddItem(out, rest);
-  if (whole == 0 && t.cost_multiplier != 1.0) t.setMultiplier(t.dataChange.multiplier * t.cost_multiplier, player);
+  t.executeShare(room % t.out_count, player, stored, whole == 0);
 }
 
 void Machine::takeItems(bool alwaysRemove) {
